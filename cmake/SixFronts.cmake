@@ -1,0 +1,86 @@
+# Shared build settings and the third-party targets every module links against.
+include_guard(GLOBAL)
+
+set(SF_ROOT ${CMAKE_SOURCE_DIR})
+set(SF_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content)
+
+if(SF_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+find_package(fmt REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(GTest REQUIRED)
+if(SF_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+# Debian's Bullet CMake config has broken paths; pkg-config is reliable.
+pkg_check_modules(SF_BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(SF_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SF_STB REQUIRED IMPORTED_TARGET stb)
+
+# Recast/Detour ship neither a config nor a .pc file in Debian 12.
+find_path(SF_RECAST_INCLUDE Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(SF_RECAST_LIB Recast REQUIRED)
+find_library(SF_DETOUR_LIB Detour REQUIRED)
+find_library(SF_DETOURCROWD_LIB DetourCrowd REQUIRED)
+add_library(sf_recast INTERFACE)
+target_include_directories(sf_recast SYSTEM INTERFACE ${SF_RECAST_INCLUDE})
+target_link_libraries(sf_recast INTERFACE ${SF_DETOURCROWD_LIB} ${SF_DETOUR_LIB} ${SF_RECAST_LIB})
+
+# Warnings are errors in our own code (third-party headers come in as SYSTEM).
+function(sf_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+endfunction()
+
+# sf_module(NAME SOURCES... [DEPS ...]) : a library engine/NAME -> target sf_NAME
+function(sf_library target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${SF_ROOT}/engine/include)
+  target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+  target_compile_definitions(${target} PUBLIC SF_CONTENT_DIR="${SF_CONTENT_DIR}")
+  sf_warnings(${target})
+endfunction()
+
+# sf_test(NAME SOURCES... DEPS ... [LABELS ...]) : a GoogleTest executable registered with ctest
+function(sf_test target)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${target} PRIVATE SF_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  sf_warnings(${target})
+  include(GoogleTest)
+  set(props ENVIRONMENT "SDL_AUDIODRIVER=dummy;${A_ENV}")
+  if(A_LABELS)
+    list(APPEND props LABELS "${A_LABELS}")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# sf_bench(NAME SOURCES... DEPS ...) : a Google Benchmark executable (not run by ctest)
+function(sf_bench target)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS} benchmark::benchmark Threads::Threads)
+  sf_warnings(${target})
+endfunction()
+
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order.
+function(sf_add_subdirs dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir}/${child} ${CMAKE_BINARY_DIR}/${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
