@@ -74,13 +74,20 @@ function(sf_bench target)
   sf_warnings(${target})
 endfunction()
 
-# Adds every immediate subfolder of DIR that has a CMakeLists.txt, in name order.
+# Adds every folder below DIR (at any depth) that has a CMakeLists.txt, in name order, so that
+# nested areas (tests/engine/core, game/simulation/targeting) need no parent list file.
+# Folders named "data" hold fixtures and are never entered.
 function(sf_add_subdirs dir)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_SOURCE_DIR}/${dir}/*)
   list(SORT children)
   foreach(child ${children})
-    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${dir}/${child} ${CMAKE_BINARY_DIR}/${dir}/${child})
+    set(path ${CMAKE_SOURCE_DIR}/${dir}/${child})
+    if(NOT IS_DIRECTORY ${path} OR child STREQUAL "data")
+      continue()
     endif()
+    if(EXISTS ${path}/CMakeLists.txt)
+      add_subdirectory(${path} ${CMAKE_BINARY_DIR}/${dir}/${child})
+    endif()
+    sf_add_subdirs(${dir}/${child})
   endforeach()
 endfunction()
