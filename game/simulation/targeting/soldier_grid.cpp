@@ -1,0 +1,343 @@
+#include "simulation/targeting/soldier_grid.hpp"
+
+#include "simulation/targeting/distance_detail.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sf::targeting {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Pruning margin. A candidate's float distance is within a relative 1e-6 of the true distance
+// (a handful of roundings of single precision), and the grid's double arithmetic places cells
+// within 1e-6 m of their true box for coordinates up to kMaxCoordinate. A lower bound above
+// d * (1 + 1e-5) + 1e-3 therefore proves a float distance strictly greater than d: no tie can hide.
+double pruneBound2(float d) {
+    const double b = double(d) * (1.0 + 1e-5) + 1e-3;
+    return b * b;
+}
+
+} // namespace
+
+int SoldierGrid::axisCell(double v, double origin, int cells, bool& outside) const {
+    const double f = std::floor((v - origin) * inv_);
+    if (f < 0) {
+        outside = true;
+        return 0;
+    }
+    if (f >= double(cells)) {
+        outside = true;
+        return cells - 1;
+    }
+    return int(f);
+}
+
+std::uint32_t SoldierGrid::cellOf(Vec3 p, bool& outside) const {
+    outside = false;
+    const int cx = axisCell(p.x, ox_, nx_, outside);
+    const int cz = axisCell(p.z, oz_, nz_, outside);
+    return std::uint32_t(cz * nx_ + cx);
+}
+
+void SoldierGrid::link(SoldierId id, std::uint32_t cell) {
+    Node& n = nodes_[id];
+    Cell& c = cells_[cell];
+    n.cell = cell;
+    n.prev = kNone;
+    n.next = c.head;
+    if (c.head != kNone) nodes_[c.head].prev = id;
+    c.head = id;
+    ++c.size;
+    c.minCount = std::min(c.minCount, n.count);
+    Block& b = blocks_[blockOfCell(cell)];
+    ++b.size;
+    b.minCount = std::min(b.minCount, n.count);
+}
+
+void SoldierGrid::unlink(SoldierId id) {
+    Node& n = nodes_[id];
+    Cell& c = cells_[n.cell];
+    if (n.prev != kNone)
+        nodes_[n.prev].next = n.next;
+    else
+        c.head = n.next;
+    if (n.next != kNone) nodes_[n.next].prev = n.prev;
+    if (--c.size == 0) c.minCount = kNoCount;
+    Block& b = blocks_[blockOfCell(n.cell)];
+    if (--b.size == 0) b.minCount = kNoCount;
+    n.cell = kNone;
+    n.next = n.prev = kNone;
+}
+
+void SoldierGrid::histAdd(std::int32_t count) {
+    if (std::size_t(count) >= hist_.size()) hist_.resize(std::size_t(count) + 1, 0);
+    ++hist_[std::size_t(count)];
+    minCount_ = std::min(minCount_, count);
+}
+
+void SoldierGrid::histRemove(std::int32_t count) {
+    --hist_[std::size_t(count)];
+    if (count != minCount_ || hist_[std::size_t(count)] != 0) return;
+    // The smallest count left the army: the next one is above it (counts of members only grow
+    // from here on the histogram's scale, so this scan is bounded by the largest count).
+    std::size_t c = std::size_t(count);
+    while (c < hist_.size() && hist_[c] == 0) ++c;
+    minCount_ = c < hist_.size() ? std::int32_t(c) : kNoCount;
+}
+
+void SoldierGrid::insert(SoldierId id, Vec3 position, std::uint64_t order, std::int32_t count) {
+    if (id >= nodes_.size()) nodes_.resize(std::size_t(id) + 1);
+    Node& n = nodes_[id];
+    n.position = position;
+    n.order = order;
+    n.count = count;
+    bool outside = false;
+    const std::uint32_t cell = cellOf(position, outside);
+    n.outside = outside;
+    if (outside) ++outside_;
+    link(id, cell);
+    ++size_;
+    histAdd(count);
+}
+
+void SoldierGrid::erase(SoldierId id) {
+    Node& n = nodes_[id];
+    if (n.outside) --outside_;
+    n.outside = false;
+    unlink(id);
+    --size_;
+    histRemove(n.count);
+}
+
+void SoldierGrid::move(SoldierId id, Vec3 position) {
+    Node& n = nodes_[id];
+    n.position = position;
+    bool outside = false;
+    const std::uint32_t cell = cellOf(position, outside);
+    if (outside != n.outside) {
+        if (outside)
+            ++outside_;
+        else
+            --outside_;
+        n.outside = outside;
+    }
+    if (cell != n.cell) {
+        unlink(id);
+        link(id, cell);
+        ++cellMoves_;
+    }
+}
+
+void SoldierGrid::setCount(SoldierId id, std::int32_t count) {
+    Node& n = nodes_[id];
+    const std::int32_t old = n.count;
+    if (old == count) return;
+    n.count = count;
+    // Add before removing so that the minimum scan in histRemove stops at the new value.
+    histAdd(count);
+    histRemove(old);
+    if (count < old) {
+        Cell& c = cells_[n.cell];
+        c.minCount = std::min(c.minCount, count);
+        Block& b = blocks_[blockOfCell(n.cell)];
+        b.minCount = std::min(b.minCount, count);
+    }
+}
+
+void SoldierGrid::maybeRelayout() {
+    const bool grew = size_ > 2 * layoutSize_ + 16;
+    const bool shrank = 4 * size_ + 16 < layoutSize_;
+    const bool strayed = 4 * outside_ > size_ + 16;
+    const bool drifted = cellMoves_ > 8 * layoutSize_ + 64;
+    if (!laidOut_ || grew || shrank || strayed || drifted) relayout();
+}
+
+void SoldierGrid::relayout() {
+    std::vector<SoldierId> members;
+    members.reserve(size_);
+    double minX = kInf, maxX = -kInf, minZ = kInf, maxZ = -kInf;
+    for (std::size_t id = 0; id < nodes_.size(); ++id) {
+        const Node& n = nodes_[id];
+        if (n.cell == kNone) continue;
+        members.push_back(SoldierId(id));
+        minX = std::min(minX, double(n.position.x));
+        maxX = std::max(maxX, double(n.position.x));
+        minZ = std::min(minZ, double(n.position.z));
+        maxZ = std::max(maxZ, double(n.position.z));
+    }
+    ox_ = oz_ = 0;
+    cs_ = 1;
+    if (!members.empty()) {
+        ox_ = minX;
+        oz_ = minZ;
+        const double extX = maxX - minX, extZ = maxZ - minZ;
+        const double maxExt = std::max(extX, extZ);
+        if (maxExt > 0) {
+            const double floorExt = maxExt / kMaxCellsPerAxis;
+            const double ex = std::max(extX, floorExt), ez = std::max(extZ, floorExt);
+            const double cells = double(std::max<std::size_t>(1, members.size() / kSoldiersPerCell));
+            cs_ = std::max(std::sqrt(ex * ez / cells), floorExt);
+        }
+    }
+    inv_ = 1.0 / cs_;
+    // Sized so that the extreme members fall inside with the very formula that places them.
+    nx_ = members.empty() ? 1 : int(std::floor((maxX - ox_) * inv_)) + 1;
+    nz_ = members.empty() ? 1 : int(std::floor((maxZ - oz_) * inv_)) + 1;
+    nbx_ = (nx_ + kBlock - 1) / kBlock;
+    nbz_ = (nz_ + kBlock - 1) / kBlock;
+    edgesX_.assign(std::size_t(nx_) + 1, 0);
+    edgesZ_.assign(std::size_t(nz_) + 1, 0);
+    for (int i = 0; i <= nx_; ++i) edgesX_[std::size_t(i)] = ox_ + double(i) * cs_;
+    for (int i = 0; i <= nz_; ++i) edgesZ_[std::size_t(i)] = oz_ + double(i) * cs_;
+    edgesX_.front() = edgesZ_.front() = -kInf;
+    edgesX_.back() = edgesZ_.back() = kInf;
+    cells_.assign(std::size_t(nx_) * std::size_t(nz_), Cell{});
+    blocks_.assign(std::size_t(nbx_) * std::size_t(nbz_), Block{});
+    outside_ = 0;
+    for (SoldierId id : members) {
+        Node& n = nodes_[id];
+        bool outside = false;
+        const std::uint32_t cell = cellOf(n.position, outside);
+        n.outside = outside;
+        if (outside) ++outside_;
+        link(id, cell);
+    }
+    laidOut_ = true;
+    layoutSize_ = members.size();
+    cellMoves_ = 0;
+    ++relayouts_;
+}
+
+double SoldierGrid::boxDistance2(double qx, double qz, double x0, double x1, double z0, double z1) {
+    const double dx = std::max({x0 - qx, qx - x1, 0.0});
+    const double dz = std::max({z0 - qz, qz - z1, 0.0});
+    return dx * dx + dz * dz;
+}
+
+void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, Best& best) {
+    Block& block = blocks_[std::size_t(bz * nbx_ + bx)];
+    if (block.size == 0 || block.minCount >= limit) return;
+    const int cx0 = bx * kBlock, cx1 = std::min(cx0 + kBlock, nx_);
+    const int cz0 = bz * kBlock, cz1 = std::min(cz0 + kBlock, nz_);
+    const double qx = from.x, qz = from.z;
+    if (best.id != kNoSoldier &&
+        boxDistance2(qx, qz, edgesX_[std::size_t(cx0)], edgesX_[std::size_t(cx1)], edgesZ_[std::size_t(cz0)],
+                     edgesZ_[std::size_t(cz1)]) > best.bound2)
+        return;
+    bool whole = true; // every cell that may hold an eligible member was scanned
+    for (int cz = cz0; cz < cz1; ++cz) {
+        for (int cx = cx0; cx < cx1; ++cx) {
+            Cell& cell = cells_[std::size_t(cz * nx_ + cx)];
+            if (cell.size == 0 || cell.minCount >= limit) continue;
+            if (best.id != kNoSoldier &&
+                boxDistance2(qx, qz, edgesX_[std::size_t(cx)], edgesX_[std::size_t(cx) + 1],
+                             edgesZ_[std::size_t(cz)], edgesZ_[std::size_t(cz) + 1]) > best.bound2) {
+                whole = false;
+                continue;
+            }
+            std::int32_t cellMin = kNoCount;
+            for (std::uint32_t i = cell.head; i != kNone;) {
+                const Node& n = nodes_[i];
+                cellMin = std::min(cellMin, n.count);
+                if (n.count < limit) {
+                    const float d = detail::distance(from, n.position);
+                    if (best.id == kNoSoldier || d < best.distance || (d == best.distance && n.order < best.order)) {
+                        best.id = i;
+                        best.distance = d;
+                        best.order = n.order;
+                        best.bound2 = pruneBound2(d);
+                    }
+                }
+                i = n.next;
+            }
+            cell.minCount = cellMin; // exact now
+        }
+    }
+    if (whole) {
+        std::int32_t m = kNoCount;
+        for (int cz = cz0; cz < cz1; ++cz)
+            for (int cx = cx0; cx < cx1; ++cx) m = std::min(m, cells_[std::size_t(cz * nx_ + cx)].minCount);
+        block.minCount = m;
+    }
+}
+
+SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
+    if (size_ == 0 || limit <= std::int64_t(minCount_)) return kNoSoldier;
+    maybeRelayout();
+    bool ignored = false;
+    const int qbx = axisCell(from.x, ox_, nx_, ignored) / kBlock;
+    const int qbz = axisCell(from.z, oz_, nz_, ignored) / kBlock;
+    const double qx = from.x, qz = from.z;
+    const int maxRing = std::max({qbx, nbx_ - 1 - qbx, qbz, nbz_ - 1 - qbz});
+    Best best;
+    for (int r = 0; r <= maxRing; ++r) {
+        const int x0 = qbx - r, x1 = qbx + r, z0 = qbz - r, z1 = qbz + r;
+        for (int bz = std::max(z0, 0); bz <= std::min(z1, nbz_ - 1); ++bz) {
+            if (bz == z0 || bz == z1) {
+                for (int bx = std::max(x0, 0); bx <= std::min(x1, nbx_ - 1); ++bx) visitBlock(bx, bz, from, limit, best);
+            } else {
+                if (x0 >= 0) visitBlock(x0, bz, from, limit, best);
+                if (x1 < nbx_) visitBlock(x1, bz, from, limit, best);
+            }
+        }
+        if (best.id == kNoSoldier) continue;
+        // Everything not yet visited lies beyond one of the square's inner sides that is not at
+        // the grid's border (the border blocks reach to infinity and are inside the square).
+        double lb = kInf;
+        if (x0 > 0) lb = std::min(lb, qx - edgesX_[std::size_t(x0 * kBlock)]);
+        if (x1 < nbx_ - 1) lb = std::min(lb, edgesX_[std::size_t((x1 + 1) * kBlock)] - qx);
+        if (z0 > 0) lb = std::min(lb, qz - edgesZ_[std::size_t(z0 * kBlock)]);
+        if (z1 < nbz_ - 1) lb = std::min(lb, edgesZ_[std::size_t((z1 + 1) * kBlock)] - qz);
+        if (lb == kInf) break;
+        if (lb > 0 && lb * lb > best.bound2) break;
+    }
+    return best.id;
+}
+
+std::string SoldierGrid::check() const {
+    std::size_t members = 0, outside = 0;
+    std::vector<std::uint32_t> hist;
+    std::vector<std::uint32_t> cellSize(cells_.size(), 0), blockSize(blocks_.size(), 0);
+    for (std::size_t id = 0; id < nodes_.size(); ++id) {
+        const Node& n = nodes_[id];
+        if (n.cell == kNone) continue;
+        ++members;
+        bool out = false;
+        if (cellOf(n.position, out) != n.cell) return "member " + std::to_string(id) + " in the wrong cell";
+        if (out != n.outside) return "member " + std::to_string(id) + " with a wrong outside flag";
+        if (out) ++outside;
+        if (cells_[n.cell].minCount > n.count) return "cell minimum above a member's count";
+        if (blocks_[blockOfCell(n.cell)].minCount > n.count) return "block minimum above a member's count";
+        ++cellSize[n.cell];
+        ++blockSize[blockOfCell(n.cell)];
+        if (hist.size() <= std::size_t(n.count)) hist.resize(std::size_t(n.count) + 1, 0);
+        ++hist[std::size_t(n.count)];
+    }
+    if (members != size_) return "member count";
+    if (outside != outside_) return "outside count";
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+        if (cells_[c].size != cellSize[c]) return "cell size";
+        std::uint32_t walked = 0;
+        for (std::uint32_t i = cells_[c].head; i != kNone; i = nodes_[i].next) {
+            if (nodes_[i].cell != c) return "cell list holds a foreign node";
+            ++walked;
+        }
+        if (walked != cellSize[c]) return "cell list length";
+    }
+    for (std::size_t b = 0; b < blocks_.size(); ++b)
+        if (blocks_[b].size != blockSize[b]) return "block size";
+    std::int32_t minCount = kNoCount;
+    for (std::size_t c = 0; c < hist.size(); ++c)
+        if (hist[c] != 0) {
+            minCount = std::int32_t(c);
+            break;
+        }
+    if (minCount != minCount_) return "smallest count";
+    for (std::size_t c = 0; c < hist_.size(); ++c)
+        if (hist_[c] != (c < hist.size() ? hist[c] : 0)) return "count histogram";
+    return {};
+}
+
+} // namespace sf::targeting

@@ -1,0 +1,121 @@
+#pragma once
+// Spatial index of one army's active soldiers for the target rules: a uniform grid on the ground
+// plane (x, z), updated incrementally as soldiers move, with the attacker count of every member.
+//
+// Query: the member nearest to a point (soldierDistance, ties by smaller host-order key) among
+// the members whose count is below a limit. The answer never depends on the grid's layout: cells
+// are only skipped when a conservative lower bound of their distance is strictly greater than the
+// best distance found (with a safety margin far above every rounding error), so the result is the
+// exact argmin of (distance, host order) over the eligible members.
+//
+// Layout: cells of size about sqrt(area / (members / 2)), at most 1001 per axis, grouped in
+// blocks of 8 × 8 cells. Cells and blocks keep a lower bound of their members' smallest count, so
+// a search for "count below the limit" skips whole taken regions. The border cells reach to
+// infinity outward, so soldiers that walk out of the laid-out box stay correct (only slower);
+// the layout is rebuilt lazily, at the next query, when the army grew or shrank a lot, when many
+// soldiers are outside the box, or after many cell changes (amortised O(1) per move).
+//
+// Costs: insert, erase, move and count changes O(1) (plus the rare lazy relayout, O(members +
+// cells)); a query visits the blocks and cells around the point out to the answer's distance.
+#include "simulation/targeting/target_selection.hpp"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace sf::targeting {
+
+class SoldierGrid {
+public:
+    static constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::max();
+
+    void insert(SoldierId id, Vec3 position, std::uint64_t order, std::int32_t count);
+    void erase(SoldierId id);
+    void move(SoldierId id, Vec3 position);
+    void setCount(SoldierId id, std::int32_t count);
+    bool containsMember(SoldierId id) const { return id < nodes_.size() && nodes_[id].cell != kNone; }
+
+    std::size_t size() const { return size_; }
+    /// Smallest count over the members; kNoCount when there are none.
+    std::int32_t minCount() const { return minCount_; }
+
+    /// Member nearest to `from` whose count is below `limit`; kNoSoldier when none qualifies.
+    SoldierId nearest(Vec3 from, std::int64_t limit);
+
+    /// Rebuilds the layout around the current members now (queries do it when needed).
+    void relayout();
+
+    struct Layout {
+        int cellsX = 1, cellsZ = 1;
+        double cellSize = 1;
+        std::size_t relayouts = 0;
+    };
+    Layout layout() const { return {nx_, nz_, cs_, relayouts_}; }
+    /// Checks every internal invariant; empty when all hold, else the first broken one.
+    std::string check() const;
+
+private:
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    static constexpr int kBlock = 8;           ///< cells per block side
+    static constexpr int kSoldiersPerCell = 2; ///< layout target
+    static constexpr int kMaxCellsPerAxis = 1000;
+
+    struct Node {
+        Vec3 position{};
+        std::int32_t count = 0;
+        std::uint64_t order = 0;
+        std::uint32_t cell = kNone; ///< kNone: not a member
+        std::uint32_t next = kNone, prev = kNone;
+        bool outside = false; ///< beyond the laid-out box (kept in a border cell)
+    };
+    struct Cell {
+        std::uint32_t head = kNone;
+        std::uint32_t size = 0;
+        std::int32_t minCount = kNoCount; ///< lower bound of the members' counts
+    };
+    struct Block {
+        std::uint32_t size = 0;
+        std::int32_t minCount = kNoCount; ///< lower bound of the members' counts
+    };
+    struct Best {
+        SoldierId id = kNoSoldier;
+        float distance = 0;
+        std::uint64_t order = 0;
+        double bound2 = std::numeric_limits<double>::infinity(); ///< prune when a lower bound² exceeds it
+    };
+
+    int axisCell(double v, double origin, int cells, bool& outside) const;
+    std::uint32_t cellOf(Vec3 p, bool& outside) const;
+    std::uint32_t blockOfCell(std::uint32_t cell) const {
+        const int cx = int(cell % std::uint32_t(nx_)), cz = int(cell / std::uint32_t(nx_));
+        return std::uint32_t((cz / kBlock) * nbx_ + cx / kBlock);
+    }
+    void link(SoldierId id, std::uint32_t cell);
+    void unlink(SoldierId id);
+    void histAdd(std::int32_t count);
+    void histRemove(std::int32_t count);
+    void maybeRelayout();
+    void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, Best& best);
+    static double boxDistance2(double qx, double qz, double x0, double x1, double z0, double z1);
+
+    std::vector<Node> nodes_; ///< by soldier id
+    std::vector<Cell> cells_ = std::vector<Cell>(1);
+    std::vector<Block> blocks_ = std::vector<Block>(1);
+    std::vector<double> edgesX_{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    std::vector<double> edgesZ_{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    double ox_ = 0, oz_ = 0, cs_ = 1, inv_ = 1;
+    int nx_ = 1, nz_ = 1, nbx_ = 1, nbz_ = 1;
+
+    std::size_t size_ = 0;
+    std::vector<std::uint32_t> hist_; ///< members per count value
+    std::int32_t minCount_ = kNoCount;
+
+    bool laidOut_ = false;
+    std::size_t layoutSize_ = 0;  ///< members at the last relayout
+    std::size_t outside_ = 0;     ///< members beyond the laid-out box
+    std::size_t cellMoves_ = 0;   ///< cell changes since the last relayout
+    std::size_t relayouts_ = 0;
+};
+
+} // namespace sf::targeting
