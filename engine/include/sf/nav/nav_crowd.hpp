@@ -1,0 +1,202 @@
+#pragma once
+// A crowd of navigation agents walking on one navigation mesh: each agent has a destination, a
+// stopped flag, a stopping distance, a speed, an acceleration and a turn rate for its facing;
+// agents steer around each other and the mesh's walls and never leave the mesh.
+//
+// Built on the library crowd (local steering, velocity-sampling avoidance, a path corridor per
+// agent) with three things of our own on top, because the library leaves them out:
+//  - stopping distance and braking: the library only slows down within two radii of the end;
+//    we cap each agent's speed at sqrt(2 a (remaining - stoppingDistance)) so it stops at its reach;
+//  - following a moving destination: a destination that moved less than `replanDistance` slides
+//    the end of the agent's existing corridor along the mesh instead of asking for a new path. The
+//    crowd's path queue serves only 8 requests at a time, so re-planning every soldier every step
+//    floods it (agents then wait seconds for a path);
+//  - switching agents off and on (they leave the crowd and come back where their object stands),
+//    placement onto the mesh within a configurable search box, and generation-checked ids.
+//
+// Time: fixed steps (the host's 0.02 s). Deterministic: the same calls with the same arguments in
+// the same order give bit-identical positions. One thread.
+//
+// Limits: at most kMaxCapacity agents per crowd (the library's neighbour grid numbers its items
+// with 16 bits and stores up to 4 items per agent); at most 6 neighbours are avoided per agent.
+#include <sf/math.hpp>
+#include <sf/nav/nav_mesh.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class dtCrowd;
+
+namespace sf {
+
+/// Generation-checked id of an agent in one crowd. Reads as invalid once the agent is removed.
+struct NavAgentId {
+    std::uint32_t index = UINT32_MAX;
+    std::uint32_t generation = 0;
+    bool valid() const { return index != UINT32_MAX; }
+    bool operator==(const NavAgentId&) const = default;
+};
+
+/// How hard agents work to avoid each other, from cheapest to best.
+enum class NavAvoidance : std::uint8_t {
+    /// Only pushed apart when they touch (agents may bump into each other, never overlap for long).
+    None,
+    /// Steer away from neighbours within the neighbour range (weight separationWeight); no sampling.
+    Separation,
+    /// Velocity sampling against neighbours and walls, coarse to fine:
+    Low,
+    Medium,
+    High,
+};
+const char* toString(NavAvoidance avoidance);
+
+/// Per-agent movement settings.
+struct NavAgentParams {
+    float radius = 0.5f;            // m, (0, NavCrowdConfig::maxAgentRadius]; larger is clamped.
+    float height = 2.0f;            // m, > 0; agents overlap vertically only within this.
+    float speed = 3.5f;             // m/s, top speed; >= 0.
+    float acceleration = 8.0f;      // m/s², how fast speed changes (speeding up and braking); >= 0.
+    float angularSpeed = 120.0f;    // degrees/s, how fast the facing turns towards the velocity; >= 0.
+    float stoppingDistance = 0.0f;  // m, stops when its remaining path is at most this; >= 0.
+};
+
+struct NavCrowdConfig {
+    /// Most agents the crowd holds, on or off, 1..NavCrowd::kMaxCapacity. Memory is taken at
+    /// construction: about 3 KB per agent.
+    int capacity = 1024;
+    /// Largest agent radius, m. Sets the neighbour grid's cell (3x this) and the library's own
+    /// placement search; keep it near the real largest radius.
+    float maxAgentRadius = 0.6f;
+    /// An agent placed (added, switched on, warped) farther than this box from the mesh stays
+    /// still, off the mesh, and logs one line naming its owner. Half sizes, m.
+    Vec3 placementHalfExtents{2.0f, 4.0f, 2.0f};
+    /// A destination is snapped to the nearest mesh point in this box, or else to the nearest
+    /// point of the whole mesh; unreachable ones lead to the nearest reachable point. Half sizes, m.
+    Vec3 destinationHalfExtents{4.0f, 8.0f, 4.0f};
+    /// A destination that jumps farther than this from the one the agent's path was planned to is
+    /// re-planned; nearer moves slide the end of the existing path. m, >= 0.
+    float replanDistance = 2.0f;
+    /// Neighbours and walls within this distance are avoided, m. Keep it small in dense crowds:
+    /// the neighbour grid hands each agent at most 32 candidates, in grid order, not nearest first.
+    float neighbourRange = 3.0f;
+    /// How far ahead an agent looks for shortcuts along its path, m.
+    float pathOptimizationRange = 15.0f;
+    NavAvoidance avoidance = NavAvoidance::Medium;
+    /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` instead:
+    /// velocity sampling costs grow with density and dominate big battles.
+    int largeCrowdThreshold = 2000;
+    NavAvoidance largeCrowdAvoidance = NavAvoidance::Separation;
+    /// Strength of NavAvoidance::Separation, > 0.
+    float separationWeight = 2.0f;
+    /// Full path searches per step, >= 1. Agents whose destination jumped wait in order for theirs
+    /// (reported as pathPending) and keep walking their old path meanwhile. A straight walk over
+    /// open ground costs a few microseconds, an A* search around obstacles tens.
+    int maxPlansPerStep = 256;
+};
+
+/// Read-only view of one agent after the last step.
+struct NavAgentState {
+    Vec3 position{};            // m, on the mesh when onMesh
+    Vec3 velocity{};            // m/s; zero while off, stopped at rest, or off the mesh
+    float facingYaw = 0;        // degrees in [0, 360), turned towards the velocity at angularSpeed
+    float remainingDistance = 0;// m, along the path's next corners (straight line while pending); 0 without destination
+    Vec3 destination{};         // m, the snapped destination (valid when hasDestination)
+    bool hasDestination = false;
+    bool hasPath = false;       // a path towards the destination is being followed
+    bool pathPending = false;   // the path is being searched (the agent may already walk its first part)
+    bool partialPath = false;   // the destination is unreachable; the path ends at the nearest reachable point
+    bool reached = false;       // has a destination and is within stoppingDistance of its path's end
+    bool stopped = false;       // the stopped flag
+    bool enabled = false;       // switched on
+    bool onMesh = false;        // switched on and placed on the mesh: moved by the crowd
+};
+
+class NavCrowd {
+public:
+    /// The library's neighbour grid keeps up to 4 items per agent with 16-bit item numbers
+    /// (0xffff ends a list): 4 x 16383 < 65535. More agents need several crowds.
+    static constexpr int kMaxCapacity = 16383;
+
+    NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& config = {});
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    const NavCrowdConfig& config() const { return config_; }
+    const NavMesh& mesh() const { return *mesh_; }
+    int capacity() const { return config_.capacity; }
+    /// Agents held (on or off).
+    int size() const { return size_; }
+    /// Agents switched on and on the mesh (moved by the crowd).
+    int movingCount() const { return movingCount_; }
+
+    /// Adds an agent standing at `position` facing `facingYaw` degrees. `owner` names it in log
+    /// lines (e.g. the scene object's name). A switched-on agent is placed on the mesh at once
+    /// (or stays still off it, with a log line). Returns an invalid id, with a log line, when the
+    /// crowd is full.
+    NavAgentId add(Vec3 position, const NavAgentParams& params, std::string owner, bool enabled = true,
+                   float facingYaw = 0);
+    /// Removes an agent; its id and copies of it read as invalid afterwards. False for a stale id.
+    bool remove(NavAgentId id);
+    bool contains(NavAgentId id) const;
+
+    /// Switches an agent off: it leaves the crowd, stands still where it is and keeps its settings
+    /// and destination.
+    bool disable(NavAgentId id);
+    /// Switches an agent on at `position` (where its object stands now): placed on the mesh and,
+    /// if it has a destination, walking to it again.
+    bool enable(NavAgentId id, Vec3 position);
+    /// Moves an agent to `position` at once (placed on the mesh as on enable); keeps its destination.
+    bool warp(NavAgentId id, Vec3 position);
+
+    bool setParams(NavAgentId id, const NavAgentParams& params);
+    const NavAgentParams* params(NavAgentId id) const;
+    /// Sets where the agent walks to; it may be called every step with a moving target (see the
+    /// top of this file). False for a stale id.
+    bool setDestination(NavAgentId id, Vec3 destination);
+    /// Forgets the destination: the agent brakes and stands.
+    bool clearDestination(NavAgentId id);
+    /// A stopped agent brakes and stands but keeps its path; clearing the flag resumes it.
+    bool setStopped(NavAgentId id, bool stopped);
+    bool setFacing(NavAgentId id, float yawDegrees);
+
+    /// The agent's state after the last step (or since the last call that changed it); nullopt for
+    /// a stale id.
+    std::optional<NavAgentState> state(NavAgentId id) const;
+    /// The agent's owner name ("" for a stale id).
+    const std::string& owner(NavAgentId id) const;
+
+    /// Advances every switched-on agent by `dt` seconds (> 0; the host's fixed step is 0.02 s).
+    void step(float dt);
+    /// Avoidance used by the last step (see largeCrowdThreshold).
+    NavAvoidance lastAvoidance() const { return lastAvoidance_; }
+
+private:
+    struct Slot;
+    Slot* slot(NavAgentId id);
+    const Slot* slot(NavAgentId id) const;
+    void place(Slot& s, std::uint32_t index, Vec3 position);
+    void unplace(Slot& s);
+    void applyParams(Slot& s, float maxSpeed);
+    void updateDestination(Slot& s, std::uint32_t index);
+    void plan(Slot& s);
+    void refreshState(Slot& s);
+    void setAvoidance(NavAvoidance avoidance);
+
+    std::shared_ptr<const NavMesh> mesh_;
+    NavCrowdConfig config_;
+    dtCrowd* crowd_ = nullptr;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> free_;   // free slot indices, popped from the back
+    std::deque<std::uint32_t> planQueue_;   // slots waiting for a full path, first come first served
+    int size_ = 0;
+    int movingCount_ = 0;
+    NavAvoidance lastAvoidance_ = NavAvoidance::None;
+    NavAvoidance appliedAvoidance_ = NavAvoidance::None;
+};
+
+} // namespace sf

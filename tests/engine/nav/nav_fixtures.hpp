@@ -1,0 +1,56 @@
+#pragma once
+// Shared scenery for the navigation tests: flat fields with box obstacles, baked with the real library.
+#include <sf/log.hpp>
+#include <sf/nav/nav_crowd.hpp>
+#include <sf/nav/nav_mesh.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sf::navtest {
+
+/// A square field of side `size` m centred on the origin at y = 0.
+inline NavBakeInput flatField(float size) {
+    NavBakeInput in;
+    in.addGroundRect({-size / 2, -size / 2}, {size / 2, size / 2});
+    return in;
+}
+
+/// The field plus `count` 4 m x 3 m x 4 m boxes on a deterministic scatter away from the centre line z = 0.
+inline NavBakeInput fieldWithObstacles(float size, int count) {
+    NavBakeInput in = flatField(size);
+    for (int i = 0; i < count; ++i) {
+        const float x = -size * 0.4f + size * 0.8f * static_cast<float>((i * 7) % count) / static_cast<float>(count);
+        const float z = (i % 2 ? 1.0f : -1.0f) * (10.0f + static_cast<float>((i * 13) % 5) * size * 0.07f);
+        in.addBox({x, 1.5f, z}, {2.0f, 1.5f, 2.0f}, static_cast<float>(i * 17));
+    }
+    return in;
+}
+
+inline std::shared_ptr<NavMesh> bakeOrFail(const NavBakeInput& in, const NavBakeConfig& cfg = {}) {
+    NavBakeResult r = NavMesh::bake(in, cfg);
+    EXPECT_TRUE(r) << toString(r.status) << ": " << r.reason;
+    return r.mesh;
+}
+
+/// Collects warning and error lines written to the host's log while alive.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        log::setStderrEnabled(false);
+        log::setSink([](log::Level level, std::string_view msg, void* user) {
+            if (level >= log::Level::Warning) static_cast<LogCapture*>(user)->lines.emplace_back(msg);
+        }, this);
+    }
+    ~LogCapture() {
+        log::setSink(nullptr, nullptr);
+        log::setStderrEnabled(true);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+};
+
+} // namespace sf::navtest
