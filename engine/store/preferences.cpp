@@ -12,6 +12,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,7 +219,25 @@ const char* toString(PrefStatus status) {
 
 Preferences::Preferences(fs::path file) : file_(std::move(file)) { load(); }
 
+// Temporaries left by processes that died mid-write ("<name>.tmp-<pid>" of a pid no longer
+// running) are removed; the store itself is whole either way.
+static void removeStaleTemporaries(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folderOf(file), ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = pid_t(std::stol(digits));
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+    }
+}
+
 void Preferences::load() {
+    removeStaleTemporaries(file_);
     std::string text;
     int err = readFile(file_, text);
     if (err == ENOENT || err == ENOTDIR) return; // first start: empty store
@@ -357,7 +376,8 @@ PrefStatus Preferences::write() {
         return PrefStatus::WriteFailed;
     }
     const std::string text = serialize(values_);
-    const fs::path tmp = file_.string() + ".tmp";
+    // Named after this process, so two running copies of the game never write into one temporary.
+    const fs::path tmp = fmt::format("{}.tmp-{}", file_.string(), ::getpid());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         reportWriteFailure("create the temporary file", errno);

@@ -99,8 +99,9 @@ TEST(PreferencesKill, KilledWriterLeavesCommittedOrNextValue) {
         killedMidWrite += onDisk == committed + 1;
     }
     EXPECT_GT(totalCommits, 0);
+    // Opening the store after the last kill removed the temporaries the killed writers left.
     for (auto& e : fs::directory_iterator(dir.path()))
-        EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+        EXPECT_EQ(e.path().filename(), "prefs.json") << "left behind: " << e.path();
     std::printf("[          ] %d commits in all; %d of 50 kills fell between a rename and its report\n",
                 totalCommits, killedMidWrite);
 }

@@ -58,6 +58,12 @@ uint32_t bits(float f) {
     return u;
 }
 
+int filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(prefix, 0) == 0;
+    return n;
+}
+
 // ---- semantics -------------------------------------------------------------------------------
 
 struct Op {
@@ -174,7 +180,24 @@ TEST(Preferences, FileFormatKeepsEachValueType) {
     EXPECT_EQ(doc["entries"]["volume"], nlohmann::json({{"float", 0.5}}));
     EXPECT_EQ(doc["entries"]["far"], nlohmann::json({{"float", "inf"}}));
     EXPECT_EQ(doc["entries"]["name"], nlohmann::json({{"string", "x"}}));
-    EXPECT_FALSE(fs::exists(dir / "prefs.json.tmp")) << "the temporary file is renamed, not left";
+    EXPECT_EQ(filesStartingWith(dir.path(), "prefs.json.tmp"), 0) << "the temporary file is renamed, not left";
+}
+
+TEST(Preferences, OpeningRemovesTemporariesOfDeadWriters) {
+    TempDir dir;
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const fs::path stale = dir / ("prefs.json.tmp-" + std::to_string(dead));
+    const fs::path alive = dir / ("prefs.json.tmp-" + std::to_string(::getppid()));
+    const fs::path other = dir / "prefs.json.tmp-notes";
+    for (const fs::path& p : {stale, alive, other}) writeBytes(p, "{\"version\":1,");
+    Preferences p(dir / "prefs.json");
+    EXPECT_EQ(p.status(), PrefStatus::Ok);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(alive)) << "a running process may still be writing it";
+    EXPECT_TRUE(fs::exists(other)) << "not a name the store makes";
 }
 
 TEST(Preferences, StoreCreatesItsFolder) {
@@ -435,7 +458,7 @@ TEST(Preferences, ReadOnlyFolderGivesWriteFailedThenRecovers) {
         EXPECT_EQ(p.status(), PrefStatus::WriteFailed);
         EXPECT_EQ(log.count(log::Level::Error, "cannot"), 1);
         EXPECT_EQ(readBytes(file), before) << "the old store is untouched";
-        EXPECT_FALSE(fs::exists(folder / "prefs.json.tmp"));
+        EXPECT_EQ(filesStartingWith(folder, "prefs.json.tmp"), 0);
         // Once the folder is writable again the next change writes everything kept in memory.
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
         EXPECT_EQ(p.setString("name", "n"), PrefStatus::Ok);

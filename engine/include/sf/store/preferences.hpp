@@ -5,9 +5,10 @@
 // another type gives 0 (or ""). Keys and string values are arbitrary UTF-8 (embedded NUL
 // included); text that is not valid UTF-8 is refused with InvalidText and changes nothing.
 //
-// Every change is written through at once, atomically: "<name>.tmp" is written beside the store,
-// fsync'd, renamed over the store, and the folder is fsync'd, so a crash or kill at any moment
-// leaves either the old or the new file. A set that changes nothing (same type, same value, file
+// Every change is written through at once, atomically: "<name>.tmp-<pid>" is written beside the
+// store, fsync'd, renamed over the store, and the folder is fsync'd, so a crash or kill at any
+// moment leaves either the old or the new file (opening the store removes temporaries of
+// processes that are gone). A set that changes nothing (same type, same value, file
 // already in step) writes nothing. Preferences::Batch groups several changes into one write.
 //
 // File format (UTF-8 JSON; the type of each value is kept):
