@@ -1,0 +1,200 @@
+#pragma once
+// GLSL of the built-in shaders. Written for OpenGL 3.3 core and kept within what OpenGL ES 3.0
+// offers (no geometry shaders, no buffer textures), so a phone build needs only the version line.
+//
+// Colours are authored in display (sRGB-like) values; lit shaders light in linear space
+// (power 2.2) and convert back, so an ambient colour of (v, v, v) darkens a colour by about v.
+namespace sf::render::glsl {
+
+// Vertex layout shared by every mesh: 0 position, 1 normal, 2 uv, 3 vertex colour; per instance
+// 4..7 the world matrix columns, 8 the colour.
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    // Normal matrix of a rotation-and-scale matrix without an inverse: each column divided by its
+    // squared length is the inverse transpose's column.
+    vec3 c0 = iModel[0].xyz, c1 = iModel[1].xyz, c2 = iModel[2].xyz;
+    vNormal = c0 * (aNormal.x / max(dot(c0, c0), 1e-12)) + c1 * (aNormal.y / max(dot(c1, c1), 1e-12))
+            + c2 * (aNormal.z / max(dot(c2, c2), 1e-12));
+    vUv = aUv;
+    vColor = aColor * iColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kFogCommon = R"(
+uniform vec3 uCamPos;
+uniform vec4 uFogColor;
+uniform vec4 uFogParams; // start, end, strongest blend, on (0/1)
+vec3 applyFog(vec3 c, vec3 worldPos) {
+    if (uFogParams.w < 0.5) return c;
+    float d = length(worldPos - uCamPos);
+    float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-3), 0.0, 1.0) * uFogParams.z;
+    return mix(c, uFogColor.rgb, f);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+uniform sampler2DArrayShadow uShadowMap;
+uniform vec3 uLightDir;     // direction the light travels
+uniform vec3 uLightColor;   // colour * intensity
+uniform vec3 uAmbient;
+uniform vec3 uCamFwd;
+uniform int uCascadeCount;  // 0: no shadows
+uniform mat4 uCascadeVP[4];
+uniform vec4 uSplits;       // far end of each cascade, metres along the camera's forward
+uniform vec4 uTexelSize;    // metres per shadow texel of each cascade
+uniform vec4 uDepthBias;    // depth bias of each cascade in its 0..1 depth units
+uniform vec4 uShadowParams; // distance, strength, unused, normal bias (texels)
+uniform float uShadowInvRes;
+uniform int uSoftShadows;
+
+float shadowTap(int layer, vec3 p) {
+    return texture(uShadowMap, vec4(p.xy, float(layer), p.z));
+}
+
+float sunVisibility(vec3 n, float ndl) {
+    if (uCascadeCount == 0) return 1.0;
+    float depth = dot(vWorld - uCamPos, uCamFwd);
+    if (depth >= uShadowParams.x) return 1.0;
+    int layer = uCascadeCount - 1;
+    for (int i = 0; i < 4; ++i) {
+        if (i < uCascadeCount && depth < uSplits[i]) { layer = i; break; }
+    }
+    float texel = uTexelSize[layer];
+    // Push the lookup off the surface, more where the sun grazes it.
+    vec3 p = vWorld + n * (uShadowParams.w * texel * (1.0 + 2.0 * (1.0 - ndl)));
+    vec4 lc = uCascadeVP[layer] * vec4(p, 1.0);
+    vec3 s = lc.xyz / lc.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    s.z -= uDepthBias[layer];
+    float lit;
+    if (uSoftShadows != 0) {
+        float o = 0.75 * uShadowInvRes;
+        lit = 0.25 * (shadowTap(layer, s + vec3(-o, -o, 0.0)) + shadowTap(layer, s + vec3(o, -o, 0.0))
+                    + shadowTap(layer, s + vec3(-o, o, 0.0)) + shadowTap(layer, s + vec3(o, o, 0.0)));
+    } else {
+        lit = shadowTap(layer, s);
+    }
+    // Fade out over the last tenth of the shadow distance instead of ending at a hard line.
+    float fade = clamp((uShadowParams.x - depth) / (0.1 * uShadowParams.x), 0.0, 1.0);
+    return mix(1.0, mix(1.0, lit, uShadowParams.y), fade);
+}
+
+void main() {
+    vec4 base = texture(uTex, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float vis = ndl > 0.0 ? sunVisibility(n, ndl) : 1.0;
+    vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+    // Soft sky ambient: a little brighter on surfaces facing up than on those facing down.
+    float sky = 0.8 + 0.2 * n.y;
+    vec3 ambient = pow(max(uAmbient, vec3(0.0)), vec3(2.2)) * sky;
+    vec3 sun = pow(max(uLightColor, vec3(0.0)), vec3(2.2)) * (ndl * vis);
+    vec3 c = pow(albedo * (ambient + sun), vec3(1.0 / 2.2));
+    fragColor = vec4(applyFog(c, vWorld), base.a);
+}
+)";
+
+inline constexpr const char* kUnlitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() {
+    vec4 c = texture(uTex, vUv) * vColor;
+    fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in mat4 iModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * (iModel * vec4(aPos, 1.0)); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// Particles: one quad (corner in -0.5..0.5) per particle, facing the camera.
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vLocal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 w = iPosSize.xyz + (uCamRight * aCorner.x + uCamUp * aCorner.y) * iPosSize.w;
+    vLocal = aCorner * 2.0;
+    vColor = iColor;
+    vWorld = w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform int uAdditive;
+void main() {
+    float r = length(vLocal);
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, r));
+    if (a <= 0.002) discard;
+    vec3 c = uAdditive != 0 ? vColor.rgb * a : applyFog(vColor.rgb, vWorld);
+    fragColor = vec4(c, a);
+}
+)";
+
+inline constexpr const char* kCanvasVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kCanvasFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTex;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+} // namespace sf::render::glsl
