@@ -154,49 +154,78 @@ void SoldierGrid::maybeRelayout() {
     if (!laidOut_ || grew || shrank || strayed || drifted) relayout();
 }
 
-void SoldierGrid::relayout() {
-    std::vector<SoldierId> members;
-    members.reserve(size_);
-    double minX = kInf, maxX = -kInf, minZ = kInf, maxZ = -kInf;
+std::vector<SoldierId> SoldierGrid::members(double& minX, double& maxX, double& minZ, double& maxZ) const {
+    std::vector<SoldierId> out;
+    out.reserve(size_);
+    minX = minZ = kInf;
+    maxX = maxZ = -kInf;
     for (std::size_t id = 0; id < nodes_.size(); ++id) {
         const Node& n = nodes_[id];
         if (n.cell == kNone) continue;
-        members.push_back(SoldierId(id));
+        out.push_back(SoldierId(id));
         minX = std::min(minX, double(n.position.x));
         maxX = std::max(maxX, double(n.position.x));
         minZ = std::min(minZ, double(n.position.z));
         maxZ = std::max(maxZ, double(n.position.z));
     }
-    ox_ = oz_ = 0;
-    cs_ = 1;
-    if (!members.empty()) {
-        ox_ = minX;
-        oz_ = minZ;
-        const double extX = maxX - minX, extZ = maxZ - minZ;
-        const double maxExt = std::max(extX, extZ);
-        if (maxExt > 0) {
-            const double floorExt = maxExt / kMaxCellsPerAxis;
-            const double ex = std::max(extX, floorExt), ez = std::max(extZ, floorExt);
-            const double cells = double(std::max<std::size_t>(1, members.size() / kSoldiersPerCell));
-            cs_ = std::max(std::sqrt(ex * ez / cells), floorExt);
-        }
+    return out;
+}
+
+void SoldierGrid::relayout() {
+    double minX, maxX, minZ, maxZ;
+    const std::vector<SoldierId> ids = members(minX, maxX, minZ, maxZ);
+    if (ids.empty()) {
+        layCells(0, 0, 1, 1, 1, ids);
+        return;
     }
-    inv_ = 1.0 / cs_;
+    double cs = 1;
+    const double extX = maxX - minX, extZ = maxZ - minZ;
+    const double maxExt = std::max(extX, extZ);
+    if (maxExt > 0) {
+        const double floorExt = maxExt / kMaxCellsPerAxis;
+        const double ex = std::max(extX, floorExt), ez = std::max(extZ, floorExt);
+        const double cells = double(std::max<std::size_t>(1, ids.size() / kSoldiersPerCell));
+        cs = std::max(std::sqrt(ex * ez / cells), floorExt);
+    }
     // Sized so that the extreme members fall inside with the very formula that places them.
-    nx_ = members.empty() ? 1 : int(std::floor((maxX - ox_) * inv_)) + 1;
-    nz_ = members.empty() ? 1 : int(std::floor((maxZ - oz_) * inv_)) + 1;
+    const double inv = 1.0 / cs;
+    const int nx = int(std::floor((maxX - minX) * inv)) + 1;
+    const int nz = int(std::floor((maxZ - minZ) * inv)) + 1;
+    layCells(minX, minZ, cs, nx, nz, ids);
+}
+
+void SoldierGrid::relayoutAt(double originX, double originZ, double cellSize) {
+    double minX, maxX, minZ, maxZ;
+    const std::vector<SoldierId> ids = members(minX, maxX, minZ, maxZ);
+    const double inv = 1.0 / cellSize;
+    auto cellsTo = [&](double max, double origin) {
+        const double f = ids.empty() ? 0.0 : std::floor((max - origin) * inv) + 1;
+        return int(std::clamp(f, 1.0, 4096.0));
+    };
+    layCells(originX, originZ, cellSize, cellsTo(maxX, originX), cellsTo(maxZ, originZ), ids);
+}
+
+void SoldierGrid::layCells(double originX, double originZ, double cellSize, int cellsX, int cellsZ,
+                           const std::vector<SoldierId>& ids) {
+    ox_ = originX;
+    oz_ = originZ;
+    cs_ = cellSize;
+    inv_ = 1.0 / cs_;
+    nx_ = cellsX;
+    nz_ = cellsZ;
     nbx_ = (nx_ + kBlock - 1) / kBlock;
     nbz_ = (nz_ + kBlock - 1) / kBlock;
     edgesX_.assign(std::size_t(nx_) + 1, 0);
     edgesZ_.assign(std::size_t(nz_) + 1, 0);
     for (int i = 0; i <= nx_; ++i) edgesX_[std::size_t(i)] = ox_ + double(i) * cs_;
     for (int i = 0; i <= nz_; ++i) edgesZ_[std::size_t(i)] = oz_ + double(i) * cs_;
+    // The border cells reach to infinity outward: members beyond the box stay in them.
     edgesX_.front() = edgesZ_.front() = -kInf;
     edgesX_.back() = edgesZ_.back() = kInf;
     cells_.assign(std::size_t(nx_) * std::size_t(nz_), Cell{});
     blocks_.assign(std::size_t(nbx_) * std::size_t(nbz_), Block{});
     outside_ = 0;
-    for (SoldierId id : members) {
+    for (SoldierId id : ids) {
         Node& n = nodes_[id];
         bool outside = false;
         const std::uint32_t cell = cellOf(n.position, outside);
@@ -205,7 +234,7 @@ void SoldierGrid::relayout() {
         link(id, cell);
     }
     laidOut_ = true;
-    layoutSize_ = members.size();
+    layoutSize_ = ids.size();
     cellMoves_ = 0;
     ++relayouts_;
 }

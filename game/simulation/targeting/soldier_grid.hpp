@@ -45,6 +45,10 @@ public:
 
     /// Rebuilds the layout around the current members now (queries do it when needed).
     void relayout();
+    /// Lays the cells out from a chosen origin (x, z) with a chosen cell size in metres, reaching
+    /// just past the farthest member (at most 4096 cells per axis). Lets tests put members on
+    /// cell edges; later queries still re-lay out on the usual triggers.
+    void relayoutAt(double originX, double originZ, double cellSize);
 
     struct Layout {
         int cellsX = 1, cellsZ = 1;
@@ -96,6 +100,9 @@ private:
     void histAdd(std::int32_t count);
     void histRemove(std::int32_t count);
     void maybeRelayout();
+    std::vector<SoldierId> members(double& minX, double& maxX, double& minZ, double& maxZ) const;
+    void layCells(double originX, double originZ, double cellSize, int cellsX, int cellsZ,
+                  const std::vector<SoldierId>& members);
     void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, Best& best);
     static double boxDistance2(double qx, double qz, double x0, double x1, double z0, double z1);
 
