@@ -78,7 +78,9 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
                   "16 bits (4 per agent); split bigger armies over several crowds",
                   config_.capacity, kMaxCapacity);
     SF_NAV_ASSERT(config_.maxAgentRadius > 0, "maxAgentRadius must be > 0 m (got {})", config_.maxAgentRadius);
-    SF_NAV_ASSERT(config_.neighbourRange > 0, "neighbourRange must be > 0 m (got {})", config_.neighbourRange);
+    SF_NAV_ASSERT(config_.neighbourRange > 0 && config_.largeCrowdNeighbourRange > 0,
+                  "neighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {})", config_.neighbourRange,
+                  config_.largeCrowdNeighbourRange);
     SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})", config_.separationWeight);
     SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})", config_.maxPlansPerStep);
     crowd_ = dtAllocCrowd();
@@ -97,8 +99,6 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
     slots_.resize(static_cast<std::size_t>(config_.capacity));
     free_.reserve(slots_.size());
     for (std::size_t i = slots_.size(); i-- > 0;) free_.push_back(static_cast<std::uint32_t>(i));
-    appliedAvoidance_ = config_.avoidance;
-    lastAvoidance_ = config_.avoidance;
 }
 
 NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
@@ -130,10 +130,12 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     p.height = s.params.height;
     p.maxAcceleration = s.params.acceleration;
     p.maxSpeed = maxSpeed;
-    p.collisionQueryRange = std::max(config_.neighbourRange, s.params.radius * 2.5f);
+    const float range = large_ ? config_.largeCrowdNeighbourRange : config_.neighbourRange;
+    p.collisionQueryRange = std::max(range, s.params.radius * 2.5f);
     p.pathOptimizationRange = std::max(config_.pathOptimizationRange, s.params.radius * 4.0f);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    switch (appliedAvoidance_) {
+    const NavAvoidance avoidance = lastAvoidance();
+    switch (avoidance) {
     case NavAvoidance::None: break;
     case NavAvoidance::Separation:
         p.updateFlags |= DT_CROWD_SEPARATION;
@@ -144,7 +146,7 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     case NavAvoidance::High:
         p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         p.obstacleAvoidanceType =
-            kAvoidanceIndex[static_cast<int>(appliedAvoidance_) - static_cast<int>(NavAvoidance::Low)];
+            kAvoidanceIndex[static_cast<int>(avoidance) - static_cast<int>(NavAvoidance::Low)];
         break;
     }
     p.queryFilterType = 0;
@@ -152,10 +154,9 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     s.appliedMaxSpeed = maxSpeed;
 }
 
-void NavCrowd::setAvoidance(NavAvoidance a) {
-    lastAvoidance_ = a;
-    if (a == appliedAvoidance_) return;
-    appliedAvoidance_ = a;
+void NavCrowd::setLargeCrowd(bool large) {
+    if (large == large_) return;
+    large_ = large;
     for (Slot& s : slots_)
         if (s.alive && s.crowdIndex >= 0) applyParams(s, s.appliedMaxSpeed);
 }
@@ -374,6 +375,7 @@ void NavCrowd::updateDestination(Slot& s, std::uint32_t index) {
                 dtVcopy(ag->targetPos, t);
                 ag->targetRef = c.getLastPoly();
                 s.planned = s.wanted;
+                ++stats_.slides;
                 return;
             }
         }
@@ -443,6 +445,7 @@ void NavCrowd::plan(Slot& s) {
     s.planned = s.wanted;
     s.hasPlanned = true;
     s.partial = cutOff || (!reaches && !outOfNodes);
+    ++stats_.plans;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -509,13 +512,10 @@ void NavCrowd::step(float dt) {
     SF_NAV_ASSERT(dt > 0 && std::isfinite(dt), "step dt must be > 0 s (got {})", dt);
 
     // Cheaper avoidance for big crowds, with a little hysteresis so it does not flap.
-    NavAvoidance avoidance = lastAvoidance_;
     if (movingCount_ > config_.largeCrowdThreshold)
-        avoidance = config_.largeCrowdAvoidance;
-    else if (movingCount_ < static_cast<int>(config_.largeCrowdThreshold * kLargeCrowdHysteresis) ||
-             lastAvoidance_ != config_.largeCrowdAvoidance)
-        avoidance = config_.avoidance;
-    setAvoidance(avoidance);
+        setLargeCrowd(true);
+    else if (movingCount_ < static_cast<int>(static_cast<float>(config_.largeCrowdThreshold) * kLargeCrowdHysteresis))
+        setLargeCrowd(false);
 
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
@@ -545,6 +545,8 @@ void NavCrowd::step(float dt) {
     }
 
     crowd_->update(dt, nullptr);
+    ++stats_.steps;
+    stats_.waitingPlans = static_cast<int>(planQueue_.size());
 
     for (Slot& s : slots_) {
         if (!s.alive || s.crowdIndex < 0) continue;

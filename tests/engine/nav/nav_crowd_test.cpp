@@ -1,1 +1,421 @@
-// Crowd tests follow.
+// The crowd of navigation agents on real baked meshes, stepped at the host's fixed step.
+#include "nav_fixtures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace sf {
+namespace {
+
+using navtest::bakeOrFail;
+using navtest::fieldWithObstacles;
+using navtest::flatField;
+using navtest::LogCapture;
+
+constexpr float kDt = 0.02f;
+
+float distXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+class NavCrowdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::shared_ptr<NavMesh> field = bakeOrFail(flatField(60));
+        mesh = field;
+        ASSERT_TRUE(mesh);
+    }
+    NavCrowd makeCrowd(NavCrowdConfig cfg = {}) { return NavCrowd(mesh, cfg); }
+    static NavAgentState st(const NavCrowd& c, NavAgentId id) {
+        auto s = c.state(id);
+        EXPECT_TRUE(s.has_value());
+        return s.value_or(NavAgentState{});
+    }
+    /// Steps until `done` holds or `maxSteps` pass; returns the steps taken.
+    template <class F> static int stepUntil(NavCrowd& c, int maxSteps, F done) {
+        for (int i = 0; i < maxSteps; ++i) {
+            if (done()) return i;
+            c.step(kDt);
+        }
+        return maxSteps;
+    }
+    std::shared_ptr<NavMesh> mesh;
+};
+
+TEST_F(NavCrowdTest, AgentReachesItsDestinationAndStopsAtItsStoppingDistance) {
+    for (float stop : {0.0f, 1.5f, 4.0f}) {
+        SCOPED_TRACE(stop);
+        NavCrowd crowd = makeCrowd();
+        NavAgentParams p;
+        p.stoppingDistance = stop;
+        const NavAgentId a = crowd.add({-20, 0, 3}, p, "walker");
+        ASSERT_TRUE(crowd.setDestination(a, {15, 0, -2}));
+        EXPECT_TRUE(st(crowd, a).pathPending);
+        const int steps = stepUntil(crowd, 1500, [&] { return st(crowd, a).reached; });
+        ASSERT_LT(steps, 1500) << "never reached; at " << st(crowd, a).position.x;
+        // It brakes: let it settle, then it stands at its reach.
+        for (int i = 0; i < 100; ++i) crowd.step(kDt);
+        const NavAgentState s = st(crowd, a);
+        EXPECT_TRUE(s.reached);
+        EXPECT_TRUE(s.hasPath);
+        EXPECT_FALSE(s.pathPending);
+        EXPECT_LT(glm::length(s.velocity), 0.05f);
+        const float d = distXZ(s.position, {15, 0, -2});
+        EXPECT_LE(d, stop + 0.05f);
+        EXPECT_GE(d, stop - 0.25f) << "overshot its stopping distance";
+        EXPECT_NEAR(s.remainingDistance, d, 0.05f);
+    }
+}
+
+TEST_F(NavCrowdTest, AgentWalksAtItsSpeedAndTurnsItsFacingAtItsAngularSpeed) {
+    NavCrowd crowd = makeCrowd();
+    NavAgentParams p;
+    p.speed = 2.0f;
+    p.acceleration = 100.0f;
+    p.angularSpeed = 90.0f;
+    const NavAgentId a = crowd.add({-20, 0, 0}, p, "walker", true, /*facingYaw=*/0);
+    crowd.setDestination(a, {20, 0, 0});  // along +x: yaw 90
+    crowd.step(kDt);
+    crowd.step(kDt);
+    const float yaw2 = st(crowd, a).facingYaw;
+    EXPECT_GT(yaw2, 0.0f);
+    EXPECT_LE(yaw2, 2 * 90.0f * kDt + 1e-3f);
+    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    const NavAgentState s = st(crowd, a);
+    EXPECT_NEAR(s.facingYaw, 90.0f, 0.5f);
+    EXPECT_NEAR(glm::length(s.velocity), 2.0f, 0.05f);
+    EXPECT_NEAR(s.velocity.x, 2.0f, 0.05f);
+}
+
+TEST_F(NavCrowdTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
+    crowd.setDestination(a, {20, 0, 0});
+    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    ASSERT_GT(glm::length(st(crowd, a).velocity), 1.0f);
+    crowd.setStopped(a, true);
+    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    const Vec3 held = st(crowd, a).position;
+    for (int i = 0; i < 20; ++i) crowd.step(kDt);
+    EXPECT_EQ(st(crowd, a).position, held);
+    EXPECT_TRUE(st(crowd, a).hasPath);
+    EXPECT_TRUE(st(crowd, a).stopped);
+    crowd.setStopped(a, false);
+    ASSERT_LT(stepUntil(crowd, 1500, [&] { return st(crowd, a).reached; }), 1500);
+}
+
+struct CrossingCase {
+    const char* name;
+    NavAvoidance avoidance;
+    Vec3 aFrom, aTo, bFrom, bTo;
+    float radiusA, radiusB;
+};
+
+TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
+    const CrossingCase cases[] = {
+        {"head on, medium", NavAvoidance::Medium, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+        {"head on, high", NavAvoidance::High, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0}, {-12, 0, 0}, 0.5f, 0.4f},
+        {"head on, low", NavAvoidance::Low, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+        {"right angle", NavAvoidance::Medium, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12}, {0, 0, 12}, 0.5f, 0.5f},
+        {"head on, separation", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+    };
+    for (const CrossingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavCrowdConfig cfg;
+        cfg.avoidance = c.avoidance;
+        NavCrowd crowd = makeCrowd(cfg);
+        NavAgentParams pa, pb;
+        pa.radius = c.radiusA;
+        pb.radius = c.radiusB;
+        const NavAgentId a = crowd.add(c.aFrom, pa, "a");
+        const NavAgentId b = crowd.add(c.bFrom, pb, "b");
+        crowd.setDestination(a, c.aTo);
+        crowd.setDestination(b, c.bTo);
+        float minDist = INFINITY;
+        for (int i = 0; i < 1500 && !(st(crowd, a).reached && st(crowd, b).reached); ++i) {
+            crowd.step(kDt);
+            minDist = std::min(minDist, distXZ(st(crowd, a).position, st(crowd, b).position));
+        }
+        EXPECT_TRUE(st(crowd, a).reached);
+        EXPECT_TRUE(st(crowd, b).reached);
+        EXPECT_GE(minDist, c.radiusA + c.radiusB - 0.05f);
+    }
+}
+
+TEST_F(NavCrowdTest, SwitchedOffAgentStandsStillAndContinuesFromWhereItIsPutWhenSwitchedOn) {
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
+    crowd.setDestination(a, {20, 0, 0});
+    for (int i = 0; i < 40; ++i) crowd.step(kDt);
+    ASSERT_EQ(crowd.movingCount(), 1);
+    ASSERT_TRUE(crowd.disable(a));
+    const Vec3 frozen = st(crowd, a).position;
+    EXPECT_EQ(crowd.movingCount(), 0);
+    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    NavAgentState s = st(crowd, a);
+    EXPECT_EQ(s.position, frozen);
+    EXPECT_EQ(s.velocity, Vec3(0));
+    EXPECT_FALSE(s.enabled);
+    EXPECT_FALSE(s.onMesh);
+    EXPECT_TRUE(s.hasDestination);
+
+    // Its object was moved while it was off: it continues from there.
+    ASSERT_TRUE(crowd.enable(a, {0, 0, 10}));
+    s = st(crowd, a);
+    EXPECT_TRUE(s.enabled && s.onMesh);
+    EXPECT_NEAR(distXZ(s.position, {0, 0, 10}), 0.0f, 1e-3f);
+    crowd.step(kDt);
+    EXPECT_LT(distXZ(st(crowd, a).position, {0, 0, 10}), 0.2f);
+    ASSERT_LT(stepUntil(crowd, 1500, [&] { return st(crowd, a).reached; }), 1500);
+    EXPECT_LT(distXZ(st(crowd, a).position, {20, 0, 0}), 0.1f);
+}
+
+TEST_F(NavCrowdTest, AgentAddedSwitchedOffWaitsUntilSwitchedOn) {
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({-5, 0, 0}, {}, "frozen", /*enabled=*/false);
+    crowd.setDestination(a, {5, 0, 0});
+    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    EXPECT_EQ(st(crowd, a).position, Vec3(-5, 0, 0));
+    crowd.enable(a, {-5, 0, 0});
+    ASSERT_LT(stepUntil(crowd, 1000, [&] { return st(crowd, a).reached; }), 1000);
+}
+
+TEST_F(NavCrowdTest, AgentNearTheMeshIsSnappedOntoIt) {
+    LogCapture log;
+    NavCrowd crowd = makeCrowd();
+    // The field ends at x = 30 (29.4 after the radius); 1 m beyond and 0.5 m above.
+    const NavAgentId a = crowd.add({30.5f, 0.5f, 0}, {}, "soldier near the edge");
+    const NavAgentState s = st(crowd, a);
+    EXPECT_TRUE(s.onMesh);
+    EXPECT_LE(s.position.x, 29.5f);
+    EXPECT_NEAR(s.position.z, 0, 1e-3f);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(NavCrowdTest, AgentFarOffTheMeshStaysStillWithOneLogLineNamingItsOwner) {
+    LogCapture log;
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({80, 0, 0}, {}, "Knight(Clone)");
+    crowd.setDestination(a, {0, 0, 0});
+    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    const NavAgentState s = st(crowd, a);
+    EXPECT_FALSE(s.onMesh);
+    EXPECT_TRUE(s.enabled);
+    EXPECT_EQ(s.position, Vec3(80, 0, 0));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("Knight(Clone)"), std::string::npos) << log.lines[0];
+    // Put back on the mesh, it walks.
+    crowd.warp(a, {25, 0, 0});
+    EXPECT_TRUE(st(crowd, a).onMesh);
+    ASSERT_LT(stepUntil(crowd, 1000, [&] { return st(crowd, a).reached; }), 1000);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(NavCrowdTest, PlacementSearchBoxIsConfigurable) {
+    LogCapture log;
+    NavCrowdConfig cfg;
+    cfg.placementHalfExtents = {0.2f, 0.2f, 0.2f};
+    NavCrowd crowd = makeCrowd(cfg);
+    const NavAgentId a = crowd.add({30.5f, 0, 0}, {}, "tight");
+    EXPECT_FALSE(st(crowd, a).onMesh);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(NavCrowdTest, DestinationOffTheMeshLeadsToTheNearestPointOnIt) {
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({0, 0, 0}, {}, "walker");
+    crowd.setDestination(a, {70, 3, 10});  // 40 m beyond the east edge
+    ASSERT_LT(stepUntil(crowd, 2000, [&] { return st(crowd, a).reached; }), 2000);
+    const NavAgentState s = st(crowd, a);
+    EXPECT_NEAR(s.position.x, 29.4f, 0.5f);
+    EXPECT_NEAR(s.position.z, 10.0f, 0.1f);
+}
+
+TEST(NavCrowdIslands, DestinationOnAnUnreachableIslandLeadsToTheNearestReachablePoint) {
+    // A yard walled in on all sides, to the east of the agent.
+    NavBakeInput in = flatField(60);
+    in.addBox({10, 1.5f, 0}, {0.5f, 1.5f, 8});
+    in.addBox({26, 1.5f, 0}, {0.5f, 1.5f, 8});
+    in.addBox({18, 1.5f, -8}, {8.5f, 1.5f, 0.5f});
+    in.addBox({18, 1.5f, 8}, {8.5f, 1.5f, 0.5f});
+    auto mesh = bakeOrFail(in);
+    ASSERT_TRUE(mesh);
+    NavCrowd crowd(mesh);
+    const NavAgentId a = crowd.add({-10, 0, 2}, {}, "walker");
+    crowd.setDestination(a, {13, 0, 1});  // inside the yard, 3 m from its west wall
+    int steps = 0;
+    for (; steps < 2000 && !crowd.state(a)->reached; ++steps) crowd.step(kDt);
+    ASSERT_LT(steps, 2000);
+    const NavAgentState s = *crowd.state(a);
+    EXPECT_TRUE(s.partialPath);
+    // Outside the west wall (x = 9.5, less the agent radius), level with the goal.
+    EXPECT_NEAR(s.position.x, 9.0f, 0.4f);
+    EXPECT_NEAR(s.position.z, 1.0f, 0.4f);
+}
+
+TEST_F(NavCrowdTest, FollowingAMovingDestinationSlidesThePathInsteadOfReplanning) {
+    NavCrowd crowd = makeCrowd();
+    NavAgentParams p;
+    p.stoppingDistance = 1.5f;
+    const NavAgentId chaser = crowd.add({-20, 0, 0}, p, "chaser");
+    Vec3 target{10, 0, -25};
+    crowd.setDestination(chaser, target);
+    crowd.step(kDt);
+    const auto plansAfterFirst = crowd.stats().plans;
+    EXPECT_EQ(plansAfterFirst, 1u);
+    // The target walks at 1 m/s along +z; the chaser is told every step, like a soldier.
+    int steps = 0;
+    for (; steps < 1500; ++steps) {
+        target.z += 1.0f * kDt;
+        crowd.setDestination(chaser, target);
+        crowd.step(kDt);
+        if (distXZ(st(crowd, chaser).position, target) <= 1.6f) break;
+    }
+    EXPECT_LT(steps, 1500) << "the chaser never caught up";
+    EXPECT_EQ(crowd.stats().plans, plansAfterFirst) << "small moves must not re-plan";
+    EXPECT_GT(crowd.stats().slides, 100u);
+    // A jump far away re-plans once.
+    crowd.setDestination(chaser, {-25, 0, 25});
+    crowd.step(kDt);
+    EXPECT_EQ(crowd.stats().plans, plansAfterFirst + 1);
+}
+
+TEST_F(NavCrowdTest, ClearedDestinationBrakesToAStand) {
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
+    crowd.setDestination(a, {20, 0, 0});
+    for (int i = 0; i < 60; ++i) crowd.step(kDt);
+    crowd.clearDestination(a);
+    for (int i = 0; i < 60; ++i) crowd.step(kDt);
+    const NavAgentState s = st(crowd, a);
+    EXPECT_FALSE(s.hasDestination);
+    EXPECT_FALSE(s.reached);
+    EXPECT_EQ(s.velocity, Vec3(0));
+}
+
+TEST_F(NavCrowdTest, IdsAreGenerationChecked) {
+    NavCrowdConfig cfg;
+    cfg.capacity = 2;
+    NavCrowd crowd = makeCrowd(cfg);
+    const NavAgentId a = crowd.add({0, 0, 0}, {}, "a");
+    ASSERT_TRUE(crowd.contains(a));
+    EXPECT_EQ(crowd.owner(a), "a");
+    ASSERT_TRUE(crowd.remove(a));
+    EXPECT_FALSE(crowd.contains(a));
+    EXPECT_FALSE(crowd.state(a));
+    EXPECT_FALSE(crowd.setDestination(a, {1, 0, 1}));
+    EXPECT_FALSE(crowd.enable(a, {0, 0, 0}));
+    EXPECT_FALSE(crowd.remove(a));
+    EXPECT_EQ(crowd.owner(a), "");
+    const NavAgentId b = crowd.add({1, 0, 0}, {}, "b");
+    EXPECT_EQ(b.index, a.index) << "the slot is reused";
+    EXPECT_NE(b, a);
+    EXPECT_FALSE(crowd.contains(a));
+    EXPECT_TRUE(crowd.contains(b));
+    EXPECT_FALSE(crowd.contains(NavAgentId{}));
+}
+
+TEST_F(NavCrowdTest, FullCrowdRefusesWithALogLine) {
+    LogCapture log;
+    NavCrowdConfig cfg;
+    cfg.capacity = 1;
+    NavCrowd crowd = makeCrowd(cfg);
+    ASSERT_TRUE(crowd.add({0, 0, 0}, {}, "first").valid());
+    EXPECT_FALSE(crowd.add({1, 0, 0}, {}, "second").valid());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("second"), std::string::npos);
+}
+
+TEST_F(NavCrowdTest, TooLargeARadiusIsClampedWithALogLine) {
+    LogCapture log;
+    NavCrowd crowd = makeCrowd();
+    NavAgentParams p;
+    p.radius = 3.0f;
+    const NavAgentId a = crowd.add({0, 0, 0}, p, "giant");
+    EXPECT_FLOAT_EQ(crowd.params(a)->radius, crowd.config().maxAgentRadius);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(NavCrowdLimits, CapacityBeyondTheLibraryLimitStopsWithAMessage) {
+    auto mesh = bakeOrFail(flatField(20));
+    ASSERT_TRUE(mesh);
+    NavCrowdConfig cfg;
+    cfg.capacity = NavCrowd::kMaxCapacity + 1;
+    EXPECT_DEATH({ NavCrowd crowd(mesh, cfg); }, "16 bits");
+}
+
+// Two armies on a field with obstacles walking at each other, the way a battle starts.
+struct Battle {
+    std::shared_ptr<NavMesh> mesh;
+    std::unique_ptr<NavCrowd> crowd;
+    std::vector<NavAgentId> agents;
+
+    Battle(std::shared_ptr<NavMesh> m, int perSide, NavCrowdConfig cfg = {}) : mesh(std::move(m)) {
+        cfg.capacity = std::max(cfg.capacity, perSide * 2);
+        crowd = std::make_unique<NavCrowd>(mesh, cfg);
+        const int columns = std::clamp(static_cast<int>(2 * std::sqrt(static_cast<float>(perSide))), 1, 100);
+        for (int side = 0; side < 2; ++side) {
+            for (int i = 0; i < perSide; ++i) {
+                const float x = (side == 0 ? -1.0f : 1.0f) * (20.0f + 1.5f * static_cast<float>(i / columns));
+                const float z = -0.75f * static_cast<float>(columns) + 1.5f * static_cast<float>(i % columns);
+                NavAgentParams p;
+                p.speed = 3.0f + 0.25f * static_cast<float>(i % 3);
+                p.stoppingDistance = 1.0f;
+                const NavAgentId id = crowd->add({x, 0, z}, p, "soldier");
+                crowd->setDestination(id, {-x, 0, z});
+                agents.push_back(id);
+            }
+        }
+    }
+};
+
+TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
+    auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
+    ASSERT_TRUE(mesh);
+    auto run = [&mesh] {
+        Battle b(mesh, 150);
+        std::vector<Vec3> trace;
+        for (int step = 0; step < 300; ++step) {
+            // Some soldiers are frozen and woken again, some retargeted, as a battle does.
+            if (step == 50)
+                for (std::size_t i = 0; i < b.agents.size(); i += 7) b.crowd->disable(b.agents[i]);
+            if (step == 80)
+                for (std::size_t i = 0; i < b.agents.size(); i += 7)
+                    b.crowd->enable(b.agents[i], b.crowd->state(b.agents[i])->position + Vec3(0.5f, 0, 0));
+            if (step % 10 == 0)
+                for (std::size_t i = 0; i < b.agents.size(); i += 5)
+                    b.crowd->setDestination(b.agents[i], b.crowd->state(b.agents[(i + 37) % b.agents.size()])->position);
+            b.crowd->step(kDt);
+            for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
+        }
+        return trace;
+    };
+    const std::vector<Vec3> first = run();
+    const std::vector<Vec3> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vec3)), 0);
+}
+
+TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {
+    auto mesh = bakeOrFail(flatField(200));
+    ASSERT_TRUE(mesh);
+    NavCrowdConfig cfg;
+    cfg.capacity = 10000;
+    Battle b(mesh, 5000, cfg);
+    EXPECT_EQ(b.crowd->size(), 10000);
+    EXPECT_EQ(b.crowd->movingCount(), 10000);
+    // Paths are handed out maxPlansPerStep at a time.
+    const int steps = 10000 / cfg.maxPlansPerStep + 10;
+    for (int i = 0; i < steps; ++i) b.crowd->step(kDt);
+    EXPECT_EQ(b.crowd->lastAvoidance(), cfg.largeCrowdAvoidance);
+    EXPECT_EQ(b.crowd->stats().waitingPlans, 0);
+    int walking = 0;
+    for (NavAgentId id : b.agents) {
+        const NavAgentState s = *b.crowd->state(id);
+        EXPECT_TRUE(s.onMesh);
+        walking += glm::length(s.velocity) > 0.1f;
+    }
+    EXPECT_GT(walking, 9000);
+}
+
+} // namespace
+} // namespace sf

@@ -80,16 +80,20 @@ struct NavCrowdConfig {
     /// A destination that jumps farther than this from the one the agent's path was planned to is
     /// re-planned; nearer moves slide the end of the existing path. m, >= 0.
     float replanDistance = 2.0f;
-    /// Neighbours and walls within this distance are avoided, m. Keep it small in dense crowds:
-    /// the neighbour grid hands each agent at most 32 candidates, in grid order, not nearest first.
-    float neighbourRange = 3.0f;
+    /// Neighbours and walls within this distance are avoided, m, > 0. The neighbour search is the
+    /// crowd's biggest cost after velocity sampling and grows with the square of this range in
+    /// dense crowds; the grid also hands each agent at most 32 candidates, in grid order, not
+    /// nearest first, so a wide range in a dense crowd can miss the nearest ones.
+    float neighbourRange = 2.5f;
     /// How far ahead an agent looks for shortcuts along its path, m.
     float pathOptimizationRange = 15.0f;
     NavAvoidance avoidance = NavAvoidance::Medium;
-    /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` instead:
-    /// velocity sampling costs grow with density and dominate big battles.
+    /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` and
+    /// `largeCrowdNeighbourRange` instead (back below 90 % of it): velocity sampling and the
+    /// neighbour search dominate big battles (see bench/nav for the figures).
     int largeCrowdThreshold = 2000;
     NavAvoidance largeCrowdAvoidance = NavAvoidance::Separation;
+    float largeCrowdNeighbourRange = 1.5f;  // m, > 0
     /// Strength of NavAvoidance::Separation, > 0.
     float separationWeight = 2.0f;
     /// Full path searches per step, >= 1. Agents whose destination jumped wait in order for theirs
@@ -113,6 +117,14 @@ struct NavAgentState {
     bool stopped = false;       // the stopped flag
     bool enabled = false;       // switched on
     bool onMesh = false;        // switched on and placed on the mesh: moved by the crowd
+};
+
+/// Running totals, for tests and benchmarks.
+struct NavCrowdStats {
+    std::uint64_t plans = 0;    // full path searches
+    std::uint64_t slides = 0;   // moved destinations followed by sliding the path's end
+    std::uint64_t steps = 0;
+    int waitingPlans = 0;       // agents waiting for a full path after the last step
 };
 
 class NavCrowd {
@@ -173,7 +185,8 @@ public:
     /// Advances every switched-on agent by `dt` seconds (> 0; the host's fixed step is 0.02 s).
     void step(float dt);
     /// Avoidance used by the last step (see largeCrowdThreshold).
-    NavAvoidance lastAvoidance() const { return lastAvoidance_; }
+    NavAvoidance lastAvoidance() const { return large_ ? config_.largeCrowdAvoidance : config_.avoidance; }
+    const NavCrowdStats& stats() const { return stats_; }
 
 private:
     struct Slot;
@@ -185,7 +198,7 @@ private:
     void updateDestination(Slot& s, std::uint32_t index);
     void plan(Slot& s);
     void refreshState(Slot& s);
-    void setAvoidance(NavAvoidance avoidance);
+    void setLargeCrowd(bool large);
 
     std::shared_ptr<const NavMesh> mesh_;
     NavCrowdConfig config_;
@@ -195,8 +208,8 @@ private:
     std::deque<std::uint32_t> planQueue_;   // slots waiting for a full path, first come first served
     int size_ = 0;
     int movingCount_ = 0;
-    NavAvoidance lastAvoidance_ = NavAvoidance::None;
-    NavAvoidance appliedAvoidance_ = NavAvoidance::None;
+    NavCrowdStats stats_;
+    bool large_ = false;  // stepping with the large-crowd settings
 };
 
 } // namespace sf
