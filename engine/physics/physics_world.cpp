@@ -110,6 +110,7 @@ struct BodySlot {
     bool isTrigger = false;
     LayerMask group = kDefaultLayer, mask = kAllLayers;
     bool concave = false;  // carries a mesh or plane
+    bool aabbDirty = false;  // placed since its broad-phase bounds were last updated
     std::vector<std::uint32_t> joints;
 };
 
@@ -248,6 +249,9 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> touching;  // sorted
     std::vector<PairKey> scratch;
     std::vector<ContactEvent> enters, exits;
+    // Bodies placed since their bounds were last updated. Thousands of soldiers are placed every
+    // step; their bounds are brought up to date once, by the next ray cast or step.
+    std::vector<std::uint32_t> dirtyAabbs;
 
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -275,6 +279,23 @@ struct PhysicsWorld::Impl {
         broadphase.reset();
         dispatcher.reset();
         config.reset();
+    }
+
+    void markAabbDirty(std::uint32_t i) {
+        BodySlot& b = bodies.items[i];
+        if (!b.inWorld || b.aabbDirty) return;
+        b.aabbDirty = true;
+        dirtyAabbs.push_back(i);
+    }
+    // onlyStatic: before a step, which itself updates every awake body's bounds.
+    void flushAabbs(bool onlyStatic) {
+        for (std::uint32_t i : dirtyAabbs) {
+            BodySlot& b = bodies.items[i];
+            if (!b.live || !b.aabbDirty) continue;
+            b.aabbDirty = false;
+            if (b.inWorld && (!onlyStatic || !b.rb->isActive())) world->updateSingleAabb(b.rb.get());
+        }
+        dirtyAabbs.clear();
     }
 
     BodyId bodyId(std::uint32_t i) const { return BodyId{i, bodies.items[i].generation}; }
@@ -770,7 +791,7 @@ Status PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation, bool telep
         rb.activate(true);
         break;
     }
-    if (b->inWorld) m_->world->updateSingleAabb(&rb);
+    m_->markAabbDirty(id.index);
     return Status::Ok;
 }
 
@@ -1199,6 +1220,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& q) const {
     d /= len;
     glm::dvec3 o(q.origin);
     double reach = std::min(double(q.maxDistance), double(kRayReach));
+    m_->flushAabbs(false);
     Impl::RayCaster cb(*m_, q, o, d, reach);
     // The broad phase gets a slightly longer ray: a shape whose bounds end exactly at maxDistance
     // must still reach the exact test, which applies the real limit.
@@ -1211,6 +1233,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& q) const {
 // --- stepping --------------------------------------------------------------------------------
 
 void PhysicsWorld::step() {
+    m_->flushAabbs(true);
     // maxSubSteps 0: exactly one internal step of fixedStep seconds, no interpolation.
     m_->world->stepSimulation(m_->def.fixedStep, 0, m_->def.fixedStep);
     ++m_->steps;

@@ -222,6 +222,14 @@ TEST_F(RaycastTest, MovedBodiesAreFoundAtTheirNewPlaceBeforeAnyStep) {
     ASSERT_EQ(world.setPose(soldier, {20, 0, 20}, Quat(1, 0, 0, 0)), Status::Ok);
     EXPECT_EQ(world.raycast(down({0, 10, 0}))->collider, ground.collider);
     EXPECT_EQ(world.raycast(down({20, 10, 20}))->collider, capsule);
+    // Static bodies too, before and after a step.
+    auto rock = world.createStaticCollider(boxDef({1, 1, 1}), {-20, 0.5f, 0});
+    ASSERT_EQ(world.setPose(rock.value.body, {-30, 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
+    world.step();
+    EXPECT_EQ(world.raycast(down({-30, 10, 0}))->collider, rock.value.collider);
+    ASSERT_EQ(world.setPose(rock.value.body, {-40, 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
+    EXPECT_EQ(world.raycast(down({-40, 10, 0}))->collider, rock.value.collider);
+    EXPECT_EQ(world.raycast(down({-30, 10, 0}))->collider, ground.collider);
 }
 
 TEST_F(RaycastTest, MeshGroundFarAwayIsStillExact) {
