@@ -139,12 +139,15 @@ TemplateRef AssetRegistry::loadTemplate(std::string_view name, std::string* erro
 DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
     if (auto it = data_.find(name); it != data_.end()) return it->second.get();
     if (auto it = dataErrors_.find(name); it != dataErrors_.end()) {
-        if (error) *error = it->second;
+        if (error)
+            *error = it->second;
+        else
+            log::error("{}", it->second);
         return nullptr;
     }
     std::string file = dataFile(name);
     auto failWith = [&](std::string message) -> DataAsset* {
-        log::error("{}", message);
+        if (!error) log::error("{}", message);
         dataErrors_[std::string(name)] = message;
         if (error) *error = message;
         return nullptr;
@@ -189,6 +192,8 @@ DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
 void AssetRegistry::reportWrongDataType(std::string_view name, const std::string& expected) {
     log::error("data asset '{}' is not a {}", name, expected);
 }
+
+void AssetRegistry::reportError(const std::string& message) { log::error("{}", message); }
 
 std::shared_ptr<void> AssetRegistry::loadTyped(std::type_index type, const std::string& typeName,
                                                std::string_view relative, std::string* error) {

@@ -111,6 +111,7 @@ public:
     template <class T> T* data(std::string_view name) {
         std::string error;
         DataAsset* d = loadData(name, &error);
+        if (!d) reportError(error);
         T* t = dynamic_cast<T*>(d);
         if (d && !t) reportWrongDataType(name, typeOf<T>().name);
         return t;
@@ -140,6 +141,7 @@ private:
     std::shared_ptr<void> loadTyped(std::type_index type, const std::string& typeName, std::string_view relative,
                                     std::string* error);
     void reportWrongDataType(std::string_view name, const std::string& expected);
+    void reportError(const std::string& message);
 
     std::filesystem::path root_;
     bool sceneListLoaded_ = false;
