@@ -69,6 +69,7 @@ void MeshData::makeFlat() {
             if (!colors.empty()) out.colors.push_back(colors[i]);
         }
     }
+    out.flatShading = flatShading;
     *this = std::move(out);
 }
 
@@ -86,6 +87,7 @@ void MeshData::computeNormals() {
 }
 
 void MeshData::append(const MeshData& other, const Mat4& m) {
+    if (positions.empty()) flatShading = other.flatShading;
     std::uint32_t base = std::uint32_t(positions.size());
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     bool mirror = glm::determinant(glm::mat3(m)) < 0.0f;
@@ -148,9 +150,7 @@ void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
     }
 }
 
-void finish(MeshData& m, bool flat) {
-    if (flat) m.makeFlat();
-}
+void finish(MeshData& m, bool flat) { m.flatShading = flat; }
 
 } // namespace
 
@@ -174,6 +174,7 @@ MeshData makeCube(Vec3 size) {
         }
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
+    m.flatShading = true;
     return m;
 }
 
@@ -354,6 +355,13 @@ MeshFileResult parseMeshJson(const std::string& text, const std::string& src) {
         }
         m.indices.push_back(v.get<std::uint32_t>());
     }
+    if (auto fs = doc.find("flatShading"); fs != doc.end()) {
+        if (!fs->is_boolean()) {
+            r.error = src + ": field \"flatShading\" must be true or false";
+            return r;
+        }
+        m.flatShading = fs->get<bool>();
+    }
     if (m.normals.empty() && !m.positions.empty()) {
         // Indices must be in range before the faces can be read.
         for (std::size_t i = 0; i < m.indices.size(); ++i)
@@ -398,6 +406,7 @@ std::string meshToJson(const MeshData& m) {
     if (!m.uvs.empty()) doc["uvs"] = std::move(uv);
     if (!m.colors.empty()) doc["colors"] = std::move(col);
     doc["indices"] = m.indices;
+    if (m.flatShading) doc["flatShading"] = true;
     return doc.dump();
 }
 

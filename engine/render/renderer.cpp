@@ -67,6 +67,9 @@ private:
 struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool flat = false;
+    MeshId lod;            // coarser stand-in when small on screen
+    float lodPixels = 0;
     MeshInfo info;
     Vec3 center{0};
     float radius = 0;
@@ -117,6 +120,7 @@ struct Resolved {
     GLuint tex = 0;
     Vec3 center{0};
     float radius = 0;
+    bool coarse = false;
 };
 
 struct Batch {
@@ -337,6 +341,7 @@ struct Renderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         g.indexCount = GLsizei(m.indices.size());
+        g.flat = m.flatShading;
         Bounds b = m.bounds();
         g.info.bounds = b;
         g.info.vertexCount = m.positions.size();
@@ -443,6 +448,10 @@ Renderer::CreateResult Renderer::create() {
     glBindVertexArray(0);
 
     for (const std::string& name : builtinMeshNames()) rend->createMesh(makeBuiltinMesh(name), name);
+    // Coarser round primitives for parts far from the camera.
+    rend->setMeshLod(rend->findMesh("sphere"), rend->createMesh(makeSphere(0.5f, 6, 4), "sphere (coarse)"));
+    rend->setMeshLod(rend->findMesh("capsule"), rend->createMesh(makeCapsule(0.5f, 2.0f, 6, 1), "capsule (coarse)"));
+    rend->setMeshLod(rend->findMesh("cylinder"), rend->createMesh(makeCylinder(0.5f, 2.0f, 6), "cylinder (coarse)"));
     m.ensureShadowMap(rend->quality_.shadowResolution);
     r.status = RenderStatus::Ok;
     r.renderer = std::move(rend);
@@ -491,6 +500,14 @@ void Renderer::destroyMesh(MeshId id) {
     glDeleteBuffers(1, &g->ibo);
     if (!g->info.name.empty()) impl_->meshNames.erase(g->info.name);
     impl_->meshes.remove(id);
+}
+
+bool Renderer::setMeshLod(MeshId mesh, MeshId coarser, float belowPixels) {
+    MeshGpu* g = impl_->meshes.get(mesh);
+    if (!g || (coarser && !impl_->meshes.get(coarser)) || coarser == mesh) return false;
+    g->lod = coarser;
+    g->lodPixels = belowPixels;
+    return true;
 }
 
 MeshId Renderer::findMesh(std::string_view name) const {
@@ -730,7 +747,9 @@ void Renderer::endFrame() {
     Mat4 viewProj = cam.viewProjection(aspect);
     auto planes = frustumPlanes(viewProj);
 
-    // Resolve every item once: mesh, shader, picture and bounding sphere.
+    // Resolve every item once: mesh (or its coarser stand-in), shader, picture, bounding sphere.
+    Vec3 camFwd = cam.forward();
+    float pixelsPerUnitAtOne = float(m.height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDegToRad * 0.5f);
     m.resolved.assign(m.items.size(), Resolved{});
     for (std::size_t i = 0; i < m.items.size(); ++i) {
         const Item& it = m.items[i];
@@ -760,6 +779,16 @@ void Renderer::endFrame() {
         float s = std::max({glm::length(Vec3(it.world[0])), glm::length(Vec3(it.world[1])), glm::length(Vec3(it.world[2]))});
         r.radius = g->radius * s;
         r.mesh = g;
+        if (g->lod) {
+            float depth = std::max(glm::dot(r.center - cam.position, camFwd), cam.nearClip);
+            if (r.radius / depth * pixelsPerUnitAtOne < g->lodPixels) {
+                if (const MeshGpu* coarse = m.meshes.get(g->lod)) {
+                    r.mesh = coarse;
+                    r.meshIndex = g->lod.index;
+                    r.coarse = true;
+                }
+            }
+        }
     }
 
     // Build batches. Instance data for every pass goes into one buffer, uploaded once.
@@ -795,6 +824,7 @@ void Renderer::endFrame() {
             continue;
         }
         ++st.drawn;
+        st.coarse += r.coarse ? 1 : 0;
         if (m.shaders[r.shader].info.translucent) {
             Vec3 d = r.center - cam.position;
             m.translucent.push_back({glm::dot(d, d), i});
@@ -831,7 +861,7 @@ void Renderer::endFrame() {
         m.batchIndex.clear();
         for (std::uint32_t i = 0; i < m.resolved.size(); ++i) {
             const Resolved& r = m.resolved[i];
-            if (!r.mesh || !m.shaders[r.shader].info.castsShadows) continue;
+            if (!r.mesh || !m.shaders[r.shader].info.castsShadows || !m.items[i].material.castShadows) continue;
             if (!sphereInFrustum(cplanes, r.center, r.radius)) continue;
             addToBatches(m.shadowBatches[c], r.meshIndex, i);
         }
@@ -890,7 +920,6 @@ void Renderer::endFrame() {
     glActiveTexture(GL_TEXTURE0);
 
     m.progFrameSet[0] = m.progFrameSet[1] = false;
-    Vec3 camFwd = cam.forward();
     auto useProgram = [&](int p) {
         gl::Program& pr = m.progs[p];
         glUseProgram(pr.id());
@@ -905,8 +934,9 @@ void Renderer::endFrame() {
         glUniform1i(pr.loc("uShadowMap"), 1);
         glUniform3fv(pr.loc("uLightDir"), 1, glm::value_ptr(light_.direction()));
         float li = std::max(light_.intensity, 0.0f);
-        glUniform3f(pr.loc("uLightColor"), light_.color.r * li, light_.color.g * li, light_.color.b * li);
-        glUniform3f(pr.loc("uAmbient"), env.ambient.r, env.ambient.g, env.ambient.b);
+        auto sq = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
+        glUniform3f(pr.loc("uLightColor"), sq(light_.color.r) * li, sq(light_.color.g) * li, sq(light_.color.b) * li);
+        glUniform3f(pr.loc("uAmbient"), sq(env.ambient.r), sq(env.ambient.g), sq(env.ambient.b));
         glUniform3fv(pr.loc("uCamFwd"), 1, glm::value_ptr(camFwd));
         glUniform1i(pr.loc("uCascadeCount"), shadow.count);
         Mat4 vps[kMaxShadowCascades];
@@ -941,9 +971,13 @@ void Renderer::endFrame() {
             currentTex = r.tex;
         }
     };
+    auto setFlat = [&](const Resolved& r) {
+        if (m.shaders[r.shader].program == kProgramLit) glUniform1i(m.progs[kProgramLit].loc("uFlat"), r.mesh->flat ? 1 : 0);
+    };
     glDisable(GL_BLEND);
     for (const Batch& b : m.opaque) {
         bindFor(*b.first);
+        setFlat(*b.first);
         m.drawInstanced(*b.first->mesh, b.instanceStart, b.instanceCount);
         ++st.opaqueDrawCalls;
     }
@@ -953,6 +987,7 @@ void Renderer::endFrame() {
         glDepthMask(GL_FALSE);
         for (const Run& run : runs) {
             bindFor(*run.r);
+            setFlat(*run.r);
             m.drawInstanced(*run.r->mesh, run.start, run.count);
             ++st.translucentDrawCalls;
         }

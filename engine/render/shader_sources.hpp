@@ -3,7 +3,7 @@
 // offers (no geometry shaders, no buffer textures), so a phone build needs only the version line.
 //
 // Colours are authored in display (sRGB-like) values; lit shaders light in linear space
-// (power 2.2) and convert back, so an ambient colour of (v, v, v) darkens a colour by about v.
+// (gamma 2) and convert back, so an ambient colour of (v, v, v) alone darkens a colour by v.
 namespace sf::render::glsl {
 
 // Vertex layout shared by every mesh: 0 position, 1 normal, 2 uv, 3 vertex colour; per instance
@@ -55,8 +55,8 @@ out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2DArrayShadow uShadowMap;
 uniform vec3 uLightDir;     // direction the light travels
-uniform vec3 uLightColor;   // colour * intensity
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;   // (colour * intensity) squared: linear
+uniform vec3 uAmbient;      // ambient colour squared: linear
 uniform vec3 uCamFwd;
 uniform int uCascadeCount;  // 0: no shadows
 uniform mat4 uCascadeVP[4];
@@ -66,6 +66,7 @@ uniform vec4 uDepthBias;    // depth bias of each cascade in its 0..1 depth unit
 uniform vec4 uShadowParams; // distance, strength, unused, normal bias (texels)
 uniform float uShadowInvRes;
 uniform int uSoftShadows;
+uniform int uFlat;          // 1: one normal per face from the screen-space slope of the surface
 
 float shadowTap(int layer, vec3 p) {
     return texture(uShadowMap, vec4(p.xy, float(layer), p.z));
@@ -103,14 +104,19 @@ void main() {
     vec4 base = texture(uTex, vUv) * vColor;
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    if (uFlat != 0) {
+        vec3 f = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+        n = dot(f, uCamPos - vWorld) < 0.0 ? -f : f; // the face we see faces us
+    }
     float ndl = max(dot(n, -uLightDir), 0.0);
     float vis = ndl > 0.0 ? sunVisibility(n, ndl) : 1.0;
-    vec3 albedo = pow(max(base.rgb, vec3(0.0)), vec3(2.2));
+    // Light adds up in linear space. Gamma 2 (square, square root) stands in for 2.2: close to
+    // the eye and much cheaper per pixel on a software rasteriser. uAmbient and uLightColor come
+    // in linear already.
+    vec3 albedo = base.rgb * base.rgb;
     // Soft sky ambient: a little brighter on surfaces facing up than on those facing down.
     float sky = 0.8 + 0.2 * n.y;
-    vec3 ambient = pow(max(uAmbient, vec3(0.0)), vec3(2.2)) * sky;
-    vec3 sun = pow(max(uLightColor, vec3(0.0)), vec3(2.2)) * (ndl * vis);
-    vec3 c = pow(albedo * (ambient + sun), vec3(1.0 / 2.2));
+    vec3 c = sqrt(albedo * (uAmbient * sky + uLightColor * (ndl * vis)));
     fragColor = vec4(applyFog(c, vWorld), base.a);
 }
 )";
@@ -135,9 +141,9 @@ uniform mat4 uLightVP;
 void main() { gl_Position = uLightVP * (iModel * vec4(aPos, 1.0)); }
 )";
 
+// Depth only: no colour output, the cheapest fragment stage there is.
 inline constexpr const char* kShadowFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 // Particles: one quad (corner in -0.5..0.5) per particle, facing the camera.

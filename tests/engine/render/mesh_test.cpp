@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
     Render, Primitives,
     ::testing::Values(PrimitiveCase{"cube", makeCube(), Vec3(-0.5f), Vec3(0.5f)},
                       PrimitiveCase{"box", makeCube({2, 1, 4}), {-1, -0.5f, -2}, {1, 0.5f, 2}},
-                      PrimitiveCase{"sphere", makeSphere(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"sphere", makeSphere(0.5f, 12, 8), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"smooth sphere", makeSphere(1.0f, 12, 8, false), {-1, -1, -1}, {1, 1, 1}},
-                      PrimitiveCase{"capsule", makeCapsule(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      PrimitiveCase{"short capsule", makeCapsule(0.5f, 0.2f), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+                      PrimitiveCase{"capsule", makeCapsule(0.5f, 2.0f, 12, 2), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                      PrimitiveCase{"short capsule", makeCapsule(0.5f, 0.2f, 12, 2), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       PrimitiveCase{"cylinder", makeCylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
                       PrimitiveCase{"smooth cylinder", makeCylinder(0.25f, 1.0f, 8, false), {-0.25f, -0.5f, -0.25f}, {0.25f, 0.5f, 0.25f}},
                       PrimitiveCase{"plane", makePlane(), {-5, 0, -5}, {5, 0, 5}},
@@ -166,7 +166,14 @@ TEST(MeshFile, RejectsBadFilesNamingTheField) {
 }
 
 TEST(Mesh, BuiltinNamesAllMakeMeshes) {
-    for (const std::string& n : builtinMeshNames()) EXPECT_EQ(makeBuiltinMesh(n).validate(), "") << n;
+    for (const std::string& n : builtinMeshNames()) {
+        MeshData m = makeBuiltinMesh(n);
+        EXPECT_EQ(m.validate(), "") << n;
+        // Low-poly round shapes are inscribed: a little inside the nominal radius, never outside.
+        Bounds b = m.bounds();
+        EXPECT_LE(b.max.x, (n == "plane" ? 5.0f : 0.5f) + 1e-5f) << n;
+        EXPECT_GE(b.max.x, (n == "plane" ? 5.0f : 0.45f)) << n;
+    }
     EXPECT_TRUE(makeBuiltinMesh("teapot").positions.empty());
 }
 

@@ -28,6 +28,10 @@ struct MeshData {
     std::vector<Vec2> uvs;                 ///< optional; empty or one per position; (0,0) bottom-left of a picture
     std::vector<Color> colors;             ///< optional; empty or one per position; multiplies the material colour
     std::vector<std::uint32_t> indices;    ///< three per triangle
+    /// Drawn with one normal per face, worked out on the GPU: the faceted look while vertices stay
+    /// shared (about six times fewer vertices to transform than makeFlat() gives). The stored
+    /// normals then only steer the shadow lookup.
+    bool flatShading = false;
 
     std::size_t vertexCount() const { return positions.size(); }
     std::size_t triangleCount() const { return indices.size() / 3; }
@@ -37,25 +41,28 @@ struct MeshData {
     /// range, a zero or non-unit normal, a triangle wound against its normals).
     std::string validate() const;
 
-    /// Gives every triangle its own three vertices with the face normal: the flat, faceted look.
+    /// Gives every triangle its own three vertices with the face normal: the faceted look with
+    /// normals of its own (for tools that need them; flatShading is cheaper to draw).
     void makeFlat();
     /// Recomputes normals from the faces: flat when the vertices are unshared, averaged otherwise.
     void computeNormals();
-    /// Appends `other` transformed by `m` (normals by its inverse transpose).
+    /// Appends `other` transformed by `m` (normals by its inverse transpose). An empty mesh takes
+    /// the other's flatShading; otherwise this mesh's flag stays.
     void append(const MeshData& other, const Mat4& m = Mat4(1.0f));
 };
 
-// Primitives, centred on the origin unless said. `flat` gives the faceted look (default): the
-// game's soldiers are low-poly and flat-shaded. Segment counts are clamped to at least 3.
+// Primitives, centred on the origin unless said. `flat` gives the faceted look (default) through
+// flatShading, with shared vertices: the game's soldiers are low-poly and flat-shaded. Segment
+// counts are clamped to at least 3; the defaults keep a ten-part soldier near 550 triangles.
 /// Box of edge lengths `size`; 24 vertices, each face with uvs over the whole picture.
 MeshData makeCube(Vec3 size = {1, 1, 1});
 /// Sphere of `radius` with `segments` around the y axis and `rings` from pole to pole.
-MeshData makeSphere(float radius = 0.5f, int segments = 16, int rings = 10, bool flat = true);
+MeshData makeSphere(float radius = 0.5f, int segments = 12, int rings = 7, bool flat = true);
 /// Capsule along y: total height `height` (caps included, at least 2 * radius).
-MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 16, int capRings = 4,
+MeshData makeCapsule(float radius = 0.5f, float height = 2.0f, int segments = 10, int capRings = 2,
                      bool flat = true);
 /// Closed cylinder along y of total height `height`.
-MeshData makeCylinder(float radius = 0.5f, float height = 2.0f, int segments = 16, bool flat = true);
+MeshData makeCylinder(float radius = 0.5f, float height = 2.0f, int segments = 12, bool flat = true);
 /// Square in the xz plane facing +y with edge `size`, split into `cells` x `cells` squares.
 MeshData makePlane(float size = 10.0f, int cells = 1);
 /// Square of edge `size` in the xy plane facing -z (towards a camera that looks along +z).
@@ -69,7 +76,8 @@ MeshData makeBuiltinMesh(const std::string& name);
 
 /// Mesh files: JSON {"format": "sixfronts-mesh", "version": 1, "positions": [x, y, z, ...],
 /// "indices": [...], and optionally "normals": [...], "uvs": [u, v, ...], "colors": [r, g, b, a, ...]
-/// (0..1)}. Missing normals are computed from the faces. Errors name the file and the field.
+/// (0..1), "flatShading": true}. Missing normals are computed from the faces. Errors name the
+/// file and the field.
 struct MeshFileResult {
     bool ok = false;
     std::string error;

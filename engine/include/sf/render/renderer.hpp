@@ -33,7 +33,9 @@ namespace sf::render {
 /// still share one instanced draw.
 struct Material {
     ShaderId shader;
-    TextureId picture; ///< empty: plain white
+    TextureId picture;        ///< empty: plain white
+    bool castShadows = true;  ///< when the shader casts at all; off for ground and other parts that
+                              ///< never shade anything (saves a full shadow-map fill in software)
     bool operator==(const Material&) const = default;
 };
 
@@ -67,6 +69,7 @@ struct FrameStats {
     int canvasDrawCalls = 0;
     int submitted = 0;          ///< draw() calls this frame
     int drawn = 0;              ///< parts inside the camera's view
+    int coarse = 0;             ///< of those, drawn with their coarser level of detail
     int culled = 0;             ///< parts outside it (or with a stale id)
     int particles = 0;
     int quads2d = 0;
@@ -102,6 +105,10 @@ public:
     /// Replaces a mesh's vertices in place (same id). False for a stale id or an invalid mesh.
     bool updateMesh(MeshId id, const MeshData& mesh);
     void destroyMesh(MeshId id);
+    /// Draws `coarser` instead of `mesh` (in every pass, so shadows match) wherever the part's
+    /// bounding sphere is less than `belowPixels` in radius on screen. The built-in sphere, capsule
+    /// and cylinder come with one. An empty `coarser` removes it. False for stale ids.
+    bool setMeshLod(MeshId mesh, MeshId coarser, float belowPixels = 20.0f);
     /// Built-in names: see builtinMeshNames(). Empty id when unknown.
     MeshId findMesh(std::string_view name) const;
     const MeshInfo* meshInfo(MeshId id) const;

@@ -1,0 +1,133 @@
+#include <sf/platform/window.hpp>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using namespace sf;
+using namespace sf::platform;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowDesc d;
+        d.width = 200;
+        d.height = 100;
+        d.hidden = true;
+        auto r = Window::create(d);
+        if (!r.window) GTEST_SKIP() << "no window: " << r.error;
+        w = std::move(r.window);
+        std::vector<WindowEvent> drain;
+        w->pollEvents(drain);
+    }
+    std::vector<WindowEvent> pump() {
+        std::vector<WindowEvent> out;
+        w->pollEvents(out);
+        return out;
+    }
+    std::unique_ptr<Window> w;
+};
+
+TEST(KeyNames, AreLowerCaseWords) {
+    struct Case {
+        SDL_Keycode code;
+        const char* name;
+    };
+    const Case cases[] = {{SDLK_w, "w"},           {SDLK_x, "x"},         {SDLK_1, "1"},
+                          {SDLK_LSHIFT, "left shift"}, {SDLK_ESCAPE, "escape"}, {SDLK_SPACE, "space"},
+                          {SDLK_RETURN, "return"}, {SDLK_UP, "up"},       {SDLK_F11, "f11"},
+                          {SDLK_LCTRL, "left ctrl"}};
+    for (const Case& c : cases) EXPECT_EQ(keyName(c.code), c.name);
+}
+
+TEST_F(WindowTest, MakesACoreContextOfTheAskedSize) {
+    EXPECT_EQ(w->size(), glm::ivec2(200, 100));
+    EXPECT_EQ(w->drawableSize(), glm::ivec2(200, 100));
+    EXPECT_NE(w->glVersion().find("Core"), std::string::npos) << w->glVersion();
+}
+
+TEST_F(WindowTest, PumpReportsKeysButtonsMotionWheelTouchAndQuit) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_LSHIFT;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = SDLK_w;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 12;
+    e.button.y = 34;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 15;
+    e.motion.y = 30;
+    e.motion.xrel = 3;
+    e.motion.yrel = -4;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseY = 2.0f;
+    e.wheel.y = 2;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.6f;
+    e.tfinger.y = 0.25f;
+    e.tfinger.dx = 0.1f;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+
+    auto ev = pump();
+    std::vector<WindowEvent> seen;
+    for (auto& x : ev)
+        if (x.type != EventType::FocusGained && x.type != EventType::FocusLost && x.type != EventType::Resized) seen.push_back(x);
+    ASSERT_EQ(seen.size(), 8u);
+    EXPECT_EQ(seen[0].type, EventType::KeyDown);
+    EXPECT_EQ(seen[0].key, "left shift");
+    EXPECT_EQ(seen[1].type, EventType::KeyUp);
+    EXPECT_EQ(seen[1].key, "w");
+    EXPECT_EQ(seen[2].type, EventType::MouseDown);
+    EXPECT_EQ(seen[2].button, 1);
+    EXPECT_EQ(seen[2].position, Vec2(12, 34));
+    EXPECT_EQ(seen[3].type, EventType::MouseMove);
+    EXPECT_EQ(seen[3].delta, Vec2(3, -4));
+    EXPECT_EQ(seen[4].type, EventType::MouseWheel);
+    EXPECT_EQ(seen[4].delta.y, 2.0f);
+    EXPECT_EQ(seen[5].type, EventType::TouchDown);
+    EXPECT_EQ(seen[5].touchId, 7);
+    EXPECT_EQ(seen[5].position, Vec2(100, 25));
+    EXPECT_EQ(seen[6].type, EventType::TouchMove);
+    EXPECT_NEAR(seen[6].delta.x, 20.0f, 1e-4f);
+    EXPECT_EQ(seen[7].type, EventType::Quit);
+    EXPECT_TRUE(w->quitRequested());
+    w->clearQuit();
+    EXPECT_FALSE(w->quitRequested());
+}
+
+TEST_F(WindowTest, VSyncAndFullScreenCanBeChangedAtRunTime) {
+    EXPECT_EQ(w->setVSync(0), 0);
+    int one = w->setVSync(1);
+    EXPECT_TRUE(one == 1 || one == 0) << one; // a driver may refuse v-sync entirely
+    EXPECT_EQ(w->vSync(), one);
+    bool ok = w->setFullscreen(true);
+    EXPECT_EQ(w->fullscreen(), ok);
+    w->setFullscreen(false);
+    EXPECT_FALSE(w->fullscreen());
+    w->swap();
+}
+
+} // namespace
