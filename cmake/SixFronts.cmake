@@ -91,3 +91,13 @@ function(sf_add_subdirs dir)
     sf_add_subdirs(${dir}/${child})
   endforeach()
 endfunction()
+
+# sf_keep_declarations(<static library>): classes declared with SF_COMPONENT / SF_BEHAVIOUR /
+# SF_DATA_ASSET register themselves by name when the program starts and content files name them;
+# nothing else may refer to their object files, which the linker would then leave out of a static
+# library. This links the whole archive into every program that uses the library. Defined here so
+# that every module can call it whatever the order folders are configured in.
+function(sf_keep_declarations lib)
+  target_link_options(${lib} INTERFACE
+    "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+endfunction()
