@@ -473,7 +473,13 @@ std::optional<NavPoint> NavMesh::nearestPoint(Vec3 center, Vec3 halfExtents) con
     float nearest[3];
     if (dtStatusFailed(query_->findNearestPoly(&center.x, &halfExtents.x, filter_.get(), &ref, nearest)) || !ref)
         return std::nullopt;
-    return NavPoint{Vec3(nearest[0], nearest[1], nearest[2]), ref};
+    // The library picks among polygons whose bounds touch the box; the point itself may lie outside.
+    const Vec3 p(nearest[0], nearest[1], nearest[2]);
+    const Vec3 off = glm::abs(p - center);
+    constexpr float kSlack = 1e-3f;
+    if (off.x > halfExtents.x + kSlack || off.y > halfExtents.y + kSlack || off.z > halfExtents.z + kSlack)
+        return std::nullopt;
+    return NavPoint{p, ref};
 }
 
 std::uint32_t NavMesh::component(std::uint32_t poly) const {

@@ -100,6 +100,8 @@ struct NavBakeConfig {
     /// Largest grid side in cells (the input's x or z extent / cellSize). Bigger inputs are refused
     /// with NavBakeStatus::TooLarge rather than eating memory.
     int maxGridCells = 4096;
+
+    bool operator==(const NavBakeConfig&) const = default;
 };
 
 enum class NavBakeStatus : std::uint8_t {
@@ -156,7 +158,8 @@ public:
     Vec3 boundsMax() const { return boundsMax_; }
     std::uint64_t inputHash() const { return inputHash_; }
 
-    /// Nearest point of the mesh inside the box `center` +- `halfExtents` (metres), or none.
+    /// Nearest point of the mesh to `center` if it lies inside the box `center` +- `halfExtents`
+    /// (metres), else none.
     std::optional<NavPoint> nearestPoint(Vec3 center, Vec3 halfExtents) const;
     /// Like nearestPoint, but when the box finds nothing, searches the whole mesh.
     std::optional<NavPoint> nearestPointAnywhere(Vec3 center, Vec3 halfExtents) const;

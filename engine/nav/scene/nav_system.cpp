@@ -1,0 +1,177 @@
+#include <sf/nav/nav_system.hpp>
+
+#include <sf/core/world.hpp>
+#include <sf/log.hpp>
+#include <sf/nav/nav_agent.hpp>
+#include <sf/nav/nav_mesh_settings.hpp>
+#include <sf/nav/nav_obstacle.hpp>
+#include <sf/nav/nav_surface.hpp>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace sf {
+
+namespace {
+
+constexpr float kYawEpsilon = 1e-3f;  // degrees; smaller turns of the object are not fed back
+
+float yawOf(const Transform& t) { return toEuler(t.rotation()).y; }
+
+Mat4 boxMatrix(const Transform& t, Vec3 center) { return t.localToWorldMatrix() * glm::translate(Mat4(1.0f), center); }
+
+} // namespace
+
+void NavSystem::onSceneLoaded(const std::string&) { rebuild(); }
+
+void NavSystem::onSceneUnloaded(const std::string&) { dropCrowd(); }
+
+void NavSystem::dropCrowd() {
+    crowd_.reset();
+    ++epoch_;
+}
+
+const NavBakeResult& NavSystem::rebuild() {
+    World& w = world();
+    const NavMeshSettings* settings = nullptr;
+    for (NavMeshSettings* s : w.findComponents<NavMeshSettings>())
+        if (s->live()) {
+            settings = s;
+            break;
+        }
+    const NavMeshSettings defaults;
+    const NavMeshSettings& cfg = settings ? *settings : defaults;
+
+    NavBakeInput input;
+    for (NavSurface* s : w.findComponents<NavSurface>())
+        if (s->live()) input.addBox(boxMatrix(s->transform(), s->center), s->size * 0.5f, NavArea::Ground);
+    for (NavObstacle* o : w.findComponents<NavObstacle>())
+        if (o->live()) input.addBox(boxMatrix(o->transform(), o->center), o->size * 0.5f, NavArea::Blocked);
+
+    dropCrowd();
+    const NavBakeConfig bakeConfig = cfg.bakeConfig();
+    const std::uint64_t hash = input.contentHash();
+    if (mesh_ && hash == cachedHash_ && bakeConfig == cachedConfig_) {
+        bake_.status = NavBakeStatus::Ok;
+        bake_.reason.clear();
+        bake_.mesh = mesh_;
+    } else if (input.empty()) {
+        mesh_.reset();
+        bake_ = {};
+        bake_.status = NavBakeStatus::NoWalkableSurface;
+        bake_.reason = "the scene has no live NavSurface";
+    } else {
+        bake_ = NavMesh::bake(input, bakeConfig);
+        ++bakes_;
+        mesh_ = bake_.mesh;
+        cachedHash_ = hash;
+        cachedConfig_ = bakeConfig;
+        if (!bake_)
+            log::error("navigation mesh of scene '{}' not baked ({}): {}; its agents stand still", w.sceneName(),
+                       toString(bake_.status), bake_.reason);
+    }
+    if (!mesh_) return bake_;
+
+    if (cfg.maxAgents < 1 || cfg.maxAgents > NavCrowd::kMaxCapacity)
+        log::warn("NavMeshSettings.maxAgents {} of scene '{}' is outside 1..{}: using {}", cfg.maxAgents,
+                  w.sceneName(), NavCrowd::kMaxCapacity, cfg.crowdConfig().capacity);
+    crowd_ = std::make_unique<NavCrowd>(mesh_, cfg.crowdConfig());
+    for (NavAgent* a : agents_) addToCrowd(*a);
+    return bake_;
+}
+
+bool NavSystem::inCrowd(const NavAgent& a) const {
+    return crowd_ && a.epoch_ == epoch_ && crowd_->contains(a.id_);
+}
+
+void NavSystem::addToCrowd(NavAgent& a) {
+    if (!crowd_) return;
+    a.applied_ = a.params();
+    const Transform& t = a.transform();
+    a.writtenYaw_ = yawOf(t);
+    const Vec3 feet = t.position() - Vec3(0, a.baseOffset, 0);
+    a.id_ = crowd_->add(feet, a.applied_, a.object().path(), true, a.writtenYaw_);
+    a.epoch_ = epoch_;
+    if (!a.id_.valid()) return;
+    crowd_->setStopped(a.id_, a.stopped_);
+    if (a.hasDestination_) crowd_->setDestination(a.id_, a.destination_);
+}
+
+void NavSystem::attach(NavAgent& a) {
+    if (a.system_ == this) return;
+    a.system_ = this;
+    a.listIndex_ = agents_.size();
+    agents_.push_back(&a);
+    if (!crowd_) return;
+    if (inCrowd(a)) {
+        const Transform& t = a.transform();
+        crowd_->enable(a.id_, t.position() - Vec3(0, a.baseOffset, 0));
+        a.writtenYaw_ = yawOf(t);
+        crowd_->setFacing(a.id_, a.writtenYaw_);
+        syncParams(a);
+    } else {
+        addToCrowd(a);
+    }
+}
+
+void NavSystem::detach(NavAgent& a) {
+    if (a.system_ != this) return;
+    if (inCrowd(a)) crowd_->disable(a.id_);
+    // Swap-remove; the order of the list does not reach the crowd's own order.
+    NavAgent* last = agents_.back();
+    agents_[a.listIndex_] = last;
+    last->listIndex_ = a.listIndex_;
+    agents_.pop_back();
+    a.listIndex_ = SIZE_MAX;
+    a.system_ = nullptr;
+}
+
+void NavSystem::forget(NavAgent& a) {
+    detach(a);
+    if (inCrowd(a)) crowd_->remove(a.id_);
+    a.id_ = {};
+}
+
+void NavSystem::syncParams(NavAgent& a) {
+    const NavAgentParams p = a.params();
+    const NavAgentParams& q = a.applied_;
+    if (p.radius != q.radius || p.height != q.height || p.speed != q.speed || p.acceleration != q.acceleration ||
+        p.angularSpeed != q.angularSpeed || p.stoppingDistance != q.stoppingDistance) {
+        crowd_->setParams(a.id_, p);
+        a.applied_ = p;
+    }
+}
+
+void NavSystem::onFixedStep() {
+    if (!crowd_) return;
+    // Before: settings changed by behaviours this step, and turns given to the objects (an
+    // attacking soldier looks at its target) become the agents' facing.
+    for (NavAgent* a : agents_) {
+        if (!inCrowd(*a)) continue;
+        syncParams(*a);
+        if (a->updateRotation) {
+            const float yaw = yawOf(a->transform());
+            if (std::fabs(deltaAngle(yaw, a->writtenYaw_)) > kYawEpsilon) {
+                crowd_->setFacing(a->id_, yaw);
+                a->writtenYaw_ = yaw;
+            }
+        }
+    }
+    crowd_->step(world().time().fixedDeltaTime);
+    for (NavAgent* a : agents_) {
+        if (!inCrowd(*a)) continue;
+        const auto s = crowd_->state(a->id_);
+        if (!s || !s->onMesh) continue;
+        Transform& t = a->transform();
+        if (a->updatePosition) t.setPosition(s->position + Vec3(0, a->baseOffset, 0));
+        if (a->updateRotation && std::fabs(deltaAngle(a->writtenYaw_, s->facingYaw)) > kYawEpsilon) {
+            Vec3 e = toEuler(t.rotation());
+            e.y = s->facingYaw;
+            t.setRotation(fromEuler(e));
+            a->writtenYaw_ = s->facingYaw;
+        }
+    }
+}
+
+} // namespace sf
