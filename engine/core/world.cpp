@@ -588,7 +588,13 @@ Object* World::cloneDormant(const Object& source, Object* parent, std::vector<Ob
             return &o;
         }
     } builder{*this, ctx, created};
-    Object* root = builder.build(source, parent);
+    // The root is linked under its parent only after the copy is complete, so cloning an object
+    // under itself does not copy the copy.
+    Object* root = builder.build(source, nullptr);
+    if (parent) {
+        root->parent_ = parent;
+        parent->children_.push_back(root);
+    }
     (void)first;
     // Pass 2: declared fields, with references remapped now that every part exists.
     for (auto& [sc, c] : ctx.order) {
