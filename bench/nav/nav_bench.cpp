@@ -120,6 +120,44 @@ BENCHMARK(BM_CrowdStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A battle's pattern: every soldier chases one enemy soldier and is told its position every step
+// (the targets move, so destinations slide every step); averaged over 250 steps.
+void BM_CrowdChase(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    constexpr int kSteps = 250;
+    double totalMs = 0, worstMs = 0;
+    std::uint64_t plans = 0, slides = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Armies armies(n, {});
+        const int half = n / 2;
+        for (int i = 0; i < n; ++i) {
+            NavAgentParams p = *armies.crowd->params(armies.ids[i]);
+            p.stoppingDistance = 1.5f;
+            armies.crowd->setParams(armies.ids[i], p);
+        }
+        state.ResumeTiming();
+        for (int s = 0; s < kSteps; ++s) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < n; ++i) {
+                const NavAgentId target = armies.ids[(i + half) % n];
+                armies.crowd->setDestination(armies.ids[i], armies.crowd->state(target)->position);
+            }
+            armies.crowd->step(kDt);
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            totalMs += ms;
+            worstMs = std::max(worstMs, ms);
+        }
+        plans = armies.crowd->stats().plans;
+        slides = armies.crowd->stats().slides;
+    }
+    state.counters["ms_per_step"] = totalMs / (kSteps * static_cast<double>(state.iterations()));
+    state.counters["worst_step_ms"] = worstMs;
+    state.counters["plans"] = static_cast<double>(plans);
+    state.counters["slides"] = static_cast<double>(slides);
+}
+BENCHMARK(BM_CrowdChase)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Full path searches: 1,000 agents spread over the field re-targeted across the obstacles.
 void BM_PlanAcrossObstacles(benchmark::State& state) {
     NavCrowdConfig cfg;

@@ -64,6 +64,7 @@ struct NavCrowd::Slot {
     NavPoint planned;            // the destination the current path leads to
     bool hasPlanned = false;
     bool partial = false;        // the current path ends short of `planned` (unreachable)
+    float slid = 0;              // m the destination slid since the path was planned
 
     float remaining = 0;
     bool hasPath = false;
@@ -82,6 +83,7 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
                   "neighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {})", config_.neighbourRange,
                   config_.largeCrowdNeighbourRange);
     SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})", config_.separationWeight);
+    SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})", config_.refreshDistance);
     SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})", config_.maxPlansPerStep);
     crowd_ = dtAllocCrowd();
     SF_NAV_ASSERT(crowd_ && crowd_->init(config_.capacity, config_.maxAgentRadius, mesh_->detourMesh()),
@@ -331,7 +333,9 @@ bool NavCrowd::setDestination(NavAgentId id, Vec3 destination) {
     Slot* s = slot(id);
     if (!s) return false;
     if (s->hasDestination && std::memcmp(&s->requested, &destination, sizeof(Vec3)) == 0) return true;
-    const auto snapped = mesh_->nearestPointAnywhere(destination, config_.destinationHalfExtents);
+    const auto snapped = s->hasDestination
+                             ? mesh_->nearestPointFrom(s->wanted, destination, config_.destinationHalfExtents)
+                             : mesh_->nearestPointAnywhere(destination, config_.destinationHalfExtents);
     if (!snapped) return false;  // cannot happen on a baked mesh (it has at least one polygon)
     s->requested = destination;
     s->hasDestination = true;
@@ -376,6 +380,11 @@ void NavCrowd::updateDestination(Slot& s, std::uint32_t index) {
                 ag->targetRef = c.getLastPoly();
                 s.planned = s.wanted;
                 ++stats_.slides;
+                s.slid += jump;
+                if (s.slid <= config_.refreshDistance) return;
+                // Long chase: the slid path is usable meanwhile; queue a fresh one.
+                s.queued = true;
+                planQueue_.push_back(index);
                 return;
             }
         }
@@ -445,6 +454,7 @@ void NavCrowd::plan(Slot& s) {
     s.planned = s.wanted;
     s.hasPlanned = true;
     s.partial = cutOff || (!reaches && !outOfNodes);
+    s.slid = 0;
     ++stats_.plans;
 }
 
@@ -460,7 +470,6 @@ void NavCrowd::refreshState(Slot& s) {
     }
     if (s.crowdIndex < 0) {
         s.remaining = glm::distance(s.position, s.wanted.position);
-        s.pathPending = s.enabled;  // waits for a placement on the mesh
         return;
     }
     const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);

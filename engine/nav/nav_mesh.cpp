@@ -543,6 +543,17 @@ std::optional<NavPoint> NavMesh::nearestPointInComponent(Vec3 center, std::uint3
     }
 }
 
+std::optional<NavPoint> NavMesh::nearestPointFrom(const NavPoint& hint, Vec3 center, Vec3 halfExtents) const {
+    if (hint.poly && mesh_->isValidPolyRef(hint.poly)) {
+        float closest[3];
+        bool over = false;
+        if (dtStatusSucceed(query_->closestPointOnPoly(hint.poly, &center.x, closest, &over)) && over &&
+            std::fabs(closest[1] - center.y) <= halfExtents.y)
+            return NavPoint{Vec3(closest[0], closest[1], closest[2]), hint.poly};
+    }
+    return nearestPointAnywhere(center, halfExtents);
+}
+
 std::optional<NavPoint> NavMesh::nearestPointAnywhere(Vec3 center, Vec3 halfExtents) const {
     if (auto p = nearestPoint(center, halfExtents)) return p;
     const Vec3 reach = glm::max(glm::abs(center - boundsMin_), glm::abs(boundsMax_ - center)) + Vec3(1.0f);

@@ -271,12 +271,18 @@ TEST_F(NavCrowdTest, FollowingAMovingDestinationSlidesThePathInsteadOfReplanning
         if (distXZ(st(crowd, chaser).position, target) <= 1.6f) break;
     }
     EXPECT_LT(steps, 1500) << "the chaser never caught up";
-    EXPECT_EQ(crowd.stats().plans, plansAfterFirst) << "small moves must not re-plan";
     EXPECT_GT(crowd.stats().slides, 100u);
+    // Small moves slide the path; only every refreshDistance of sliding is it planned afresh.
+    const float slid = 1.0f * kDt * static_cast<float>(steps);
+    ASSERT_GT(slid, crowd.config().refreshDistance) << "the chase is too short to test the refresh";
+    const auto refreshes = crowd.stats().plans - plansAfterFirst;
+    EXPECT_GE(refreshes, 1u);
+    EXPECT_LE(refreshes, static_cast<std::uint64_t>(slid / crowd.config().refreshDistance) + 1);
+    const auto plansBeforeJump = crowd.stats().plans;
     // A jump far away re-plans once.
     crowd.setDestination(chaser, {-25, 0, 25});
     crowd.step(kDt);
-    EXPECT_EQ(crowd.stats().plans, plansAfterFirst + 1);
+    EXPECT_EQ(crowd.stats().plans, plansBeforeJump + 1);
 }
 
 TEST_F(NavCrowdTest, ClearedDestinationBrakesToAStand) {

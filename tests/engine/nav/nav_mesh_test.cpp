@@ -165,6 +165,18 @@ TEST_F(NavMeshWithBox, NearestPointIsOutsideTheBoxByTheAgentRadius) {
     EXPECT_FALSE(mesh->nearestPoint({0, 0, 0}, {0.5f, 0.5f, 0.5f}));
 }
 
+TEST_F(NavMeshWithBox, SnappingFromAHintAgreesWithTheFullSearch) {
+    const NavPoint hint = *mesh->nearestPoint({-6, 0, -6}, {1, 1, 1});
+    for (float x = -19; x <= 19; x += 1.7f)
+        for (float z = -19; z <= 19; z += 2.3f) {
+            const Vec3 p{x, 0.3f, z};
+            const auto full = mesh->nearestPointAnywhere(p, {4, 8, 4});
+            const auto quick = mesh->nearestPointFrom(hint, p, {4, 8, 4});
+            ASSERT_TRUE(full && quick);
+            EXPECT_LT(glm::distance(full->position, quick->position), 1e-3f) << x << ", " << z;
+        }
+}
+
 TEST_F(NavMeshWithBox, PathGoesAroundTheBox) {
     const NavPath path = mesh->findPath({-8, 0, 0}, {8, 0, 0});
     ASSERT_EQ(path.status, NavPath::Status::Complete);

@@ -80,6 +80,10 @@ struct NavCrowdConfig {
     /// A destination that jumps farther than this from the one the agent's path was planned to is
     /// re-planned; nearer moves slide the end of the existing path. m, >= 0.
     float replanDistance = 2.0f;
+    /// Once a followed destination has slid this far in total since its path was planned, the
+    /// path is planned afresh (queued like any plan), so that long chases keep straight paths
+    /// instead of an ever longer chain of slides. m, > 0.
+    float refreshDistance = 8.0f;
     /// Neighbours and walls within this distance are avoided, m, > 0. The neighbour search is the
     /// crowd's biggest cost after velocity sampling and grows with the square of this range in
     /// dense crowds; the grid also hands each agent at most 32 candidates, in grid order, not
@@ -107,11 +111,11 @@ struct NavAgentState {
     Vec3 position{};            // m, on the mesh when onMesh
     Vec3 velocity{};            // m/s; zero while off, stopped at rest, or off the mesh
     float facingYaw = 0;        // degrees in [0, 360), turned towards the velocity at angularSpeed
-    float remainingDistance = 0;// m, along the path's next corners (straight line while pending); 0 without destination
+    float remainingDistance = 0;// m, along the path's next corners (straight line while pending or off the mesh); 0 without destination
     Vec3 destination{};         // m, the snapped destination (valid when hasDestination)
     bool hasDestination = false;
     bool hasPath = false;       // a path towards the destination is being followed
-    bool pathPending = false;   // the path is being searched (the agent may already walk its first part)
+    bool pathPending = false;   // on the mesh and its path is being searched (it may still walk its old one)
     bool partialPath = false;   // the destination is unreachable; the path ends at the nearest reachable point
     bool reached = false;       // has a destination and is within stoppingDistance of its path's end
     bool stopped = false;       // the stopped flag

@@ -161,6 +161,10 @@ public:
     /// Nearest point of the mesh to `center` if it lies inside the box `center` +- `halfExtents`
     /// (metres), else none.
     std::optional<NavPoint> nearestPoint(Vec3 center, Vec3 halfExtents) const;
+    /// Like nearestPointAnywhere, but first tries the polygon of `hint` (a point snapped before):
+    /// a point straight above or below it (within halfExtents.y) is snapped to it at once, which
+    /// makes following a target that moves a little each step cheap.
+    std::optional<NavPoint> nearestPointFrom(const NavPoint& hint, Vec3 center, Vec3 halfExtents) const;
     /// Like nearestPoint, but when the box finds nothing, searches the whole mesh.
     std::optional<NavPoint> nearestPointAnywhere(Vec3 center, Vec3 halfExtents) const;
     /// Walks the mesh surface in a straight line from `from` (snapped within halfExtents) towards
