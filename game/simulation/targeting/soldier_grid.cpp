@@ -22,7 +22,9 @@ double pruneBound2(float d) {
 } // namespace
 
 int SoldierGrid::axisCell(double v, double origin, int cells, bool& outside) const {
-    const double f = std::floor((v - origin) * inv_);
+    // Range checks first, then truncation (= floor for the non-negative values left): cheaper
+    // than a floor call on every move.
+    const double f = (v - origin) * inv_;
     if (f < 0) {
         outside = true;
         return 0;
@@ -98,6 +100,7 @@ void SoldierGrid::insert(SoldierId id, Vec3 position, std::uint64_t order, std::
     n.outside = outside;
     if (outside) ++outside_;
     link(id, cell);
+    growHull(position);
     ++size_;
     histAdd(count);
 }
@@ -111,9 +114,17 @@ void SoldierGrid::erase(SoldierId id) {
     histRemove(n.count);
 }
 
+void SoldierGrid::growHull(Vec3 p) {
+    hullMinX_ = std::min(hullMinX_, double(p.x));
+    hullMaxX_ = std::max(hullMaxX_, double(p.x));
+    hullMinZ_ = std::min(hullMinZ_, double(p.z));
+    hullMaxZ_ = std::max(hullMaxZ_, double(p.z));
+}
+
 void SoldierGrid::move(SoldierId id, Vec3 position) {
     Node& n = nodes_[id];
     n.position = position;
+    growHull(position);
     bool outside = false;
     const std::uint32_t cell = cellOf(position, outside);
     if (outside != n.outside) {
@@ -225,8 +236,11 @@ void SoldierGrid::layCells(double originX, double originZ, double cellSize, int 
     cells_.assign(std::size_t(nx_) * std::size_t(nz_), Cell{});
     blocks_.assign(std::size_t(nbx_) * std::size_t(nbz_), Block{});
     outside_ = 0;
+    hullMinX_ = hullMinZ_ = kInf;
+    hullMaxX_ = hullMaxZ_ = -kInf;
     for (SoldierId id : ids) {
         Node& n = nodes_[id];
+        growHull(n.position);
         bool outside = false;
         const std::uint32_t cell = cellOf(n.position, outside);
         n.outside = outside;
@@ -239,52 +253,67 @@ void SoldierGrid::layCells(double originX, double originZ, double cellSize, int 
     ++relayouts_;
 }
 
-double SoldierGrid::boxDistance2(double qx, double qz, double x0, double x1, double z0, double z1) {
-    const double dx = std::max({x0 - qx, qx - x1, 0.0});
-    const double dz = std::max({z0 - qz, qz - z1, 0.0});
-    return dx * dx + dz * dz;
+namespace {
+
+// Squared distance from q to the interval [lo, hi] along one axis (0 inside).
+inline double gap2(double q, double lo, double hi) {
+    const double d = q < lo ? lo - q : (q > hi ? q - hi : 0.0);
+    return d * d;
 }
 
-void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, Best& best) {
+} // namespace
+
+void SoldierGrid::scanCell(std::uint32_t index, Vec3 from, std::int64_t limit, Best& best) {
+    Cell& cell = cells_[index];
+    std::int32_t cellMin = kNoCount;
+    for (std::uint32_t i = cell.head; i != kNone;) {
+        const Node& n = nodes_[i];
+        cellMin = std::min(cellMin, n.count);
+        if (n.count < limit) {
+            const float d = detail::distance(from, n.position);
+            if (best.id == kNoSoldier || d < best.distance || (d == best.distance && n.order < best.order)) {
+                best.id = i;
+                best.distance = d;
+                best.order = n.order;
+                best.bound2 = pruneBound2(d);
+            }
+        }
+        i = n.next;
+    }
+    cell.minCount = cellMin; // exact now
+}
+
+void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best) {
+    // The caller has checked the block's size, count bound and distance bound.
     Block& block = blocks_[std::size_t(bz * nbx_ + bx)];
-    if (block.size == 0 || block.minCount >= limit) return;
     const int cx0 = bx * kBlock, cx1 = std::min(cx0 + kBlock, nx_);
     const int cz0 = bz * kBlock, cz1 = std::min(cz0 + kBlock, nz_);
     const double qx = from.x, qz = from.z;
-    if (best.id != kNoSoldier &&
-        boxDistance2(qx, qz, edgesX_[std::size_t(cx0)], edgesX_[std::size_t(cx1)], edgesZ_[std::size_t(cz0)],
-                     edgesZ_[std::size_t(cz1)]) > best.bound2)
-        return;
-    bool whole = true; // every cell that may hold an eligible member was scanned
-    for (int cz = cz0; cz < cz1; ++cz) {
-        for (int cx = cx0; cx < cx1; ++cx) {
-            Cell& cell = cells_[std::size_t(cz * nx_ + cx)];
-            if (cell.size == 0 || cell.minCount >= limit) continue;
-            if (best.id != kNoSoldier &&
-                boxDistance2(qx, qz, edgesX_[std::size_t(cx)], edgesX_[std::size_t(cx) + 1],
-                             edgesZ_[std::size_t(cz)], edgesZ_[std::size_t(cz) + 1]) > best.bound2) {
+    auto clipX0 = [&](int i) { return std::max(edgesX_[std::size_t(i)], hullMinX_); };
+    auto clipX1 = [&](int i) { return std::min(edgesX_[std::size_t(i)], hullMaxX_); };
+    auto clipZ0 = [&](int i) { return std::max(edgesZ_[std::size_t(i)], hullMinZ_); };
+    auto clipZ1 = [&](int i) { return std::min(edgesZ_[std::size_t(i)], hullMaxZ_); };
+    double dx2[kBlock], dz2[kBlock];
+    for (int i = 0; i < cx1 - cx0; ++i) dx2[i] = gap2(qx, clipX0(cx0 + i), clipX1(cx0 + i + 1));
+    for (int j = 0; j < cz1 - cz0; ++j) dz2[j] = gap2(qz, clipZ0(cz0 + j), clipZ1(cz0 + j + 1));
+    bool whole = true;     // every cell that may hold an eligible member was scanned
+    bool eligible = false; // some scanned cell held one
+    for (int j = 0; j < cz1 - cz0; ++j) {
+        for (int i = 0; i < cx1 - cx0; ++i) {
+            const std::uint32_t index = std::uint32_t((cz0 + j) * nx_ + cx0 + i);
+            const Cell& cell = cells_[index];
+            if (cell.size == 0 || cell.minCount >= limit || index == scanned) continue;
+            if (dx2[i] + dz2[j] > best.bound2) {
                 whole = false;
                 continue;
             }
-            std::int32_t cellMin = kNoCount;
-            for (std::uint32_t i = cell.head; i != kNone;) {
-                const Node& n = nodes_[i];
-                cellMin = std::min(cellMin, n.count);
-                if (n.count < limit) {
-                    const float d = detail::distance(from, n.position);
-                    if (best.id == kNoSoldier || d < best.distance || (d == best.distance && n.order < best.order)) {
-                        best.id = i;
-                        best.distance = d;
-                        best.order = n.order;
-                        best.bound2 = pruneBound2(d);
-                    }
-                }
-                i = n.next;
-            }
-            cell.minCount = cellMin; // exact now
+            scanCell(index, from, limit, best);
+            eligible |= cell.minCount < limit;
         }
     }
-    if (whole) {
+    if (whole && !eligible) {
+        // Nothing here is below the limit: raise the block's stale bound so that later searches
+        // at this limit skip the block at once.
         std::int32_t m = kNoCount;
         for (int cz = cz0; cz < cz1; ++cz)
             for (int cx = cx0; cx < cx1; ++cx) m = std::min(m, cells_[std::size_t(cz * nx_ + cx)].minCount);
@@ -296,31 +325,65 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     if (size_ == 0 || limit <= std::int64_t(minCount_)) return kNoSoldier;
     maybeRelayout();
     bool ignored = false;
-    const int qbx = axisCell(from.x, ox_, nx_, ignored) / kBlock;
-    const int qbz = axisCell(from.z, oz_, nz_, ignored) / kBlock;
+    const int qcx = axisCell(from.x, ox_, nx_, ignored);
+    const int qcz = axisCell(from.z, oz_, nz_, ignored);
+    const int qbx = qcx / kBlock, qbz = qcz / kBlock;
     const double qx = from.x, qz = from.z;
-    const int maxRing = std::max({qbx, nbx_ - 1 - qbx, qbz, nbz_ - 1 - qbz});
     Best best;
+    // The point's own cell (or the border cell nearest to it) first: a tight bound at once.
+    const std::uint32_t own = std::uint32_t(qcz * nx_ + qcx);
+    if (cells_[own].size != 0 && cells_[own].minCount < limit) scanCell(own, from, limit, best);
+    // Block distance bounds along each axis, clipped to the hull.
+    auto blockGapX = [&](int bx) {
+        return gap2(qx, std::max(edgesX_[std::size_t(bx * kBlock)], hullMinX_),
+                    std::min(edgesX_[std::size_t(std::min((bx + 1) * kBlock, nx_))], hullMaxX_));
+    };
+    auto blockGapZ = [&](int bz) {
+        return gap2(qz, std::max(edgesZ_[std::size_t(bz * kBlock)], hullMinZ_),
+                    std::min(edgesZ_[std::size_t(std::min((bz + 1) * kBlock, nz_))], hullMaxZ_));
+    };
+    auto visit = [&](int bx, int bz, double gapZ) {
+        const Block& block = blocks_[std::size_t(bz * nbx_ + bx)];
+        if (block.size == 0 || block.minCount >= limit) return;
+        if (blockGapX(bx) + gapZ > best.bound2) return;
+        visitBlock(bx, bz, from, limit, own, best);
+    };
+    const int maxRing = std::max({qbx, nbx_ - 1 - qbx, qbz, nbz_ - 1 - qbz});
     for (int r = 0; r <= maxRing; ++r) {
         const int x0 = qbx - r, x1 = qbx + r, z0 = qbz - r, z1 = qbz + r;
         for (int bz = std::max(z0, 0); bz <= std::min(z1, nbz_ - 1); ++bz) {
+            const double gapZ = blockGapZ(bz);
+            if (gapZ > best.bound2) continue; // the whole row of blocks is too far
             if (bz == z0 || bz == z1) {
-                for (int bx = std::max(x0, 0); bx <= std::min(x1, nbx_ - 1); ++bx) visitBlock(bx, bz, from, limit, best);
+                for (int bx = std::max(x0, 0); bx <= std::min(x1, nbx_ - 1); ++bx) visit(bx, bz, gapZ);
             } else {
-                if (x0 >= 0) visitBlock(x0, bz, from, limit, best);
-                if (x1 < nbx_) visitBlock(x1, bz, from, limit, best);
+                if (x0 >= 0) visit(x0, bz, gapZ);
+                if (x1 < nbx_) visit(x1, bz, gapZ);
             }
         }
         if (best.id == kNoSoldier) continue;
-        // Everything not yet visited lies beyond one of the square's inner sides that is not at
-        // the grid's border (the border blocks reach to infinity and are inside the square).
-        double lb = kInf;
-        if (x0 > 0) lb = std::min(lb, qx - edgesX_[std::size_t(x0 * kBlock)]);
-        if (x1 < nbx_ - 1) lb = std::min(lb, edgesX_[std::size_t((x1 + 1) * kBlock)] - qx);
-        if (z0 > 0) lb = std::min(lb, qz - edgesZ_[std::size_t(z0 * kBlock)]);
-        if (z1 < nbz_ - 1) lb = std::min(lb, edgesZ_[std::size_t((z1 + 1) * kBlock)] - qz);
-        if (lb == kInf) break;
-        if (lb > 0 && lb * lb > best.bound2) break;
+        // Every unvisited member lies in the hull but outside the visited square of blocks: in
+        // one of the four slabs beyond the square's sides that are not at the grid's border
+        // (border blocks reach to infinity and belong to the square).
+        double lb2 = kInf;
+        bool rest = false;
+        if (x0 > 0) {
+            rest = true;
+            lb2 = std::min(lb2, gap2(qx, hullMinX_, edgesX_[std::size_t(x0 * kBlock)]) + gap2(qz, hullMinZ_, hullMaxZ_));
+        }
+        if (x1 < nbx_ - 1) {
+            rest = true;
+            lb2 = std::min(lb2, gap2(qx, edgesX_[std::size_t((x1 + 1) * kBlock)], hullMaxX_) + gap2(qz, hullMinZ_, hullMaxZ_));
+        }
+        if (z0 > 0) {
+            rest = true;
+            lb2 = std::min(lb2, gap2(qz, hullMinZ_, edgesZ_[std::size_t(z0 * kBlock)]) + gap2(qx, hullMinX_, hullMaxX_));
+        }
+        if (z1 < nbz_ - 1) {
+            rest = true;
+            lb2 = std::min(lb2, gap2(qz, edgesZ_[std::size_t((z1 + 1) * kBlock)], hullMaxZ_) + gap2(qx, hullMinX_, hullMaxX_));
+        }
+        if (!rest || lb2 > best.bound2) break;
     }
     return best.id;
 }
@@ -337,6 +400,8 @@ std::string SoldierGrid::check() const {
         if (cellOf(n.position, out) != n.cell) return "member " + std::to_string(id) + " in the wrong cell";
         if (out != n.outside) return "member " + std::to_string(id) + " with a wrong outside flag";
         if (out) ++outside;
+        if (n.position.x < hullMinX_ || n.position.x > hullMaxX_ || n.position.z < hullMinZ_ || n.position.z > hullMaxZ_)
+            return "member " + std::to_string(id) + " outside the hull";
         if (cells_[n.cell].minCount > n.count) return "cell minimum above a member's count";
         if (blocks_[blockOfCell(n.cell)].minCount > n.count) return "block minimum above a member's count";
         ++cellSize[n.cell];

@@ -15,6 +15,10 @@
 // the layout is rebuilt lazily, at the next query, when the army grew or shrank a lot, when many
 // soldiers are outside the box, or after many cell changes (amortised O(1) per move).
 //
+// Search: the point's own cell first (a tight bound at once), then square rings of blocks around
+// it until every unvisited block is provably farther than the best candidate; within a block,
+// cells are bounded by per-column and per-row distances.
+//
 // Costs: insert, erase, move and count changes O(1) (plus the rare lazy relayout, O(members +
 // cells)); a query visits the blocks and cells around the point out to the answer's distance.
 #include "simulation/targeting/target_selection.hpp"
@@ -61,7 +65,7 @@ public:
 
 private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-    static constexpr int kBlock = 8;           ///< cells per block side
+    static constexpr int kBlock = 4;           ///< cells per block side
     static constexpr int kSoldiersPerCell = 2; ///< layout target
     static constexpr int kMaxCellsPerAxis = 1000;
 
@@ -103,8 +107,9 @@ private:
     std::vector<SoldierId> members(double& minX, double& maxX, double& minZ, double& maxZ) const;
     void layCells(double originX, double originZ, double cellSize, int cellsX, int cellsZ,
                   const std::vector<SoldierId>& members);
-    void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, Best& best);
-    static double boxDistance2(double qx, double qz, double x0, double x1, double z0, double z1);
+    void scanCell(std::uint32_t cell, Vec3 from, std::int64_t limit, Best& best);
+    void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best);
+    void growHull(Vec3 p);
 
     std::vector<Node> nodes_; ///< by soldier id
     std::vector<Cell> cells_ = std::vector<Cell>(1);
@@ -121,6 +126,11 @@ private:
     bool laidOut_ = false;
     std::size_t layoutSize_ = 0;  ///< members at the last relayout
     std::size_t outside_ = 0;     ///< members beyond the laid-out box
+    /// A box holding every member (x, z): exact at a layout, grown by every insert and move.
+    /// Cells and the unvisited rest of the grid are clipped to it, so border cells that reach to
+    /// infinity still get a useful distance bound.
+    double hullMinX_ = std::numeric_limits<double>::infinity(), hullMaxX_ = -std::numeric_limits<double>::infinity();
+    double hullMinZ_ = std::numeric_limits<double>::infinity(), hullMaxZ_ = -std::numeric_limits<double>::infinity();
     std::size_t cellMoves_ = 0;   ///< cell changes since the last relayout
     std::size_t relayouts_ = 0;
 };

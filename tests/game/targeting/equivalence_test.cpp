@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct BattleConfig {
     double arrivals;      ///< chance per step and army that 1-3 soldiers are added
     bool expectPassLimit; ///< the battle must hit the 300-pass limit at least once
 };
+
+void PrintTo(const BattleConfig& c, std::ostream* os) { *os << c.name; }
 
 class Battle {
 public:
