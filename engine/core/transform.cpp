@@ -59,7 +59,8 @@ void Transform::setPositionAndRotation(Vec3 worldPosition, Quat worldRotation) {
 
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
     Vec3 d = target - position();
-    if (glm::dot(d, d) < 1e-20f) return;
+    // Closer than 10 micrometres: the direction would be rounding noise.
+    if (glm::dot(d, d) < 1e-10f) return;
     setRotation(lookRotation(d, worldUp));
 }
 

@@ -58,7 +58,7 @@ public:
     void setForward(Vec3 direction) { setRotation(lookRotation(direction, kUp)); }
 
     /// Turns the object so that forward points at `worldTarget`, up as close to `worldUp` as possible.
-    /// Does nothing when the target is the object's own position.
+    /// Does nothing when the target is within 1e-5 units of the object's position.
     void lookAt(Vec3 worldTarget, Vec3 worldUp = kUp);
     void lookAt(const Transform& target, Vec3 worldUp = kUp) { lookAt(target.position(), worldUp); }
 
