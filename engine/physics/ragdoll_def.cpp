@@ -1,4 +1,4 @@
-#include <sf/physics/ragdoll.hpp>
+#include <sf/physics/ragdoll_def.hpp>
 
 #include <algorithm>
 

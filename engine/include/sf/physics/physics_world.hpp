@@ -7,7 +7,7 @@
 // slots are reused last-freed first.
 //
 // Handles are checked on every use: a null or stale handle gives Status::InvalidId, never a crash.
-#include <sf/physics/ragdoll.hpp>
+#include <sf/physics/ragdoll_def.hpp>
 #include <sf/physics/types.hpp>
 
 #include <cstddef>

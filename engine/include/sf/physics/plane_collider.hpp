@@ -1,0 +1,13 @@
+#pragma once
+// PlaneCollider: an endless flat ground through `center` facing the object's up axis, solid
+// below. Only on objects without a RigidBody, and as the object's only collider.
+#include <sf/physics/collider.hpp>
+
+namespace sf {
+
+class PlaneCollider final : public Collider {
+public:
+    physics::ColliderDef shapeDef(Vec3 scale) const override;
+};
+
+} // namespace sf

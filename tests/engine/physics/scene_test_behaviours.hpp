@@ -1,0 +1,25 @@
+#pragma once
+// Small behaviours used by the physics component tests.
+#include <sf/core/core.hpp>
+
+#include <string>
+#include <vector>
+
+namespace sf::test {
+
+/// Writes down the name of every object whose trigger contact it receives.
+class ContactLog final : public Behaviour {
+public:
+    std::vector<std::string> touched;
+    void onTriggerContact(Object& other) override { touched.push_back(other.name()); }
+};
+
+/// An arrow: sticks into the first "Enemy" it touches, vanishes on "Battle ground".
+class StickyArrow final : public Behaviour {
+public:
+    bool stuck = false;
+    int contacts = 0;
+    void onTriggerContact(Object& other) override;
+};
+
+} // namespace sf::test
