@@ -395,12 +395,7 @@ Renderer::CreateResult Renderer::create() {
         r.error = err;
         return r;
     }
-    m.shaders = {
-        {{"Lit", true, false, true}, kProgramLit},
-        {{"Lit/Transparent", true, true, false}, kProgramLit},
-        {{"Unlit/Color", false, false, true}, kProgramUnlit},
-        {{"Unlit/UnlitAlphaWithFade", false, true, false}, kProgramUnlit},
-    };
+    for (const ShaderInfo& info : builtinShaders()) m.shaders.push_back({info, info.lit ? kProgramLit : kProgramUnlit});
 
     glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
     m.hasAniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||

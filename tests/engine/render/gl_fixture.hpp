@@ -93,6 +93,8 @@ protected:
     static float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 };
 
+inline float luminanceOf(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 /// Each of red, green and blue within `tol` of the wanted colour.
 inline ::testing::AssertionResult colorNear(Color got, Color want, float tol) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)

@@ -19,6 +19,7 @@
 #include <sf/render/mesh.hpp>
 #include <sf/render/particles.hpp>
 #include <sf/render/quality.hpp>
+#include <sf/render/shaders.hpp>
 
 #include <filesystem>
 #include <functional>
@@ -37,13 +38,6 @@ struct Material {
     bool castShadows = true;  ///< when the shader casts at all; off for ground and other parts that
                               ///< never shade anything (saves a full shadow-map fill in software)
     bool operator==(const Material&) const = default;
-};
-
-struct ShaderInfo {
-    std::string name;
-    bool lit = false;          ///< lit by the sun and the ambient colour, receives shadows
-    bool translucent = false;  ///< drawn after the opaque parts, back to front, blended by the colour's alpha
-    bool castsShadows = false;
 };
 
 struct TextureDesc {

@@ -1,0 +1,67 @@
+#pragma once
+// RenderSystem: draws a world. Each frame it takes the main camera, the sun, every live
+// MeshRenderer and MeshShape of objects active in the hierarchy, and every live ParticleEmitter,
+// and hands them to the Renderer; the 2D canvas (user interface) goes on top.
+//
+// Frame phases: onBeginFrame starts the renderer's frame (clears the draw list and the canvas,
+// takes the screen size from RenderSettings), so any system or behaviour may draw into canvas()
+// during the frame; onRender (order SystemOrder::Render, after the UI at 300) gathers the scene
+// and draws. The app swaps the window after World::frame.
+//
+// Needs a current OpenGL 3.3 context when added. Headless programs add no RenderSystem.
+#include <sf/core/system.hpp>
+#include <sf/render/renderer.hpp>
+#include <sf/render/scene/assets.hpp>
+#include <sf/render/scene/render_settings.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace sf {
+
+class RenderSystem final : public System {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    /// False when no renderer could be made (no context, a shader failed); error() says why.
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    render::Renderer& renderer() { return *renderer_; }
+    /// 2D drawing for this frame (screen pixels, top-left origin), drawn over the scene.
+    render::Canvas2D& canvas() { return renderer_->canvas(); }
+    /// The world's RenderSettings: quality, ambient light, fog, screen size.
+    RenderSettings& settings() { return *settings_; }
+    render::QualitySettings& quality() { return settings_->quality(); }
+    render::Environment& environment() { return settings_->environment(); }
+    const render::FrameStats& stats() const { return renderer_->stats(); }
+
+    /// GPU copies of content, uploaded on first use and kept.
+    render::TextureId texture(const Picture& picture);
+    render::MeshId mesh(const MeshRef& mesh);
+    /// The default font (DejaVu Sans, or Bold) at a pixel height, loaded once.
+    render::FontId font(float pixelHeight, bool bold = false) { return renderer_->defaultFont(pixelHeight, bold); }
+
+    /// The last drawn frame as a PNG (call after World::frame, before the window swaps).
+    bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+    int order() const override { return SystemOrder::Render; }
+    void onAdded() override;
+    void onBeginFrame() override;
+    void onRender() override;
+
+private:
+    std::unique_ptr<render::Renderer> renderer_;
+    std::string error_;
+    RenderSettings* settings_ = nullptr;
+    std::unordered_map<const render::Image*, render::TextureId> textures_;
+    std::unordered_map<const render::MeshData*, render::MeshId> meshes_;
+    std::unordered_map<std::string, render::MeshId> meshNames_;
+    bool frameBegun_ = false;
+    bool warnedNoCamera_ = false;
+};
+
+} // namespace sf

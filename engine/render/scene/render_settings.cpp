@@ -1,0 +1,14 @@
+#include <sf/render/scene/render_settings.hpp>
+
+#include <sf/core/world.hpp>
+
+namespace sf {
+
+RenderSettings* RenderSettings::find(World& world) { return world.system<RenderSettings>(); }
+
+RenderSettings& RenderSettings::ensure(World& world) {
+    if (RenderSettings* s = world.system<RenderSettings>()) return *s;
+    return world.addSystem<RenderSettings>();
+}
+
+} // namespace sf
