@@ -158,7 +158,8 @@ void BM_CrowdChase(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdChase)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Full path searches: 1,000 agents spread over the field re-targeted across the obstacles.
+// Full path searches: up to 1,000 agents spread over the field (those not inside a box), each
+// sent to the far side across the obstacles, all planned in one step.
 void BM_PlanAcrossObstacles(benchmark::State& state) {
     NavCrowdConfig cfg;
     cfg.capacity = 1000;
@@ -169,11 +170,12 @@ void BM_PlanAcrossObstacles(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             const float x = -90.0f + 180.0f * static_cast<float>(i % 40) / 40.0f;
             const float z = -90.0f + 4.5f * static_cast<float>(i / 40);
+            if (!crowd.mesh().nearestPoint({x, 0, z}, crowd.config().placementHalfExtents)) continue;  // in a box
             const NavAgentId id = crowd.add({x, 0, z}, {}, "soldier");
             crowd.setDestination(id, {-x, 0, -z});
         }
         state.ResumeTiming();
-        crowd.step(kDt);  // 1,000 plans and one step
+        crowd.step(kDt);  // the plans and one step
     }
 }
 BENCHMARK(BM_PlanAcrossObstacles)->Unit(benchmark::kMillisecond);
