@@ -11,12 +11,12 @@ namespace {
 
 struct Loader : sf::Behaviour {
     std::string next;
-    bool sawOwnSceneStill = false;
+    bool* sawOwnSceneStill = nullptr; // outlives the behaviour (it goes with the old scene)
     void onFrame() override {
         if (next.empty()) return;
         world().loadScene(next);
         next.clear();
-        sawOwnSceneStill = world().find("Camera") != nullptr;
+        *sawOwnSceneStill = world().find("Camera") != nullptr;
     }
 };
 
@@ -44,12 +44,14 @@ TEST_F(SceneLoad, CarriedOutAtTheEndOfTheFrame) {
     w.addSystem<RecorderSystem>();
     sf::Object& driver = w.createObject("Driver");
     auto& loader = driver.addComponent<Loader>();
+    bool sawOwnScene = false;
+    loader.sawOwnSceneStill = &sawOwnScene;
     host.runFrames(1, 0.01);
     sf::ObjectRef camera = w.find("Camera");
     events().clear();
     loader.next = "Second";
     host.runFrames(1, 0.01);
-    EXPECT_TRUE(loader.sawOwnSceneStill) << "the old scene runs until the end of the frame";
+    EXPECT_TRUE(sawOwnScene) << "the old scene runs until the end of the frame";
     EXPECT_EQ(w.sceneName(), "Second");
     EXPECT_FALSE(camera);
     EXPECT_NE(w.find("Second root"), nullptr);

@@ -17,9 +17,11 @@ struct Waiter : sf::Behaviour {
     std::vector<double> resumedAtTime;
     int loops = 1;
     bool autoStart = true;
+    int* resumes = nullptr; // outlives the behaviour
     sf::Sequence run() {
         for (int i = 0; i < loops; ++i) {
             co_await sf::wait(waitSeconds);
+            if (resumes) ++*resumes;
             resumedAtFrame.push_back(time().frameCount);
             resumedAtTime.push_back(time().time);
         }
@@ -119,6 +121,8 @@ TEST(Sequences, EndWithTheirObjectBehaviourOrStop) {
         return wt;
     };
     Waiter& a = make("destroyed");
+    int aResumes = 0;
+    a.resumes = &aResumes;
     Waiter& b = make("deactivated");
     Waiter& c = make("stopped");
     Waiter& d = make("disabled");
@@ -134,7 +138,7 @@ TEST(Sequences, EndWithTheirObjectBehaviourOrStop) {
     w.destroy(e);
     EXPECT_EQ(w.sequenceCount(), 3u);
     w.frame(0.1);
-    EXPECT_EQ(a.resumedAtFrame.size(), 2u) << "destroy at end of frame: still runs in this frame";
+    EXPECT_EQ(aResumes, 2) << "destroy at end of frame: still runs in this frame";
     EXPECT_EQ(w.sequenceCount(), 1u);
     EXPECT_EQ(b.resumedAtFrame.size(), 1u);
     EXPECT_EQ(c.resumedAtFrame.size(), 1u);
