@@ -21,6 +21,28 @@
 // Host order: the order of the host's tag query (creation order of the scene objects). Each
 // soldier carries a key of that order; among candidates at exactly the same distance the one with
 // the smaller key wins. By default the key is the order of add() calls.
+//
+// How the soldier behaviour and its battle keep it in step (one FastTargetSelection per battle
+// scene, e.g. owned by a per-world system):
+//   - When a soldier is cloned (placed or spawned): add() with its army (by tag), whether it
+//     carries the archer behaviour, its position and active flag, and as hostOrder the host's
+//     creation serial when the core offers one (else add in creation order and leave it
+//     automatic). Keep the id in the behaviour.
+//   - Positions: after whatever moves soldiers (navigation, physics, placement) and before the
+//     next search, push every soldier's position, all at once (e.g. from a system hook at the
+//     start of each fixed step). Not from each soldier's own fixed-step hook: the rules read every
+//     candidate's current position, and soldiers later in the update order would not have pushed
+//     theirs yet.
+//   - First active frame: setMaxAlliesPerEnemy(id, 1).
+//   - Target step (current target empty, opposing tag query not empty): acquireTarget(id, rule)
+//     with Rule::Spread for the player's melee soldiers when the level spreads, else
+//     Rule::Nearest; make currentTarget the chosen soldier's transform. Every write of
+//     currentTarget goes through setTarget/clearTarget, so the counts other soldiers read stay
+//     right within the same step.
+//   - Destruction of the scene object (end of the frame in which dying began, not the start of
+//     dying: a dying soldier still counts and can still be chosen): remove(id). The attackers'
+//     targets then read none here exactly when their references read empty in the host.
+//   - An object switched inactive or active in the hierarchy: setActive.
 #include <sf/math.hpp>
 
 #include <cstdint>

@@ -25,6 +25,7 @@ struct BattleConfig {
     int knights, enemies; ///< starting soldiers per army
     int steps;
     int range;            ///< integer coordinates start within [-range, range]
+    int gap;              ///< the armies start this far either side of x = 0 (then x within range)
     double archerShare;   ///< of the knights; enemies always use the nearest rule
     double enemyDeaths;   ///< chance per step that an enemy is removed
     double knightDeaths;
@@ -59,7 +60,7 @@ private:
 
     Vec3 randomPosition(Army army) {
         const int side = army == Army::Knight ? 1 : -1;
-        Vec3 p{float(side * integer(0, c_.range)), 0.0f, float(integer(-c_.range, c_.range))};
+        Vec3 p{float(side * (c_.gap + integer(0, c_.range))), 0.0f, float(integer(-c_.range, c_.range))};
         if (chance(0.15)) p.y = float(integer(-1, 2));
         if (chance(0.1)) p += Vec3{float(uniform()), float(uniform()), float(uniform())}; // off the grid
         return p;
@@ -217,18 +218,19 @@ TEST_P(FastMatchesPlain, ChoiceByChoice) {
 }
 
 const BattleConfig kBattles[] = {
-    // name        knights enemies steps range archers eDeath kDeath arrivals passLimit
-    {"OneOnOne", 1, 1, 60, 3, 0.0, 0.05, 0.05, 0.3, false},
-    {"OneOnThree", 1, 3, 60, 2, 0.0, 0.05, 0.02, 0.2, false},
-    {"FiveOnFive", 5, 5, 60, 3, 0.2, 0.05, 0.05, 0.3, false},
-    {"TwentyOnEight", 20, 8, 60, 4, 0.2, 0.04, 0.02, 0.3, false},
-    {"Sixty", 60, 60, 50, 8, 0.2, 0.03, 0.03, 0.5, false},
-    {"Crowded", 120, 3, 50, 2, 0.1, 0.05, 0.01, 0.3, false},
-    {"HundredFifty", 150, 100, 30, 20, 0.25, 0.03, 0.03, 0.5, false},
-    {"ManyOnOne", 340, 1, 12, 3, 0.05, 0.0, 0.0, 0.0, true},
-    {"ThreeHundred", 300, 300, 12, 30, 0.2, 0.03, 0.03, 0.5, false},
-    {"FiveHundred", 500, 500, 6, 40, 0.2, 0.03, 0.03, 0.5, false},
-    {"FourHundredOnTwoHundred", 400, 200, 8, 25, 0.1, 0.04, 0.01, 0.5, false},
+    // name        knights enemies steps range gap archers eDeath kDeath arrivals passLimit
+    {"OneOnOne", 1, 1, 60, 3, 0, 0.0, 0.05, 0.05, 0.3, false},
+    {"OneOnThree", 1, 3, 60, 2, 0, 0.0, 0.05, 0.02, 0.2, false},
+    {"FiveOnFive", 5, 5, 60, 3, 0, 0.2, 0.05, 0.05, 0.3, false},
+    {"TwentyOnEight", 20, 8, 60, 4, 0, 0.2, 0.04, 0.02, 0.3, false},
+    {"Sixty", 60, 60, 50, 8, 0, 0.2, 0.03, 0.03, 0.5, false},
+    {"Crowded", 120, 3, 50, 2, 0, 0.1, 0.05, 0.01, 0.3, false},
+    {"HundredFifty", 150, 100, 30, 20, 0, 0.25, 0.03, 0.03, 0.5, false},
+    {"ManyOnOne", 340, 1, 12, 3, 0, 0.05, 0.0, 0.0, 0.0, true},
+    {"ThreeHundred", 300, 300, 12, 30, 0, 0.2, 0.03, 0.03, 0.5, false},
+    {"FiveHundred", 500, 500, 6, 40, 0, 0.2, 0.03, 0.03, 0.5, false},
+    {"FourHundredOnTwoHundred", 400, 200, 8, 25, 0, 0.1, 0.04, 0.01, 0.5, false},
+    {"FacingFormations", 400, 350, 8, 30, 40, 0.2, 0.03, 0.01, 0.5, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(RandomBattles, FastMatchesPlain, ::testing::ValuesIn(kBattles),

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct LayoutCase {
     bool automatic;
     double originX, originZ, cellSize;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class SoldierGridLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
