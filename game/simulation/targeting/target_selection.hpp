@@ -25,12 +25,13 @@
 // How the soldier behaviour and its battle keep it in step (one FastTargetSelection per battle
 // scene, e.g. owned by a per-world system):
 //   - When a soldier is cloned (placed or spawned): add() with its army (by tag), whether it
-//     carries the archer behaviour, its position and active flag, and as hostOrder the host's
-//     creation serial when the core offers one (else add in creation order and leave it
-//     automatic). Keep the id in the behaviour.
+//     carries the archer behaviour, its position and active flag, and as hostOrder the object's
+//     creation serial (Object::serial(), the order of the tag queries). Keep the id in the
+//     behaviour.
 //   - Positions: after whatever moves soldiers (navigation, physics, placement) and before the
-//     next search, push every soldier's position, all at once (e.g. from a system hook at the
-//     start of each fixed step). Not from each soldier's own fixed-step hook: the rules read every
+//     next search, push every soldier's position, all at once: e.g. from a system's
+//     onAfterFixedStep (after physics and navigation moved them) and onBeginFrame (moves made
+//     outside fixed steps). Not from each soldier's own fixed-step hook: the rules read every
 //     candidate's current position, and soldiers later in the update order would not have pushed
 //     theirs yet.
 //   - First active frame: setMaxAlliesPerEnemy(id, 1).
@@ -40,8 +41,9 @@
 //     currentTarget goes through setTarget/clearTarget, so the counts other soldiers read stay
 //     right within the same step.
 //   - Destruction of the scene object (end of the frame in which dying began, not the start of
-//     dying: a dying soldier still counts and can still be chosen): remove(id). The attackers'
-//     targets then read none here exactly when their references read empty in the host.
+//     dying: a dying soldier still counts and can still be chosen): remove(id), e.g. from the
+//     system's onObjectDestroyed or the behaviour's onDestroy. The attackers' targets then read
+//     none here exactly when their references read empty in the host.
 //   - An object switched inactive or active in the hierarchy: setActive.
 #include <sf/math.hpp>
 
