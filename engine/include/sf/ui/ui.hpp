@@ -1,0 +1,19 @@
+#pragma once
+// Everything of the user interface for game code in one include (drawing is in ui_renderer.hpp).
+#include <sf/ui/button.hpp>
+#include <sf/ui/canvas.hpp>
+#include <sf/ui/dropdown.hpp>
+#include <sf/ui/format.hpp>
+#include <sf/ui/graphic.hpp>
+#include <sf/ui/grid_layout.hpp>
+#include <sf/ui/image.hpp>
+#include <sf/ui/layout_element.hpp>
+#include <sf/ui/outline.hpp>
+#include <sf/ui/picture.hpp>
+#include <sf/ui/pointer_handler.hpp>
+#include <sf/ui/shadow.hpp>
+#include <sf/ui/slider.hpp>
+#include <sf/ui/text.hpp>
+#include <sf/ui/toggle.hpp>
+#include <sf/ui/ui_rect.hpp>
+#include <sf/ui/ui_system.hpp>
