@@ -4,8 +4,15 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/render/sf_render_bench
 //   SF_BENCH_SCREENSHOT=/tmp/army.png ... writes the 500-soldier frame as a picture.
+#include <sf/core/headless.hpp>
+#include <sf/core/object.hpp>
+#include <sf/core/transform.hpp>
 #include <sf/platform/window.hpp>
+#include <sf/render/render_system.hpp>
 #include <sf/render/renderer.hpp>
+#include <sf/render/scene/camera.hpp>
+#include <sf/render/scene/light.hpp>
+#include <sf/render/scene/mesh_renderer.hpp>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -17,7 +24,6 @@
 #include <memory>
 
 using namespace sf;
-using namespace sf::render;
 
 namespace {
 
@@ -40,7 +46,7 @@ constexpr Part kSoldier[10] = {
 
 struct Scene {
     std::unique_ptr<platform::Window> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<render::Renderer> renderer;
     std::vector<Mat4> soldiers;
     std::vector<bool> player;
 };
@@ -59,7 +65,7 @@ Scene& scene() {
             std::exit(1);
         }
         s.window = std::move(w.window);
-        auto r = Renderer::create();
+        auto r = render::Renderer::create();
         if (!r.renderer) {
             std::fprintf(stderr, "no renderer: %s\n", r.error.c_str());
             std::exit(1);
@@ -89,23 +95,23 @@ void deploy(Scene& s, int count) {
 }
 
 void drawFrame(Scene& s, float spread) {
-    Renderer& r = *s.renderer;
+    render::Renderer& r = *s.renderer;
     r.beginFrame(kWidth, kHeight);
-    Camera cam;
+    render::Camera cam;
     cam.position = {0, 18.0f + spread * 0.35f, -22.0f - spread * 0.55f};
     cam.rotation = fromEuler({38, 0, 0});
     cam.fieldOfView = 55;
     cam.farClip = 400;
     r.setCamera(cam);
-    Material lit = r.material("Lit");
-    Material ground = lit;
+    render::Material lit = r.material("Lit");
+    render::Material ground = lit;
     ground.castShadows = false;
     r.draw(r.findMesh("plane"), ground, glm::scale(Mat4(1.0f), Vec3(30, 1, 30)), {0.47f, 0.60f, 0.33f, 1});
     const Color palette[2][5] = {
         {{0.18f, 0.44f, 0.87f, 1}, {0.75f, 0.82f, 0.95f, 1}, {0.87f, 0.70f, 0.55f, 1}, {0.62f, 0.64f, 0.68f, 1}, {0.45f, 0.30f, 0.18f, 1}},
         {{0.85f, 0.33f, 0.17f, 1}, {0.30f, 0.14f, 0.10f, 1}, {0.87f, 0.70f, 0.55f, 1}, {0.50f, 0.50f, 0.52f, 1}, {0.40f, 0.26f, 0.16f, 1}},
     };
-    MeshId meshes[10];
+    render::MeshId meshes[10];
     for (int p = 0; p < 10; ++p) meshes[p] = r.findMesh(kSoldier[p].mesh);
     for (std::size_t i = 0; i < s.soldiers.size(); ++i) {
         const Color* pal = palette[s.player[i] ? 0 : 1];
@@ -131,7 +137,7 @@ void BM_ArmyFrame(benchmark::State& state) {
         drawFrame(s, spreadFor(count));
         glFinish(); // wait for the software rasteriser so the time is the whole frame
     }
-    const FrameStats& st = s.renderer->stats();
+    const render::FrameStats& st = s.renderer->stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["parts_drawn"] = st.drawn;
     state.counters["cascades"] = st.shadowCascades;
@@ -144,6 +150,62 @@ void BM_ArmyFrame(benchmark::State& state) {
 
 // Quality level 3 ("High": 2 cascades, 2x multisampling) is the default; level 1 ("Low") for comparison.
 BENCHMARK(BM_ArmyFrame)->Args({500, 3})->Args({5000, 3})->Args({500, 1})->Args({5000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same armies as scene objects (a root per soldier, ten child parts with MeshRenderers) in a
+// World with the RenderSystem: one World::frame, so the scene gathering is counted too.
+void BM_WorldFrame(benchmark::State& state) {
+    Scene& s = scene(); // the window and its context
+    int count = int(state.range(0));
+    HeadlessHost host;
+    World& w = host.world();
+    RenderSystem& rs = w.addSystem<RenderSystem>();
+    rs.settings().setScreenSize({float(kWidth), float(kHeight)});
+    rs.quality().applyLevel(int(state.range(1)));
+    deploy(s, count);
+    float spread = spreadFor(count);
+    Object& camObj = w.createObject("Main Camera");
+    camObj.setTag("MainCamera");
+    camObj.transform().setPosition({0, 18.0f + spread * 0.35f, -22.0f - spread * 0.55f});
+    camObj.transform().setEulerAngles({38, 0, 0});
+    Camera& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 55;
+    cam.farClip = 400;
+    Object& sun = w.createObject("Sun");
+    sun.transform().setEulerAngles({50, -30, 0});
+    sun.addComponent<Light>();
+    Object& ground = w.createObject("Ground");
+    ground.transform().setLocalScale({30, 1, 30});
+    MeshRenderer& gr = ground.addComponent<MeshRenderer>();
+    gr.mesh.name = "plane";
+    gr.material.color = {0.47f, 0.60f, 0.33f, 1};
+    gr.material.castShadows = false;
+    const Color army[2] = {{0.18f, 0.44f, 0.87f, 1}, {0.85f, 0.33f, 0.17f, 1}};
+    for (std::size_t i = 0; i < s.soldiers.size(); ++i) {
+        Object& soldier = w.createObject("Soldier");
+        soldier.transform().setPosition(Vec3(s.soldiers[i][3]));
+        soldier.transform().setRotation(glm::quat_cast(glm::mat3(s.soldiers[i])));
+        for (const Part& part : kSoldier) {
+            Object& p = w.createObject(part.mesh);
+            p.setParent(&soldier, false);
+            p.transform().setLocalPosition(part.offset);
+            p.transform().setLocalScale(part.scale);
+            MeshRenderer& mr = p.addComponent<MeshRenderer>();
+            mr.mesh.name = part.mesh;
+            mr.material.color = part.colour == 0 ? army[s.player[i] ? 0 : 1] : Color{0.6f, 0.6f, 0.62f, 1};
+        }
+    }
+    host.runFrames(1);
+    glFinish();
+    for (auto _ : state) {
+        host.runFrames(1);
+        glFinish();
+    }
+    state.counters["draw_calls"] = rs.stats().drawCalls;
+    state.counters["parts_drawn"] = rs.stats().drawn;
+    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) * 1e-3,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldFrame)->Args({500, 3})->Args({5000, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

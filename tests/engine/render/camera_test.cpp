@@ -1,5 +1,6 @@
 #include <sf/render/camera.hpp>
 #include <sf/render/shadow.hpp>
+#include <sf/physics/camera_ray.hpp>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,22 @@ TEST(Shadow, NoCascadesWithoutShadowDistance) {
     EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, -5.0f)).count, 0);
     // A straight-down sun works too (no degenerate light frame).
     EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::StableFit)).count, 2);
+}
+
+TEST(Camera, ScreenRaysAgreeWithThePhysicsModule) {
+    // Game code turns the pointer into a ray here and casts it with the physics module: both
+    // modules must mean the same ray.
+    Camera cam;
+    cam.position = {-4, 12, -9};
+    cam.rotation = fromEuler({48, 25, 0});
+    cam.fieldOfView = 42;
+    physics::CameraView view{cam.position, cam.rotation, cam.fieldOfView, kView.x / kView.y, cam.nearClip};
+    for (Vec2 p : {Vec2(0, 0), Vec2(640, 360), Vec2(17, 300), Vec2(600, 5), Vec2(320, 180)}) {
+        Ray a = cam.screenPointToRay(p, kView);
+        physics::Ray b = physics::screenPointToRay(view, p, kView);
+        EXPECT_NEAR(glm::distance(a.direction, b.direction), 0.0f, 1e-5f) << p.x << "," << p.y;
+        EXPECT_NEAR(glm::distance(a.origin, b.origin), 0.0f, 1e-4f) << p.x << "," << p.y;
+    }
 }
 
 } // namespace
