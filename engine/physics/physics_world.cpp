@@ -252,6 +252,12 @@ struct PhysicsWorld::Impl {
     // Bodies placed since their bounds were last updated. Thousands of soldiers are placed every
     // step; their bounds are brought up to date once, by the next ray cast or step.
     std::vector<std::uint32_t> dirtyAabbs;
+    // Bodies added since the broad phase's trees were last rebuilt. Thousands of soldiers added
+    // one by one leave a lopsided tree that slows every ray; a rebuild costs about a millisecond.
+    std::size_t addsSinceOptimize = 0;
+    // Bodies at rest move from the broad phase's moving tree to its resting tree one by one in
+    // the step after they were added or last moved: the trees are rebuilt once more after it.
+    std::uint64_t followUpOptimizeAt = 0;
 
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
@@ -264,6 +270,9 @@ struct PhysicsWorld::Impl {
         world->getPairCache()->setOverlapFilterCallback(&filter);
         // Static bodies only change their bounds when placed, which updates them at once.
         world->setForceUpdateAllAabbs(false);
+        // The broad phase's own incremental reshuffling of its resting tree (a share of its
+        // leaves every step) was seen to leave it slower for rays than the full rebuilds below.
+        broadphase->m_fupdates = 0;
     }
 
     ~Impl() {
@@ -287,6 +296,17 @@ struct PhysicsWorld::Impl {
         b.aabbDirty = true;
         dirtyAabbs.push_back(i);
     }
+    void optimizeIfLopsided() {
+        if (steps != 0 && steps == followUpOptimizeAt) {
+            broadphase->optimize();
+            followUpOptimizeAt = 0;
+        }
+        if (addsSinceOptimize < 256 || addsSinceOptimize * 4 < std::size_t(world->getNumCollisionObjects())) return;
+        broadphase->optimize();
+        addsSinceOptimize = 0;
+        followUpOptimizeAt = steps + 1;
+    }
+
     // onlyStatic: before a step, which itself updates every awake body's bounds.
     void flushAabbs(bool onlyStatic) {
         for (std::uint32_t i : dirtyAabbs) {
@@ -319,6 +339,7 @@ struct PhysicsWorld::Impl {
         int mask = b.shapeColliders.empty() ? 0 : int(b.mask);
         world->addRigidBody(b.rb.get(), group, mask);
         b.inWorld = true;
+        ++addsSinceOptimize;
         applyGravity(b);
         if (b.type == BodyType::Static) b.rb->forceActivationState(ISLAND_SLEEPING);
     }
@@ -1221,6 +1242,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const RayQuery& q) const {
     glm::dvec3 o(q.origin);
     double reach = std::min(double(q.maxDistance), double(kRayReach));
     m_->flushAabbs(false);
+    m_->optimizeIfLopsided();
     Impl::RayCaster cb(*m_, q, o, d, reach);
     // The broad phase gets a slightly longer ray: a shape whose bounds end exactly at maxDistance
     // must still reach the exact test, which applies the real limit.
@@ -1236,7 +1258,10 @@ void PhysicsWorld::step() {
     m_->flushAabbs(true);
     // maxSubSteps 0: exactly one internal step of fixedStep seconds, no interpolation.
     m_->world->stepSimulation(m_->def.fixedStep, 0, m_->def.fixedStep);
+    // After the step: its pair search moves long-resting bodies between the broad phase's
+    // trees one by one, which is what leaves them lopsided.
     ++m_->steps;
+    m_->optimizeIfLopsided();
     m_->gatherContacts();
 }
 

@@ -309,6 +309,52 @@ TEST_F(PhysicsSceneTest, BadPhysicsContentIsLoggedAndLeftOut) {
     EXPECT_LT(rock.transform().position().y, 3.0f);  // a body without colliders still falls
 }
 
+// The same scene stepped the same way twice gives the same bytes in every transform.
+std::vector<unsigned char> runBattleScene() {
+    HeadlessHost host{{.contentRoot = SF_TEST_DATA_DIR}};
+    World& w = host.world();
+    w.addSystem<PhysicsSystem>();
+    EXPECT_TRUE(host.loadScene("Field").isOk());
+    std::vector<Object*> movers;
+    TemplateRef soldier = w.assets().loadTemplate("Soldier");
+    for (int i = 0; i < 12; ++i) movers.push_back(w.clone(soldier, Vec3(float(i) - 6, 0, 5), Quat(1, 0, 0, 0)));
+    TemplateRef fallen = w.assets().loadTemplate("Fallen");
+    TemplateRef arrow = w.assets().loadTemplate("Arrow");
+    std::vector<ObjectRef> watched;
+    for (int frame = 0; frame < 200; ++frame) {
+        for (Object* m : movers) m->transform().translate({0, 0, 0.05f}, Space::World);
+        if (frame % 40 == 0) {
+            Object* r = w.clone(fallen, Vec3(float(frame) * 0.1f, 0.3f, -3), fromEuler({0, float(frame), 0}));
+            for (Object* c : r->children()) watched.push_back(ObjectRef(c));
+            Object* a = w.clone(arrow, Vec3(float(frame) * 0.05f - 5, 1.2f, 3), Quat(1, 0, 0, 0));
+            a->getComponent<RigidBody>()->addForce({0, 2, 10}, physics::ForceMode::Impulse);
+            watched.push_back(ObjectRef(a));
+        }
+        host.runFrames(1, 1.0 / 60.0);
+    }
+    std::vector<unsigned char> bytes;
+    auto add = [&](const auto& v) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&v);
+        bytes.insert(bytes.end(), p, p + sizeof(v));
+    };
+    for (ObjectRef r : watched) {
+        if (!r) {
+            add(-1);
+            continue;
+        }
+        add(r->transform().position());
+        add(r->transform().rotation());
+    }
+    add(w.find("Crate")->transform().position());
+    return bytes;
+}
+
+TEST(PhysicsSceneDeterminism, SameSceneSameStepsSameBytes) {
+    std::vector<unsigned char> a = runBattleScene(), b = runBattleScene();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b);
+}
+
 TEST(PhysicsComponentsWithoutSystem, DoNothingAndDoNotCrash) {
     World w;
     Object& o = w.createObject("Loose");
