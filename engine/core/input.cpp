@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 namespace sf {
 
@@ -36,10 +37,14 @@ void reportUnknown(std::string_view what, std::string_view name) {
 } // namespace
 
 int Input::keyIndex(std::string_view name) {
-    const auto& names = keyNames();
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return int(i);
-    return -1;
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
+        const auto& names = keyNames();
+        for (std::size_t i = 0; i < names.size(); ++i) m.emplace(names[i], int(i));
+        return m;
+    }();
+    auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
 }
 
 std::string_view Input::keyName(int index) {

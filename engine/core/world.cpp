@@ -486,14 +486,16 @@ void World::destroySubtree(Object& o) {
 }
 
 void World::processDestroyRequests() {
-    for (std::size_t i = 0; i < timedDestroys_.size();) {
-        if (time_.time + kTimeEpsilon >= timedDestroys_[i].due) {
-            destroyRequests_.push_back(timedDestroys_[i].object);
-            timedDestroys_.erase(timedDestroys_.begin() + std::ptrdiff_t(i));
-        } else {
-            ++i;
-        }
+    // Timed requests that fell due, in request order; stale handles are dropped.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < timedDestroys_.size(); ++i) {
+        TimedDestroy& t = timedDestroys_[i];
+        if (time_.time + kTimeEpsilon >= t.due)
+            destroyRequests_.push_back(t.object);
+        else if (t.object)
+            timedDestroys_[kept++] = t;
     }
+    timedDestroys_.resize(kept);
     // Hooks run by a destruction may request more destructions: carry them out too.
     for (int round = 0; round < 16 && (!destroyRequests_.empty() || !componentDestroyRequests_.empty()); ++round) {
         auto components = std::exchange(componentDestroyRequests_, {});
