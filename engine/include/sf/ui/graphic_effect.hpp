@@ -10,7 +10,8 @@ namespace sf::ui {
 
 class GraphicEffect : public Component {
 public:
-    /// Colour of the copies (the picture's own colours are replaced by it, its shape is kept).
+    /// Colour of the copies: multiplies the picture (a black copy is the picture's shape; over a
+    /// plain or white picture the copy is exactly this colour).
     Color effectColor{0, 0, 0, 0.5f};
     /// Offset of the copy in canvas units, y up: (1, -1) is one unit right and down.
     Vec2 effectDistance{1, -1};
