@@ -1,6 +1,7 @@
 #include <sf/physics/physics_system.hpp>
 
 #include <sf/physics/collider.hpp>
+#include <sf/physics/joint.hpp>
 #include <sf/physics/ragdoll.hpp>
 #include <sf/physics/rigid_body.hpp>
 
@@ -97,7 +98,10 @@ std::uint32_t PhysicsSystem::recordFor(const Object& o) {
 void PhysicsSystem::freeRecord(std::uint32_t i) {
     Record& r = records_[i];
     if (!r.live) return;
-    if (r.body) physics_.destroyBody(r.body);
+    if (r.body) {
+        physics_.destroyBody(r.body);
+        jointsDirty_ = true;
+    }
     recordOf_.erase(r.key);
     r = Record{};
     freeRecords_.push_back(i);
@@ -151,6 +155,7 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
         physics_.destroyBody(r.body);
         r.body = {};
     }
+    jointsDirty_ = true;
     if (!o || o->destroyed()) {
         freeRecord(i);
         return;
@@ -229,6 +234,49 @@ void PhysicsSystem::flushDirty() {
             if (i < records_.size() && records_[i].live && records_[i].dirty) rebuild(i);
     }
     buildRagdolls();
+    resolveJoints();
+}
+
+void PhysicsSystem::resolveJoints() {
+    if (!jointsDirty_) return;
+    jointsDirty_ = false;
+    std::erase_if(joints_, [](const Ref<Joint>& j) { return !j.get(); });
+    for (const Ref<Joint>& ref : joints_) {
+        Joint* j = ref.get();
+        if (!j->live()) continue;
+        physics::BodyId a = bodyOf(j->object());
+        // A connected body that was set but is gone holds nothing (not the world).
+        bool connectedGone = j->connectedBody.world() != nullptr && !j->connectedBody;
+        physics::BodyId b = j->connectedBody ? bodyOf(j->connectedBody->object()) : physics::BodyId{};
+        if (j->id_ && physics_.isValid(j->id_) && j->bodyA_ == a && j->bodyB_ == b) continue;
+        if (j->id_ && physics_.isValid(j->id_)) (void)physics_.destroyJoint(j->id_);
+        j->id_ = {};
+        if (!a || connectedGone || (j->connectedBody && !b)) continue;  // made once both bodies exist
+        const Transform& t = j->object().transform();
+        physics::JointDef def = j->jointDef(t.transformPoint(j->anchor), t.rotation() * j->axis, t.rotation());
+        def.bodyA = a;
+        def.bodyB = b;
+        auto made = physics_.createJoint(def);
+        if (!made) {
+            log::error("physics: object '{}': {} not made ({})", j->object().path(), j->type().name,
+                       physics::toString(made.status));
+            continue;
+        }
+        j->id_ = made.value;
+        j->bodyA_ = a;
+        j->bodyB_ = b;
+    }
+}
+
+void PhysicsSystem::jointLiveChanged(Joint& j, bool live) {
+    if (live) {
+        if (std::find(joints_.begin(), joints_.end(), Ref<Joint>(&j)) == joints_.end()) joints_.push_back(Ref<Joint>(&j));
+        jointsDirty_ = true;
+        return;
+    }
+    if (j.id_ && physics_.isValid(j.id_)) (void)physics_.destroyJoint(j.id_);
+    j.id_ = {};
+    std::erase(joints_, Ref<Joint>(&j));
 }
 
 void PhysicsSystem::buildRagdolls() {

@@ -8,6 +8,8 @@
 #include <sf/log.hpp>
 #include <sf/physics/box_collider.hpp>
 #include <sf/physics/capsule_collider.hpp>
+#include <sf/physics/cone_twist_joint.hpp>
+#include <sf/physics/hinge_joint.hpp>
 #include <sf/physics/physics_system.hpp>
 #include <sf/physics/ragdoll.hpp>
 #include <sf/physics/rigid_body.hpp>
@@ -256,6 +258,43 @@ TEST_F(PhysicsSceneTest, RagdollFallsSettlesAndShowsItsBones) {
     EXPECT_EQ(physics.physics().bodyCount(), bodies);
     w.destroyNow(ObjectRef(fallen));
     EXPECT_EQ(physics.physics().bodyCount(), bodies - 11);
+}
+
+TEST_F(PhysicsSceneTest, JointComponentsHoldAChainTogetherUntilSwitchedOff) {
+    Object& chain = cloneOf("Chain", {0, 0, -60});
+    Object* upper = chain.findChild("Upper");
+    Object* lower = chain.findChild("Lower");
+    ASSERT_TRUE(upper && lower);
+    auto* cone = lower->getComponent<ConeTwistJoint>();
+    EXPECT_EQ(cone->connectedBody.get(), upper->getComponent<RigidBody>());  // the clone's own part
+    lower->getComponent<RigidBody>()->addForce({0, 0, 3}, physics::ForceMode::Impulse);
+    auto topOf = [](Object* o) { return o->transform().transformPoint({0, 0.5f, 0}); };
+    auto bottomOf = [](Object* o) { return o->transform().transformPoint({0, -0.5f, 0}); };
+    for (int i = 0; i < 100; ++i) {
+        frames(1);
+        EXPECT_LT(glm::length(topOf(upper) - Vec3(0, 5.5f, -60)), 0.03f);
+        EXPECT_LT(glm::length(topOf(lower) - bottomOf(upper)), 0.03f);
+    }
+    EXPECT_GT(std::abs(lower->transform().position().z + 60), 0.05f);  // it did swing
+    EXPECT_TRUE(upper->getComponent<HingeJoint>()->physicsId());
+
+    cone->setEnabled(false);
+    EXPECT_FALSE(cone->physicsId());
+    frames(100);
+    EXPECT_LT(lower->transform().position().y, 0.5f);  // dropped to the ground
+    EXPECT_LT(glm::length(topOf(upper) - Vec3(0, 5.5f, -60)), 0.03f);
+
+    // Switched on again it pins the bodies where they are now; destroying the body it is pinned
+    // to leaves it holding nothing (it does not pin to the world instead).
+    cone->setEnabled(true);
+    frames(1);
+    EXPECT_TRUE(cone->physicsId());
+    w.destroyNow(ObjectRef(upper));
+    frames(1);
+    EXPECT_FALSE(cone->physicsId());
+    lower->transform().setPosition({0, 3, -60});
+    frames(100);
+    EXPECT_LT(lower->transform().position().y, 0.5f);
 }
 
 TEST_F(PhysicsSceneTest, LayersThatDoNotCollidePassThroughButRaysSeeBoth) {

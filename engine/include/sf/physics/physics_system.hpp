@@ -27,6 +27,7 @@
 namespace sf {
 
 class Collider;
+class Joint;
 class RigidBody;
 class Ragdoll;
 class World;
@@ -78,6 +79,7 @@ public:
     void rigidBodyLiveChanged(RigidBody& body, bool live);
     void rigidBodyDestroyed(RigidBody& body);
     void ragdollLiveChanged(Ragdoll& ragdoll, bool live);
+    void jointLiveChanged(Joint& joint, bool live);
     /// Builds the object's body now if it is pending (RigidBody calls before acting on it).
     void ensureBuilt(const Object& object);
     /// Applies the object's RigidBody fields (mass, drag, gravity, kinematic) to its body now.
@@ -119,6 +121,7 @@ private:
     void freeRecord(std::uint32_t record);
     void flushDirty();
     void buildRagdolls();
+    void resolveJoints();
     void pushPoses();
     void pushRecord(std::uint32_t index);
     void applyFields(Record& r);
@@ -134,6 +137,8 @@ private:
     std::vector<std::uint32_t> dirty_;
     std::vector<Owner> owners_;  // by physics collider index
     std::vector<Ref<Ragdoll>> ragdolls_;
+    std::vector<Ref<Joint>> joints_;
+    bool jointsDirty_ = false;  // a body was (re)built or a joint switched on: joints to (re)make
     std::vector<physics::ContactEvent> events_;
 };
 

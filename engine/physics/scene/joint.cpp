@@ -1,0 +1,20 @@
+#include <sf/physics/joint.hpp>
+#include <sf/physics/physics_system.hpp>
+
+#include <sf/core/world.hpp>
+
+namespace sf {
+
+void Joint::onEnable() {
+    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, true);
+}
+
+void Joint::onDisable() {
+    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, false);
+}
+
+void Joint::onDestroy() {
+    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, false);
+}
+
+} // namespace sf
