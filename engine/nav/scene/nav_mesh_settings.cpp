@@ -13,6 +13,8 @@ SF_COMPONENT(NavMeshSettings, "The scene's navigation-mesh bake and crowd settin
              SF_FIELD(agentHeight, "m, headroom agents need"),
              SF_FIELD(agentMaxClimb, "m, highest step agents walk up"),
              SF_FIELD(maxSlope, "degrees, steepest walkable ground, [0, 90)"),
+             SF_FIELD(bakeColliders, "bake the scene's static physics colliders as well"),
+             SF_FIELD(planeSize, "m, side of the square baked for an endless plane collider"),
              SF_FIELD(maxAgents, "most agents of the scene at once, on or off, 1..16383"),
              SF_FIELD(maxAgentRadius, "m, the largest agent radius of the scene"),
              SF_FIELD(placementSearch, "half sizes (m) of the box searched to put an agent on the mesh"),

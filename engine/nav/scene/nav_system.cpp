@@ -6,9 +6,12 @@
 #include <sf/nav/nav_mesh_settings.hpp>
 #include <sf/nav/nav_obstacle.hpp>
 #include <sf/nav/nav_surface.hpp>
+#include <sf/physics/collider.hpp>
+#include <sf/physics/rigid_body.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sf {
@@ -20,6 +23,41 @@ constexpr float kYawEpsilon = 1e-3f;  // degrees; smaller turns of the object ar
 float yawOf(const Transform& t) { return toEuler(t.rotation()).y; }
 
 Mat4 boxMatrix(const Transform& t, Vec3 center) { return t.localToWorldMatrix() * glm::translate(Mat4(1.0f), center); }
+
+// A static collider's shape, in the host's frame, added to the bake input.
+void addCollider(NavBakeInput& in, const Collider& c, float planeSize) {
+    const Transform& t = c.transform();
+    const physics::ColliderDef d = c.shapeDef(t.lossyScale());
+    const Mat4 body = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    const Mat4 shape = body * glm::translate(Mat4(1.0f), d.center) * glm::mat4_cast(d.rotation);
+    switch (d.shape) {
+    case physics::ShapeType::Box: in.addBox(shape, d.size * 0.5f, NavArea::Ground); break;
+    case physics::ShapeType::Sphere: in.addBox(shape, Vec3(d.radius), NavArea::Ground); break;
+    case physics::ShapeType::Capsule: {
+        Vec3 h(d.radius);
+        if (d.axis >= 0 && d.axis <= 2) h[d.axis] = std::max(d.radius, d.height * 0.5f);
+        in.addBox(shape, h, NavArea::Ground);
+        break;
+    }
+    case physics::ShapeType::Mesh:
+        if (d.mesh) in.addMesh(d.mesh->vertices, d.mesh->indices, shape, NavArea::Ground);
+        break;
+    case physics::ShapeType::Plane: {
+        const float e = planeSize * 0.5f;
+        in.addMesh({{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}, {0, 1, 2, 0, 2, 3}, shape, NavArea::Ground);
+        break;
+    }
+    }
+}
+
+bool bakedFromCollider(const Collider& c) {
+    if (!c.live() || c.isTrigger) return false;
+    const Object& o = c.object();
+    if (o.getComponent<RigidBody>()) return false;                  // moves: dynamic or kinematic
+    if (o.getComponentInParent<NavAgent>(true)) return false;      // a soldier's own collider
+    if (o.getComponent<NavSurface>() || o.getComponent<NavObstacle>()) return false;  // described already
+    return true;
+}
 
 } // namespace
 
@@ -48,6 +86,9 @@ const NavBakeResult& NavSystem::rebuild() {
         if (s->live()) input.addBox(boxMatrix(s->transform(), s->center), s->size * 0.5f, NavArea::Ground);
     for (NavObstacle* o : w.findComponents<NavObstacle>())
         if (o->live()) input.addBox(boxMatrix(o->transform(), o->center), o->size * 0.5f, NavArea::Blocked);
+    if (cfg.bakeColliders)
+        for (Collider* c : w.findComponents<Collider>())
+            if (bakedFromCollider(*c)) addCollider(input, *c, cfg.planeSize);
 
     dropCrowd();
     const NavBakeConfig bakeConfig = cfg.bakeConfig();
@@ -60,7 +101,7 @@ const NavBakeResult& NavSystem::rebuild() {
         mesh_.reset();
         bake_ = {};
         bake_.status = NavBakeStatus::NoWalkableSurface;
-        bake_.reason = "the scene has no live NavSurface";
+        bake_.reason = "the scene has no live NavSurface, NavObstacle or static collider";
     } else {
         bake_ = NavMesh::bake(input, bakeConfig);
         ++bakes_;

@@ -8,6 +8,8 @@
 #include <sf/nav/nav_obstacle.hpp>
 #include <sf/nav/nav_surface.hpp>
 #include <sf/nav/nav_system.hpp>
+#include <sf/physics/plane_collider.hpp>
+#include <sf/physics/physics_system.hpp>
 
 #include "nav_fixtures.hpp"
 
@@ -202,6 +204,48 @@ TEST_F(NavSceneTest, RunsAreBitIdentical) {
     const auto first = run(), second = run();
     ASSERT_EQ(first.size(), second.size());
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vec3)), 0);
+}
+
+TEST(NavSceneFromColliders, BakesStaticCollidersButNotTriggersMovingBodiesOrSoldiers) {
+    HeadlessHost host(HostOptions{SF_TEST_DATA_DIR});
+    host.world().addSystem<PhysicsSystem>();
+    NavSystem& nav = host.world().addSystem<NavSystem>();
+    const Status loaded = host.loadScene("NavColliders");
+    ASSERT_TRUE(loaded) << loaded.message();
+    ASSERT_TRUE(nav.lastBake()) << nav.lastBake().reason;
+    const NavMesh& mesh = *nav.mesh();
+    const Vec3 box{0.5f, 1, 0.5f};
+    EXPECT_TRUE(mesh.nearestPoint({10, 0, -10}, box)) << "the ground box's top is walkable";
+    EXPECT_FALSE(mesh.nearestPoint({0, 0, 0}, box)) << "the rock box is solid";
+    EXPECT_FALSE(mesh.nearestPoint({8, 0, 8}, box)) << "the capsule pillar is solid";
+    EXPECT_TRUE(mesh.nearestPoint({-8, 0, 8}, box)) << "a trigger is not an obstacle";
+    EXPECT_TRUE(mesh.nearestPoint({-8, 0, -8}, box)) << "a body that moves is not an obstacle";
+    EXPECT_TRUE(mesh.nearestPoint({-12, 0, 0}, {0.2f, 1, 0.2f})) << "a soldier's own colliders are not obstacles";
+    Object* soldier = host.world().find("Soldier");
+    NavAgent& agent = *soldier->getComponent<NavAgent>();
+    EXPECT_TRUE(agent.isOnNavMesh());
+    agent.setDestination({12, 0, 0});
+    int frames = 0;
+    for (; frames < 1500 && !agent.reached(); ++frames) host.runFrames(1, kFrame);
+    EXPECT_LT(frames, 1500);
+}
+
+TEST(NavSceneFromColliders, EndlessPlaneIsBakedAsASquareOfPlaneSize) {
+    World w;
+    NavSystem& nav = w.addSystem<NavSystem>();
+    w.createObject("Ground").addComponent<PlaneCollider>();
+    w.createObject("Navigation").addComponent<NavMeshSettings>().planeSize = 50;
+    ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
+    EXPECT_NEAR(nav.mesh()->boundsMax().x, 25 - 0.6f, 0.5f);
+    EXPECT_NEAR(nav.mesh()->boundsMin().z, -25 + 0.6f, 0.5f);
+}
+
+TEST(NavSceneFromColliders, CollidersAreLeftOutWhenTheSettingsSaySo) {
+    World w;
+    NavSystem& nav = w.addSystem<NavSystem>();
+    w.createObject("Ground").addComponent<PlaneCollider>();
+    w.createObject("Navigation").addComponent<NavMeshSettings>().bakeColliders = false;
+    EXPECT_EQ(nav.rebuild().status, NavBakeStatus::NoWalkableSurface);
 }
 
 TEST(NavSceneWithoutSurface, AgentsStandAndTheBakeSaysWhy) {

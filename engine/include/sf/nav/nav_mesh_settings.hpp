@@ -20,6 +20,10 @@ public:
     float agentHeight = 2.0f;       ///< m, headroom agents need
     float agentMaxClimb = 0.4f;     ///< m, highest step agents walk up
     float maxSlope = 45.0f;         ///< degrees, steepest walkable ground, [0, 90)
+    /// Bake the scene's static physics colliders too (see NavSystem); NavSurface and NavObstacle
+    /// are always baked.
+    bool bakeColliders = true;
+    float planeSize = 400.0f;       ///< m, side of the square baked for an endless PlaneCollider
 
     // The crowd (see NavCrowdConfig).
     /// Most agents the scene holds at once, on or off: every soldier that may be placed or

@@ -1,14 +1,17 @@
 #pragma once
 // NavSystem: the navigation of a world. Register it once: world.addSystem<NavSystem>().
 //
-// When a scene has loaded it bakes the navigation mesh from the scene's live NavSurface (walkable)
-// and NavObstacle (solid) components, with the scene's NavMeshSettings, and makes a crowd sized
-// by NavMeshSettings::maxAgents. In every fixed step, after physics, it steps the crowd and
-// writes each live NavAgent's position and facing to its object. A scene with the same geometry
-// as the last bake (a retried level) reuses that mesh.
-//
-// The static geometry comes from these description components, not from the physics colliders,
-// so a scene gives its ground and obstacles both a collider and a NavSurface / NavObstacle.
+// When a scene has loaded it bakes the navigation mesh, with the scene's NavMeshSettings, from
+//  - the live NavSurface (walkable box) and NavObstacle (solid box) components, and
+//  - unless NavMeshSettings::bakeColliders is off, the scene's static physics colliders: live,
+//    not triggers, on objects without a RigidBody and not part of an object with a NavAgent (a
+//    soldier's own collider), and not on an object that has a NavSurface or NavObstacle (the
+//    description wins). Boxes are baked as boxes (their tops walkable, their insides solid),
+//    spheres and capsules as their bounding boxes, meshes as their triangles, an endless plane as
+//    a square of NavMeshSettings::planeSize.
+// It then makes a crowd sized by NavMeshSettings::maxAgents. In every fixed step, after physics,
+// it steps the crowd and writes each live NavAgent's position and facing to its object. A scene
+// with the same geometry as the last bake (a retried level) reuses that mesh.
 #include <sf/core/system.hpp>
 #include <sf/nav/nav_crowd.hpp>
 #include <sf/nav/nav_mesh.hpp>
