@@ -148,8 +148,9 @@ void BM_ArmyFrame(benchmark::State& state) {
     if (shot && *shot && count == 500 && state.range(1) == 3) s.renderer->saveScreenshot(shot);
 }
 
-// Quality level 3 ("High": 2 cascades, 2x multisampling) is the default; level 1 ("Low") for comparison.
-BENCHMARK(BM_ArmyFrame)->Args({500, 3})->Args({5000, 3})->Args({500, 1})->Args({5000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Quality level 3 ("High": 2 cascades of 2048, soft, 2x multisampling) is the default; level 2
+// ("Medium": 1 cascade of 1024, no multisampling) is what the app starts with on a software rasteriser.
+BENCHMARK(BM_ArmyFrame)->Args({500, 3})->Args({5000, 3})->Args({500, 2})->Args({5000, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same armies as scene objects (a root per soldier, ten child parts with MeshRenderers) in a
 // World with the RenderSystem: one World::frame, so the scene gathering is counted too.

@@ -33,8 +33,8 @@ const std::vector<QualityLevel>& qualityLevels() {
         make("Very Low", 0, 0, 0, 1, 1, A::Disabled, 0.0f, 1, 512, false),
         make("Low", 1, 0, 0, 0, 2, A::Disabled, 25.0f, 1, 512, false),
         make("Medium", 2, 0, 1, 0, 2, A::PerTexture, 45.0f, 1, 1024, false),
-        make("High", 3, 2, 1, 0, 2, A::PerTexture, 70.0f, 2, 1024, false),
-        make("Very High", 4, 4, 1, 0, 4, A::ForceEnabled, 110.0f, 2, 2048, true),
+        make("High", 3, 2, 1, 0, 2, A::PerTexture, 70.0f, 2, 2048, true),
+        make("Very High", 4, 4, 1, 0, 4, A::ForceEnabled, 110.0f, 4, 2048, true),
         make("Ultra", 5, 8, 1, 0, 4, A::ForceEnabled, 150.0f, 4, 2048, true),
     };
     return levels;

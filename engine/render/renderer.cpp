@@ -679,6 +679,12 @@ std::string Renderer::glVersion() const {
     return std::string(v ? v : "?") + " | " + (r ? r : "?");
 }
 
+bool Renderer::softwareRendering() const {
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string s = r ? r : "";
+    return s.find("llvmpipe") != std::string::npos || s.find("softpipe") != std::string::npos;
+}
+
 // ---- frame ----------------------------------------------------------------------------------
 
 void Renderer::beginFrame(int width, int height) {

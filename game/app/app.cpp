@@ -8,10 +8,14 @@
 namespace app {
 
 std::string usage() {
-    return "usage: sixfronts [--headless] [--scene NAME] [--frames N]\n"
-           "  --headless    run without a window and print what happened\n"
-           "  --scene NAME  start in this scene (default: position 0 of content/scenes.json)\n"
-           "  --frames N    frames to run headless (default 180, 1/60 s each)\n";
+    return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
+           "                 [--width W] [--height H] [--fullscreen]\n"
+           "  --headless         run without a window and print what happened\n"
+           "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
+           "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
+           "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a PNG\n"
+           "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
+           "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -42,6 +46,23 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.frames = n;
+            o.framesGiven = true;
+        } else if (a == "--screenshot") {
+            const char* v = value("a file name");
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--width" || a == "--height") {
+            const char* v = value("a number of pixels");
+            if (!v) return false;
+            int n = 0;
+            auto [p, ec] = std::from_chars(v, v + std::char_traits<char>::length(v), n);
+            if (ec != std::errc() || *p != '\0' || n < 16 || n > 16384) {
+                error = a + " needs a whole number of pixels from 16 to 16384, got " + v;
+                return false;
+            }
+            (a == "--width" ? o.width : o.height) = n;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else {
             error = "unknown option " + a;
             return false;

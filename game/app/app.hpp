@@ -17,6 +17,15 @@ struct Options {
     int frames = 180;
     /// Seconds of real time per headless frame.
     double frameTime = 1.0 / 60.0;
+    /// Whether --frames was given (the windowed run otherwise goes on until the window closes).
+    bool framesGiven = false;
+    /// Windowed: write the last frame as a PNG to this file and exit (frames default 60, each
+    /// 1/60 s of game time, so the picture is the same on every run).
+    std::string screenshot;
+    /// Windowed: window size in pixels and full screen.
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
 };
 
 /// Parses the command line; false with `error` set on a bad option.

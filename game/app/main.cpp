@@ -1,5 +1,6 @@
 // sixfronts: the game. --headless runs a scene without a window and prints what happened.
 #include "app.hpp"
+#include "window_run.hpp"
 
 #include <iostream>
 
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.headless) {
-        // The windowed path is added with the window module; until then run headless.
-        std::cerr << "sixfronts: no window support in this build, running headless\n";
+        int code = app::runWindowed(options, std::cout, std::cerr);
+        if (code != app::kNoWindow) return code;
+        std::cerr << "sixfronts: no window can be opened here, running headless\n";
     }
     return app::runHeadless(options, std::cout, std::cerr);
 }

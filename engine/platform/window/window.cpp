@@ -223,6 +223,8 @@ Vec2 Window::mousePosition() const {
     return {float(x), float(y)};
 }
 
+bool Window::touchScreen() const { return SDL_GetNumTouchDevices() > 0; }
+
 std::string Window::glVersion() const {
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return v ? v : "?";

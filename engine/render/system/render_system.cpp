@@ -71,21 +71,24 @@ void RenderSystem::onRender() {
     if (Camera* cam = Camera::main(world())) {
         r.setCamera(cam->view());
         warnedNoCamera_ = false;
-    } else if (!warnedNoCamera_) {
-        log::warn("render: the scene \"{}\" has no live camera; drawing from the origin", world().sceneName());
+    } else {
+        // A scene without a camera (a test scene, a half-built one) is still shown: from above
+        // and behind the origin, looking at it.
+        if (!warnedNoCamera_) log::warn("render: the scene \"{}\" has no live camera; using a default view", world().sceneName());
         warnedNoCamera_ = true;
-        r.setCamera(render::Camera{});
+        render::Camera view;
+        view.position = {0, 9, -14};
+        view.rotation = lookRotation(-view.position);
+        r.setCamera(view);
     }
     render::DirectionalLight& sun = r.light();
+    sun = render::DirectionalLight{}; // no Light in the scene: the default afternoon sun
     if (Light* l = Light::main(world())) {
         sun.rotation = l->transform().rotation();
         sun.color = l->color;
         sun.intensity = l->intensity;
         sun.shadows = l->shadows;
         sun.shadowStrength = l->shadowStrength;
-    } else {
-        sun.intensity = 0; // no sun: ambient light only
-        sun.shadows = false;
     }
 
     // Parts.

@@ -104,6 +104,8 @@ public:
     /// The OpenGL version string of the context, e.g. "4.5 (Core Profile) Mesa 22.3.6".
     std::string glVersion() const;
     int samples() const { return samples_; }
+    /// Whether the system reports a touch screen (the game's phone layout reads it through Input).
+    bool touchScreen() const;
 
 private:
     Window() = default;

@@ -33,8 +33,8 @@ struct QualitySettings {
     float shadowDistance = 70.0f;  ///< metres from the camera up to which shadows are drawn; <= 0 no shadows
     int shadowCascades = 2;        ///< 1, 2 or 4 (0 reads as 1); see effectiveShadowCascades
     ShadowProjection shadowProjection = ShadowProjection::StableFit;
-    int shadowResolution = 1024;   ///< texels per side of each cascade's shadow map (set by the level)
-    bool softShadows = false;      ///< 4-tap filtered shadow edges, else one bilinear tap (set by the level)
+    int shadowResolution = 2048;   ///< texels per side of each cascade's shadow map (set by the level)
+    bool softShadows = true;       ///< 4-tap filtered shadow edges, else one bilinear tap (set by the level)
 
     /// Switches to quality level `index` (clamped to the list) and takes all of its values.
     void applyLevel(int index);

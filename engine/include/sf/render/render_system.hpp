@@ -1,7 +1,9 @@
 #pragma once
 // RenderSystem: draws a world. Each frame it takes the main camera, the sun, every live
 // MeshRenderer and MeshShape of objects active in the hierarchy, and every live ParticleEmitter,
-// and hands them to the Renderer; the 2D canvas (user interface) goes on top.
+// and hands them to the Renderer; the 2D canvas (user interface) goes on top. A scene without a
+// live Camera is drawn from a default view over the origin (one warning); without a live Light,
+// under the default sun.
 //
 // Frame phases: onBeginFrame starts the renderer's frame (clears the draw list and the canvas,
 // takes the screen size from RenderSettings), so any system or behaviour may draw into canvas()

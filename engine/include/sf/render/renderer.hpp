@@ -147,6 +147,8 @@ public:
     int maxSamples() const;
     float maxAnisotropy() const;  ///< 1 when the GPU has no anisotropic filtering
     std::string glVersion() const;
+    /// True on a software rasteriser (Mesa llvmpipe or softpipe): the app starts lower quality there.
+    bool softwareRendering() const;
 
     // ---- the frame -----------------------------------------------------------------------
     /// Starts a frame for a drawable of `width` x `height` pixels; clears the draw list and canvas.

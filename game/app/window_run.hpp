@@ -1,0 +1,18 @@
+#pragma once
+// The windowed run: a window with an OpenGL context, the RenderSystem, and the same World::frame
+// loop as the headless run, with input fed from the window's events.
+#include "app.hpp"
+
+#include <iosfwd>
+
+namespace app {
+
+/// Returned by runWindowed when no window can be opened (no display, no offscreen driver): the
+/// caller may fall back to the headless run. Never returned in screenshot mode (that is an error).
+inline constexpr int kNoWindow = 75;
+
+/// Runs until the window is closed or the game quits, or for --frames frames. With --screenshot
+/// the frames are 1/60 s of game time each and the last is written as a PNG. Returns the exit code.
+int runWindowed(const Options& options, std::ostream& out, std::ostream& err);
+
+} // namespace app
