@@ -97,7 +97,9 @@ endfunction()
 # nothing else may refer to their object files, which the linker would then leave out of a static
 # library. This links the whole archive into every program that uses the library. Defined here so
 # that every module can call it whatever the order folders are configured in.
+# The three words go in one SHELL: group because CMake de-duplicates repeated link options: two
+# libraries each adding a bare "--whole-archive" / "--no-whole-archive" pair would keep it once.
 function(sf_keep_declarations lib)
   target_link_options(${lib} INTERFACE
-    "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+    "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")
 endfunction()
