@@ -18,10 +18,20 @@ float Slider::constrain(float v) const {
     const float hi = std::max(minValue, maxValue);
     if (std::isnan(v)) v = minValue;
     v = std::clamp(v, lo, hi);
-    if (wholeNumbers)
+    if (wholeNumbers) {
         v = std::round(v);
-    else if (step > 0)
-        v = minValue + std::round((v - minValue) / step) * step;
+    } else if (step > 0) {
+        // Steps authored as short decimals (0.05, 0.3) are counted in whole hundredths or tenths,
+        // so that 18 steps of 0.05 give the float nearest 0.9 rather than 0.90000004.
+        const double k = std::round((double(v) - double(minValue)) / double(step));
+        double scale = 1;
+        for (int digits = 0; digits <= 6; ++digits, scale *= 10) {
+            const double n = double(step) * scale;
+            if (std::abs(n - std::round(n)) < 1e-5 * std::max(1.0, n)) break;
+        }
+        const double units = std::round(double(step) * scale);
+        v = scale <= 1e6 ? float(double(minValue) + k * units / scale) : float(double(minValue) + k * double(step));
+    }
     // Rounding may step just outside a range whose ends are not on the grid.
     return std::clamp(v, lo, hi);
 }

@@ -93,8 +93,7 @@ std::string box(const char* name, int x, int y, int w, int h, const std::string&
 TEST_F(UiDraw, HalfFilledHorizontalImage) {
     uitest::UiWorld w({kW, kH});
     w.load(pixelCanvas(box("Bar", 40, 40, 200, 60,
-                           R"({"type": "Image", "color": [1, 0, 0, 1], "fillAmount": 0.5})")));
-    w.get<Image>("Canvas/Bar").type = ImageType::Filled;
+                           R"({"type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillAmount": 0.5})")));
     UiRenderer ui(*renderer());
     render::Image img = drawFrame(w.world, ui);
     // Filled from the left: x 40..140 red, 140..240 black; the bar's rows only.
@@ -118,7 +117,7 @@ TEST_F(UiDraw, HalfFilledHorizontalImage) {
     for (int x = 0; x < kW; ++x) red += near(at(img, x, 70), {1, 0, 0, 1});
     EXPECT_NEAR(red, 50, 1);
     // Simple images ignore the amount.
-    bar.type = ImageType::Simple;
+    bar.imageType = ImageType::Simple;
     img = drawFrame(w.world, ui);
     EXPECT_TRUE(near(at(img, 45, 70), {1, 0, 0, 1}));
 }
@@ -217,6 +216,26 @@ TEST_F(UiDraw, ShadowUnderTheImageAndAlpha) {
     w.get<UiRect>("Canvas/Card").alpha = 0.5f;
     img = drawFrame(w.world, ui);
     EXPECT_NEAR(at(img, 140, 130).r, 0.5f, 0.06f);
+}
+
+} // namespace
+
+namespace {
+
+// The demo scene draws at a phone-like size without OpenGL errors; the picture is kept for a look.
+TEST_F(UiDraw, DemoSceneDraws) {
+    uitest::UiWorld w({kW, kH});
+    ASSERT_TRUE(w.world.loadSceneNow("UiDemo").isOk()) << w.world.lastLoadError();
+    w.frame();
+    UiRenderer ui(*renderer());
+    render::Image img = drawFrame(w.world, ui);
+    EXPECT_EQ(renderer()->stats().glErrors, 0);
+    EXPECT_GT(ui.lastQuadCount(), 100u);
+    // The backdrop covers the screen: no pure black pixel remains of the clear colour.
+    EXPECT_FALSE(near(at(img, 2, 2), {0, 0, 0, 1}, 0.01f));
+    const char* out = std::getenv("SF_TEST_OUTPUT_DIR");
+    const std::filesystem::path dir = out && *out ? out : std::filesystem::temp_directory_path();
+    render::writePng(dir / "ui_demo.png", img);
 }
 
 } // namespace

@@ -44,6 +44,8 @@ TEST(UiSlider, ClampsAndSteps) {
         {R"(, "minValue": 1, "maxValue": 2, "step": 0.25)", 1.6f, 1.5f},
         {R"(, "minValue": 1, "maxValue": 2, "step": 0.25)", 1.9f, 2.0f},
         {R"(, "minValue": 0, "maxValue": 1, "step": 0.3)", 0.95f, 0.9f}, // 0.95 -> 3 steps, not past the end
+        {R"(, "minValue": 0, "maxValue": 1, "step": 0.05)", 0.91f, 0.9f}, // the float nearest 0.9, not 0.90000004
+        {R"(, "minValue": 0.5, "maxValue": 3, "step": 0.25)", 1.3f, 1.25f},
         {R"(, "minValue": 10, "maxValue": 0)", 12.0f, 10.0f},          // reversed range: still clamped
         {R"(, "minValue": 15, "maxValue": 100)", std::numeric_limits<float>::quiet_NaN(), 15.0f},
     };
@@ -52,8 +54,8 @@ TEST(UiSlider, ClampsAndSteps) {
         UiWorld w;
         w.load(sliderScene(c.fields));
         Slider& s = w.get<Slider>("Canvas/Slider");
-        EXPECT_NEAR(s.setValue(c.set), c.want, 1e-5f);
-        EXPECT_NEAR(s.value, c.want, 1e-5f);
+        EXPECT_EQ(s.setValue(c.set), c.want);
+        EXPECT_EQ(s.value, c.want);
     }
 }
 

@@ -12,7 +12,8 @@ class Image final : public Graphic {
 public:
     /// The picture; empty draws a plain rectangle of `color`.
     Picture picture;
-    ImageType type = ImageType::Simple;
+    /// Named imageType because "type" names the class in a component entry.
+    ImageType imageType = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     /// See FillMethod: Horizontal 0 left / 1 right; Vertical 0 bottom / 1 top; Radial360 0 bottom,
     /// 1 right, 2 top, 3 left.
@@ -26,7 +27,7 @@ public:
 
     ~Image() override;
 
-    FillSpec fillSpec() const { return {fillMethod, fillOrigin, type == ImageType::Filled ? fillAmount : 1.0f, fillClockwise}; }
+    FillSpec fillSpec() const { return {fillMethod, fillOrigin, imageType == ImageType::Filled ? fillAmount : 1.0f, fillClockwise}; }
 };
 
 } // namespace sf::ui
