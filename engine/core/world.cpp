@@ -197,6 +197,7 @@ Object& World::createObject(std::string name) {
 Object& World::createPrimitiveCube(std::string name) {
     Object& o = createDormant(std::move(name));
     attach(o, std::make_unique<MeshShape>(), typeOf<MeshShape>());
+    for (auto& d : primitiveDecorators_) d(o, "cube");
     commit({&o});
     return o;
 }

@@ -150,3 +150,24 @@ TEST(App, DemoSceneRunsHeadless) {
 
 } // namespace
 } // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(Host, PrimitiveDecoratorsEquipCubesBeforeTheyComeAlive) {
+    sf::World w;
+    w.addPrimitiveDecorator([](sf::Object& o, std::string_view kind) {
+        EXPECT_EQ(kind, "cube");
+        o.addComponent<Recorder>().label = "deco";
+    });
+    events().clear();
+    sf::Object& cube = w.createPrimitiveCube("Post");
+    EXPECT_EQ(cube.name(), "Post");
+    ASSERT_NE(cube.getComponent<sf::MeshShape>(), nullptr);
+    EXPECT_EQ(cube.getComponent<sf::MeshShape>()->mesh, "cube");
+    ASSERT_NE(cube.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(events(), (std::vector<std::string>{"deco:create", "deco:enable"})) << "fields set before onCreate";
+}
+
+} // namespace
+} // namespace coretest

@@ -14,6 +14,7 @@
 #include <sf/core/system.hpp>
 #include <sf/core/time.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,9 +101,14 @@ public:
     // --- Objects.
     /// A new, active root object of the current scene.
     Object& createObject(std::string name = "Object");
-    /// An object carrying a MeshShape "cube" (the renderer draws it; the physics module's box
-    /// collider can be added by the caller: addComponent<BoxCollider>()).
+    /// A unit cube: an object carrying a MeshShape "cube", plus whatever the registered primitive
+    /// decorators add (the render module its renderer, the physics module a box collider), all
+    /// before the object comes alive.
     Object& createPrimitiveCube(std::string name = "Cube");
+    /// Called for every primitive made by createPrimitiveCube, with the primitive's kind ("cube"),
+    /// before its components come alive. Modules register one in their System's onAdded.
+    using PrimitiveDecorator = std::function<void(Object& object, std::string_view kind)>;
+    void addPrimitiveDecorator(PrimitiveDecorator decorator) { primitiveDecorators_.push_back(std::move(decorator)); }
     /// Clones an object or a template with its whole hierarchy, named "<name>(Clone)". References
     /// inside the cloned hierarchy are remapped to the copy's own parts; references to outside
     /// objects are kept. Only declared fields are copied (private run-time state starts at its
@@ -291,6 +297,7 @@ private:
 
     std::vector<std::unique_ptr<System>> systems_;
     std::unordered_map<std::type_index, System*> systemsByType_;
+    std::vector<PrimitiveDecorator> primitiveDecorators_;
 
     Time time_;
     double frameTime_ = 0;          // game time at the start of this frame
