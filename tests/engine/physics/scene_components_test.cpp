@@ -297,6 +297,34 @@ TEST_F(PhysicsSceneTest, JointComponentsHoldAChainTogetherUntilSwitchedOff) {
     EXPECT_LT(lower->transform().position().y, 0.5f);
 }
 
+TEST_F(PhysicsSceneTest, RagdollClonedIntoItsSoldierIsNotThrownWhenTheirLayersIgnoreEachOther) {
+    // A dying soldier's ragdoll appears at its pose while the soldier's capsule (layer 2) is still
+    // on for the rest of the frame. Touching, the capsule throws the bones out of itself (a walking,
+    // kinematic soldier much harder); with the two layers apart the ragdoll just sags where the
+    // soldier stood.
+    for (bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "layers apart" : "layers touching");
+        physics.setLayersCollide(2, 4, !apart);
+        Object& soldier = cloneOf("Soldier", {10, 0, -20});
+        Object& fallen = cloneOf("Fallen", {10, 0.01f, -20});
+        auto* ragdoll = fallen.getComponent<Ragdoll>();
+        ragdoll->layer = 4;
+        float fastest = 0;
+        for (int i = 0; i < 3; ++i) {
+            frames(1);
+            for (physics::BodyId b : ragdoll->instance().bodies)
+                fastest = std::max(fastest, glm::length(physics.physics().linearVelocity(b).value));
+        }
+        // Seen: about 2.3 m/s touching, 0.6 m/s (the sag of the joints) apart.
+        if (apart)
+            EXPECT_LT(fastest, 1.0f);
+        else
+            EXPECT_GT(fastest, 1.5f);
+        w.destroyNow(ObjectRef(soldier));
+        w.destroyNow(ObjectRef(fallen));
+    }
+}
+
 TEST_F(PhysicsSceneTest, LayersThatDoNotCollidePassThroughButRaysSeeBoth) {
     physics.setLayersCollide(0, 3, false);
     Object& ball = w.createObject("Ball");
