@@ -4,6 +4,7 @@
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>
 #include <sf/render/render_system.hpp>
+#include <sf/ui/ui_renderer.hpp>
 
 #include <fmt/format.h>
 
@@ -42,6 +43,9 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     // The quality settings' v-sync count drives the window's swap interval (not in screenshots).
     if (!shot) rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
     world.input().setTouchSupported(window.touchScreen());
+    // The user interface goes over the scene (it draws nothing while the world has no UiSystem).
+    sf::ui::UiRenderer ui(rs.renderer());
+    rs.addOverlay([&ui, &world](sf::render::Renderer&, sf::Vec2 pixels) { ui.draw(world, pixels); });
 
     sf::Status s = o.scene.empty() ? host.loadScene(0) : host.loadScene(o.scene);
     if (!s) {

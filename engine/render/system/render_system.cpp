@@ -120,6 +120,7 @@ void RenderSystem::onRender() {
         pe->simulate(dt);
         r.drawParticles(pe->simulation());
     }
+    for (const Overlay& o : overlays_) o(r, settings_->screenSize());
     r.endFrame();
 }
 

@@ -198,4 +198,18 @@ TEST_F(RenderSystemTest, BehavioursDrawTwoDimensionalTextOverTheScene) {
     EXPECT_TRUE(rs->saveScreenshot(path, &err)) << err;
 }
 
+TEST_F(RenderSystemTest, OverlaysDrawLastOverEverythingElse) {
+    std::vector<Vec2> sizes;
+    rs->addOverlay([&](render::Renderer& r, Vec2 px) {
+        sizes.push_back(px);
+        r.canvas().fillRect({0, 0, px.x, 20}, {1, 1, 0, 1}); // a yellow bar over the sky
+    });
+    render::Image img = frame();
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], Vec2(kW, kH));
+    EXPECT_COLOR_NEAR(img.pixel(kW / 2, 5), Color(1, 1, 0, 1), 1.0f / 255);
+    frame();
+    EXPECT_EQ(sizes.size(), 2u);
+}
+
 } // namespace

@@ -1,4 +1,6 @@
+#include <sf/core/input.hpp>
 #include <sf/platform/window.hpp>
+#include <sf/platform/window_input.hpp>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -128,6 +130,65 @@ TEST_F(WindowTest, VSyncAndFullScreenCanBeChangedAtRunTime) {
     w->setFullscreen(false);
     EXPECT_FALSE(w->fullscreen());
     w->swap();
+}
+
+TEST(WindowInput, EventsReachTheHostsInputWithItsConventions) {
+    Input in;
+    auto ev = [](EventType t) {
+        WindowEvent e;
+        e.type = t;
+        return e;
+    };
+    std::vector<WindowEvent> events;
+    WindowEvent k = ev(EventType::KeyDown);
+    k.key = "left shift";
+    events.push_back(k);
+    k.key = "keypad 7";
+    events.push_back(k);
+    k.key = "w";
+    k.repeat = true; // repeats carry no new press
+    events.push_back(k);
+    k.key = "printscreen"; // no such host key: dropped without an error
+    k.repeat = false;
+    events.push_back(k);
+    WindowEvent m = ev(EventType::MouseDown);
+    m.button = 1;
+    m.position = {30, 10};
+    events.push_back(m);
+    WindowEvent fake = ev(EventType::MouseDown); // made by the system from a touch
+    fake.button = 0;
+    fake.fromTouch = true;
+    events.push_back(fake);
+    WindowEvent t = ev(EventType::TouchDown);
+    t.touchId = 4;
+    t.position = {50, 20};
+    events.push_back(t);
+    WindowEvent wheel = ev(EventType::MouseWheel);
+    wheel.delta = {0, 2};
+    events.push_back(wheel);
+    auto result = feedInput(events, in, {200, 100});
+    EXPECT_FALSE(result.quit);
+    in.update();
+    EXPECT_TRUE(in.key("left shift"));
+    EXPECT_TRUE(in.key("[7]"));
+    EXPECT_FALSE(in.keyDown("w"));
+    EXPECT_TRUE(in.mouseButton(1));
+    EXPECT_FALSE(in.mouseButton(0));
+    EXPECT_EQ(in.mousePosition(), Vec2(30, 90)); // y flipped to the bottom-left origin
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).position, Vec2(50, 80));
+    EXPECT_FLOAT_EQ(in.scrollDelta(), 2.0f);
+    EXPECT_TRUE(in.touchSupported());
+
+    // Losing focus lets go of everything; closing the window reports quit.
+    auto r2 = feedInput({ev(EventType::FocusLost), ev(EventType::Quit)}, in, {200, 100});
+    EXPECT_TRUE(r2.quit);
+    in.update();
+    EXPECT_FALSE(in.key("left shift"));
+    EXPECT_FALSE(in.mouseButton(1));
+    EXPECT_EQ(inputKeyName("keypad enter"), "enter");
+    EXPECT_EQ(inputKeyName("f11"), "f11");
+    EXPECT_EQ(inputKeyName("keypad +"), "");
 }
 
 } // namespace

@@ -17,9 +17,11 @@
 #include <sf/render/scene/render_settings.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace sf {
 
@@ -50,6 +52,12 @@ public:
     /// The last drawn frame as a PNG (call after World::frame, before the window swaps).
     bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
 
+    /// Something drawn over the scene every frame, in onRender after the scene is queued and just
+    /// before the frame is drawn: the user interface's renderer goes here. Called in the order
+    /// added with the renderer and the drawable size in pixels.
+    using Overlay = std::function<void(render::Renderer& renderer, Vec2 drawablePixels)>;
+    void addOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
+
     int order() const override { return SystemOrder::Render; }
     void onAdded() override;
     void onBeginFrame() override;
@@ -62,6 +70,7 @@ private:
     std::unordered_map<const render::Image*, render::TextureId> textures_;
     std::unordered_map<const render::MeshData*, render::MeshId> meshes_;
     std::unordered_map<std::string, render::MeshId> meshNames_;
+    std::vector<Overlay> overlays_;
     bool frameBegun_ = false;
     bool warnedNoCamera_ = false;
 };
