@@ -7,7 +7,10 @@
 #include <sf/ui/grid_layout.hpp>
 #include <sf/ui/image.hpp>
 #include <sf/ui/selectable.hpp>
+#include <sf/ui/graphic_effect.hpp>
+#include <sf/ui/layout_element.hpp>
 #include <sf/ui/slider.hpp>
+#include <sf/ui/text.hpp>
 #include <sf/ui/ui_rect.hpp>
 
 #include <algorithm>
@@ -78,6 +81,35 @@ void dispatchPointerEvent(Object& target, PointerEventType type, const PointerEv
 }
 
 UiSystem::UiSystem() = default;
+
+unsigned UiSystem::kindsOf(const Component& c) {
+    const TypeInfo* t = &c.type();
+    for (const auto& [type, bits] : kinds_)
+        if (type == t) return bits;
+    // Every component of one registered class has that class as its dynamic type: cast once.
+    unsigned bits = 0;
+    if (dynamic_cast<const UiRect*>(&c)) bits |= kRect;
+    if (dynamic_cast<const Canvas*>(&c)) bits |= kCanvas;
+    if (dynamic_cast<const Graphic*>(&c)) bits |= kGraphic;
+    if (dynamic_cast<const Image*>(&c)) bits |= kImage;
+    if (dynamic_cast<const Text*>(&c)) bits |= kText;
+    if (dynamic_cast<const Selectable*>(&c)) bits |= kSelectable;
+    if (dynamic_cast<const Slider*>(&c)) bits |= kSlider;
+    if (dynamic_cast<const GridLayout*>(&c)) bits |= kGridLayout;
+    if (dynamic_cast<const GraphicEffect*>(&c)) bits |= kEffect;
+    if (dynamic_cast<const LayoutElement*>(&c)) bits |= kLayoutElement;
+    if (dynamic_cast<const PointerHandler*>(&c)) bits |= kPointerHandler;
+    kinds_.emplace_back(t, bits);
+    return bits;
+}
+
+Component* UiSystem::first(const Object& o, unsigned kind) {
+    for (std::size_t i = 0; i < o.componentCount(); ++i) {
+        Component& c = o.component(i);
+        if (!c.destroyed() && (kindsOf(c) & kind) == kind) return &c;
+    }
+    return nullptr;
+}
 UiSystem::~UiSystem() = default;
 
 void UiSystem::onAdded() { hookAnimation(); }
@@ -141,26 +173,43 @@ void UiSystem::layout() {
             r->layoutFrame_ = layoutFrame_;
             r->canvas_ = c;
         }
-        nodes_.push_back({o, r, c, map.apply(root), map.scale, alpha});
-        visit(o, root, map, alpha, *c);
+        unsigned kinds = 0;
+        for (std::size_t i = 0; i < o.componentCount(); ++i) kinds |= kindsOf(o.component(i));
+        nodes_.push_back({o, r, c, map.apply(root), map.scale, alpha, kinds});
+        visit(o, root, map, alpha, *c, kinds);
     }
     applyTints();
 }
 
-void UiSystem::visit(Object& o, const ScreenRect& rect, const RectMapping& map, float alpha, Canvas& canvas) {
+void UiSystem::visit(Object& o, const ScreenRect& rect, const RectMapping& map, float alpha, Canvas& canvas,
+                     unsigned kinds) {
     // Layouts and sliders set their children's placement before the children are placed.
-    if (GridLayout* g = o.getComponent<GridLayout>(); g && g->live()) g->apply(rect.size());
-    for (Slider* s : o.getComponents<Slider>())
-        if (s->live()) s->updateVisuals();
-    for (Image* img : o.getComponents<Image>())
-        if (img->live() && !img->picture.empty()) checkPicture(img->picture);
+    if (kinds & (kGridLayout | kSlider | kImage)) {
+        for (std::size_t i = 0; i < o.componentCount(); ++i) {
+            Component& c = o.component(i);
+            if (!c.live()) continue;
+            const unsigned k = kindsOf(c);
+            if (k & kGridLayout) static_cast<GridLayout&>(c).apply(rect.size());
+            if (k & kSlider) static_cast<Slider&>(c).updateVisuals();
+            if (k & kImage)
+                if (const Image& img = static_cast<Image&>(c); !img.picture.empty()) checkPicture(img.picture);
+        }
+    }
 
     for (Object* child : o.children()) {
         if (!child->activeSelf() || child->destroyed()) continue;
-        UiRect* r = child->getComponent<UiRect>();
+        unsigned childKinds = 0;
+        UiRect* r = nullptr;
+        for (std::size_t i = 0; i < child->componentCount(); ++i) {
+            Component& c = child->component(i);
+            if (c.destroyed()) continue;
+            const unsigned k = kindsOf(c);
+            childKinds |= k;
+            if ((k & kRect) && !r) r = static_cast<UiRect*>(&c);
+        }
         if (!r) {
-            nodes_.push_back({*child, nullptr, &canvas, map.apply(rect), map.scale, alpha});
-            visit(*child, rect, map, alpha, canvas);
+            nodes_.push_back({*child, nullptr, &canvas, map.apply(rect), map.scale, alpha, childKinds});
+            visit(*child, rect, map, alpha, canvas, childKinds);
             continue;
         }
         const RectPlacement p = r->placement();
@@ -175,22 +224,30 @@ void UiSystem::visit(Object& o, const ScreenRect& rect, const RectMapping& map, 
         r->effectiveAlpha_ = a;
         r->layoutFrame_ = layoutFrame_;
         r->canvas_ = &canvas;
-        nodes_.push_back({*child, r, &canvas, r->screen_, childMap.scale, a});
-        visit(*child, placed, childMap, a, canvas);
+        nodes_.push_back({*child, r, &canvas, r->screen_, childMap.scale, a, childKinds});
+        visit(*child, placed, childMap, a, canvas, childKinds);
     }
 }
 
 void UiSystem::applyTints() {
     // First every graphic back to white, then each live selectable tints its target (which may
     // sit on another object, laid out before or after it).
-    for (const Node& n : nodes_)
+    for (const Node& n : nodes_) {
+        if (!(n.kinds & kGraphic)) continue;
         if (Object* o = n.object.get())
-            for (Graphic* g : o->getComponents<Graphic>()) g->stateTint_ = {1, 1, 1, 1};
-    for (const Node& n : nodes_)
+            for (std::size_t i = 0; i < o->componentCount(); ++i)
+                if (kindsOf(o->component(i)) & kGraphic) static_cast<Graphic&>(o->component(i)).stateTint_ = {1, 1, 1, 1};
+    }
+    for (const Node& n : nodes_) {
+        if (!(n.kinds & kSelectable)) continue;
         if (Object* o = n.object.get())
-            for (Selectable* s : o->getComponents<Selectable>())
-                if (s->live())
-                    if (Graphic* g = s->graphic()) g->stateTint_ = s->currentTint();
+            for (std::size_t i = 0; i < o->componentCount(); ++i) {
+                Component& c = o->component(i);
+                if (!(kindsOf(c) & kSelectable) || !c.live()) continue;
+                auto& s = static_cast<Selectable&>(c);
+                if (Graphic* g = s.graphic()) g->stateTint_ = s.currentTint();
+            }
+    }
 }
 
 bool UiSystem::checkPicture(const Picture& picture) {
@@ -214,9 +271,11 @@ Object* UiSystem::raycast(Vec2 point) {
         Object* o = it->object.get();
         if (!o || o->destroyed() || !o->activeInHierarchy()) continue;
         Canvas* c = it->canvas.get();
-        if (!c || !c->live()) continue;
-        for (Graphic* g : o->getComponents<Graphic>())
-            if (g->live() && g->raycastTarget) return o;
+        if (!c || !c->live() || !(it->kinds & kGraphic)) continue;
+        for (std::size_t i = 0; i < o->componentCount(); ++i) {
+            Component& comp = o->component(i);
+            if ((kindsOf(comp) & kGraphic) && comp.live() && static_cast<Graphic&>(comp).raycastTarget) return o;
+        }
     }
     return nullptr;
 }

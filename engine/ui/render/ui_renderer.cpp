@@ -90,26 +90,33 @@ void UiRenderer::draw(UiSystem& ui, Vec2 drawable) {
     render::Canvas2D& canvas = renderer_.canvas();
     const std::size_t quadsBefore = canvas.quadCount();
     const Vec2 screen = ui.screenSize();
+    std::vector<std::pair<Graphic*, unsigned>> graphics;
+    std::vector<GraphicEffect*> effects;
     ToCanvas to{drawable.y, {screen.x > 0 ? drawable.x / screen.x : 1.0f, screen.y > 0 ? drawable.y / screen.y : 1.0f}};
 
     for (const UiSystem::Node& n : ui.nodes()) {
         Object* o = n.object.get();
         if (!o || o->destroyed() || !o->activeInHierarchy() || n.alpha <= kInvisible) continue;
+        if (!(n.kinds & UiSystem::kGraphic)) continue;
         if (Canvas* c = n.canvas.get(); !c || !c->live()) continue;
-        const std::vector<Graphic*> graphics = o->getComponents<Graphic>();
-        if (graphics.empty()) continue;
-        std::vector<GraphicEffect*> effects;
-        for (GraphicEffect* e : o->getComponents<GraphicEffect>())
-            if (e->live()) effects.push_back(e);
+        graphics.clear();
+        effects.clear();
+        for (std::size_t i = 0; i < o->componentCount(); ++i) {
+            Component& c = o->component(i);
+            if (!c.live()) continue;
+            const unsigned k = ui.kindsOf(c);
+            if (k & UiSystem::kGraphic) graphics.push_back({static_cast<Graphic*>(&c), k});
+            if (k & UiSystem::kEffect) effects.push_back(static_cast<GraphicEffect*>(&c));
+        }
 
-        for (Graphic* g : graphics) {
-            if (!g->live()) continue;
+        for (const auto& [g, k] : graphics) {
             const Color base = g->drawColor(n.alpha);
 
             // Draws this graphic moved by `offset` screen pixels (y up), tinted by `color` (effects
             // pass their colour: the picture's shape in that colour, as its alpha allows).
             std::function<void(Vec2, Color)> paint;
-            if (auto* img = dynamic_cast<Image*>(g)) {
+            if (k & UiSystem::kImage) {
+                auto* img = static_cast<Image*>(g);
                 bool missing = false;
                 const render::TextureId tex = texture(ui, img->picture, missing);
                 ScreenRect r = n.screen;
@@ -128,7 +135,8 @@ void UiRenderer::draw(UiSystem& ui, Vec2 drawable) {
                         canvas.drawQuad(tex, corners, uvs, tint);
                     }
                 };
-            } else if (auto* txt = dynamic_cast<Text*>(g)) {
+            } else if (k & UiSystem::kText) {
+                auto* txt = static_cast<Text*>(g);
                 if (txt->text.empty()) continue;
                 const float px = std::clamp(std::round(txt->fontSize * n.pixelsPerUnit.y * to.k.y), 6.0f, 256.0f);
                 const render::FontId font = renderer_.defaultFont(px, txt->font == FontStyle::Bold);

@@ -44,7 +44,27 @@ public:
         ScreenRect screen; ///< pixels, y up
         Vec2 pixelsPerUnit{1, 1};
         float alpha = 1;   ///< effective alpha (product down the tree)
+        unsigned kinds = 0; ///< UiKind bits of the object's components (any state)
     };
+
+    /// What a component is, for quick sorting without casts on every frame (bits).
+    enum UiKind : unsigned {
+        kRect = 1u << 0,
+        kCanvas = 1u << 1,
+        kGraphic = 1u << 2,
+        kImage = 1u << 3,
+        kText = 1u << 4,
+        kSelectable = 1u << 5,
+        kSlider = 1u << 6,
+        kGridLayout = 1u << 7,
+        kEffect = 1u << 8,
+        kLayoutElement = 1u << 9,
+        kPointerHandler = 1u << 10,
+    };
+    /// The UiKind bits of a component's class (worked out once per class).
+    unsigned kindsOf(const Component& c);
+    /// The first component of `o` with all of `kind`'s bits, null when none (any state).
+    Component* first(const Object& o, unsigned kind);
 
     UiSystem();
     ~UiSystem() override;
@@ -95,7 +115,7 @@ private:
         ObjectRef pressTarget, clickTarget, dragTarget, hover;
         bool seen = false;
     };
-    void visit(Object& o, const ScreenRect& parentRect, const RectMapping& map, float alpha, Canvas& canvas);
+    void visit(Object& o, const ScreenRect& parentRect, const RectMapping& map, float alpha, Canvas& canvas, unsigned kinds);
     void applyTints();
     void processPointer(PointerState& p, Vec2 position, bool pressed, bool held, bool released, bool hoverWhenUp);
     void cancelPointer(PointerState& p);
@@ -107,6 +127,7 @@ private:
     std::uint64_t layoutFrame_ = ~0ull;
     std::vector<PointerState> pointers_;
     std::map<std::string, bool, std::less<>> pictures_; // name -> file exists
+    std::vector<std::pair<const TypeInfo*, unsigned>> kinds_; // class -> UiKind bits
     bool animationHooked_ = false;
 };
 
