@@ -1,0 +1,126 @@
+#pragma once
+// SoldierSystem: the soldiers' shared services in one world. Register it on every world that runs a
+// battle, after its PhysicsSystem: world.addSystem<game::SoldierSystem>().
+//
+// - Target choice. One FastTargetSelection mirrors what the target rules read about every soldier
+//   of the two tag queries ("Knight", "Enemy"): army, archer or not, position, active flag, current
+//   target and spread limit. It is brought in step lazily, once per fixed step, right before the
+//   first search of that step (positions do not change while the soldiers' fixed-step hooks run),
+//   by walking the two tag queries: so the library's membership and host order (the objects'
+//   creation serials) are exactly those of World::findAllWithTag, and a step in which nobody
+//   searches costs nothing. Targets chosen in a step are recorded at once, so a later soldier of
+//   the same step counts them. A soldier leaves the selection when its object is destroyed (the
+//   end of the frame in which it began to die), as its references then read empty.
+// - The main camera's position, looked up once per fixed step (health bars turn away from it).
+// - The random numbers of the soldiers' wandering: a stream of its own, seeded from the world's
+//   generator when the system is added, so that nothing drawn per frame elsewhere (a frame-rate
+//   dependent number of draws) can change the fixed-step simulation.
+#include <sf/core/handle.hpp>
+#include <sf/core/random.hpp>
+#include <sf/core/system.hpp>
+#include <sf/math.hpp>
+
+#include "simulation/targeting/fast_target_selection.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace sf {
+class Object;
+}
+
+namespace game {
+
+class Unit;
+
+/// The tags of the two armies.
+inline constexpr std::string_view kPlayerTag = "Knight";
+inline constexpr std::string_view kEnemyTag = "Enemy";
+inline constexpr std::string_view kGroundTag = "Battle ground";
+
+/// When a dying soldier's object is destroyed.
+enum class DeathTiming {
+    /// At the end of the fixed step in which it began to die (after that step's physics,
+    /// navigation and trigger contacts). Until then it finishes its own update, soldiers later in
+    /// the step still see, count and hit it. The battle's outcome is then the same at every frame
+    /// rate and game speed, since it depends on fixed steps only.
+    EndOfStep,
+    /// At the end of the frame in which it began to die: it keeps fighting, and counting for its
+    /// army, through the remaining fixed steps of that frame, so the outcome depends on how many
+    /// steps a frame holds (frame rate and game speed).
+    EndOfFrame,
+};
+
+class SoldierSystem final : public sf::System {
+public:
+    /// See DeathTiming; EndOfStep unless changed.
+    DeathTiming deathTiming = DeathTiming::EndOfStep;
+
+    /// After the physics system; the value only orders this system's (empty) phase hooks.
+    int order() const override { return sf::SystemOrder::Physics + 50; }
+    /// Sets the battle's collision layers when the world already has a PhysicsSystem, and seeds
+    /// the wandering random stream from the world's generator.
+    void onAdded() override;
+
+    /// The target step of `unit` (whose currentTarget is empty): the nearest rule, or the spread
+    /// rule when unit.spread is set, over the tag query of unit.attackTag. The choice is recorded
+    /// as the unit's target for later searches of this step, and the unit's maxAlliesPerEnemy is
+    /// updated by the spread rule. Null when nothing qualifies (or the spread search gave up).
+    sf::Object* findTarget(Unit& unit);
+    /// The unit's object is destroyed, or the unit itself: it leaves the selection.
+    void forget(Unit& unit);
+    /// The object's soldier parts changed (a Unit or an Archer was added): it is looked at afresh
+    /// at the next search.
+    void refresh(const sf::Object& object);
+
+    /// Destroys the dying soldier's object as deathTiming says.
+    void bury(sf::Object& soldier);
+    /// Destroys the soldiers that began to die in this step (after the physics' trigger contacts).
+    void onAfterFixedStep() override;
+
+    /// The main camera's world position during this fixed step; none without a main camera.
+    std::optional<sf::Vec3> mainCameraPosition();
+    /// The random numbers of the fixed-step simulation.
+    sf::Random& random() { return random_; }
+
+    // --- Read by tests and benchmarks.
+    const sf::targeting::FastTargetSelection& selection() const { return selection_; }
+    /// Fixed steps in which the selection was brought in step so far.
+    std::uint64_t syncCount() const { return syncs_; }
+
+private:
+    struct SlotEntry {
+        std::uint32_t generation = 0; ///< of the object slot this entry describes; 0: none
+        Unit* unit = nullptr;         ///< null: a tagged object that is no soldier
+        sf::targeting::SoldierId id = sf::targeting::kNoSoldier;
+    };
+    struct Member {
+        Unit* unit = nullptr;         ///< valid while present (removed when it is destroyed)
+        sf::ObjectRef object;
+        std::uint32_t seen = 0;       ///< sync stamp of the last tag query that returned it
+        std::size_t presentIndex = 0;
+    };
+
+    void syncIfNeeded();
+    void sync();
+    SlotEntry& entryOf(const sf::Object& object);
+    sf::targeting::SoldierId idOf(const sf::Object* object) const;
+    void removeMember(sf::targeting::SoldierId id);
+    sf::Object* plainNearest(Unit& unit);
+
+    sf::targeting::FastTargetSelection selection_;
+    std::vector<SlotEntry> slots_;          ///< by object slot index
+    std::vector<Member> members_;           ///< by soldier id
+    std::vector<sf::targeting::SoldierId> present_;
+    std::uint32_t stamp_ = 0;
+    std::uint64_t syncedFrame_ = 0, syncedStep_ = ~std::uint64_t(0);
+    std::uint64_t syncs_ = 0;
+    std::uint64_t cameraFrame_ = 0, cameraStep_ = ~std::uint64_t(0);
+    std::optional<sf::Vec3> camera_;
+    std::vector<sf::ObjectRef> dying_;
+    sf::Random random_;
+};
+
+} // namespace game
