@@ -138,6 +138,8 @@ void UiSystem::setScreenSize(Vec2 pixels) {
 
 void UiSystem::onSceneUnloaded(const std::string&) { pointers_.clear(); }
 
+void UiSystem::onSceneLoaded(const std::string&) { layout(); }
+
 // --- Layout ------------------------------------------------------------------------------------
 
 void UiSystem::ensureLayout() {

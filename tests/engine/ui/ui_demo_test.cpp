@@ -15,6 +15,8 @@ protected:
     void SetUp() override {
         Status s = w.world.loadSceneNow("UiDemo");
         ASSERT_TRUE(s.isOk()) << s.message();
+        // Laid out as soon as the scene is in, before any frame: creation code can read sizes.
+        EXPECT_EQ(w.get<UiRect>("Canvas/Stick").size(), Vec2(260, 260));
         w.frame();
     }
     Vec2 centreOf(const char* path) {

@@ -74,6 +74,8 @@ public:
     void onBeginFrame() override;
     void onUiEvents() override;
     void onSceneUnloaded(const std::string& name) override;
+    /// Lays the new scene out at once, so that creation and first-frame code can read sizes.
+    void onSceneLoaded(const std::string& name) override;
 
     /// The window's size in pixels (input coordinates). Default 1280 x 720.
     void setScreenSize(Vec2 pixels);
