@@ -195,6 +195,9 @@ public:
     /// the snapping key is held; (0, 0, 0), with the preview hidden, when the pointer is over the
     /// user interface or not over the ground tagged "Battle ground".
     sf::Vec3 getPosition();
+    /// A battleground point snapped to the cell centres' lines: x and z to the nearest odd
+    /// number (2 n + 1 with n = (v - 1) / 2 rounded half to even), the height kept.
+    static sf::Vec3 snapToCells(sf::Vec3 point);
     /// Builds the border posts (grid mode only, at creation).
     void createBorder();
     /// Builds the grid panel's cells (grid mode only, at creation).

@@ -162,7 +162,11 @@ sf::Vec3 CharacterPlacement::getPosition() {
     const bool snapping = !key.empty() && input().key(key);
     const sf::Vec3 p = hit->point;
     if (!snapping && !levelData->grid) return p;
-    return {snapToCellCentre(p.x), 2.0f * ((p.y - 1.0f) * 0.5f) + 1.0f, snapToCellCentre(p.z)};
+    return snapToCells(p);
+}
+
+sf::Vec3 CharacterPlacement::snapToCells(sf::Vec3 point) {
+    return {snapToCellCentre(point.x), 2.0f * ((point.y - 1.0f) * 0.5f) + 1.0f, snapToCellCentre(point.z)};
 }
 
 } // namespace game
