@@ -74,7 +74,7 @@ Battlefield::Battlefield(FieldOptions o) {
     if (!o.levelData.empty()) writeFile(root / "data" / "Level data.json", o.levelData);
 
     prefs_ = std::make_unique<sf::Preferences>(folder_.path() / "prefs.json");
-    if (o.storedLevel >= 0) (void)prefs_->setInt("level", o.storedLevel);
+    if (o.storedLevel) (void)prefs_->setInt("level", *o.storedLevel);
 
     host_ = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = o.seed});
     sf::World& w = host_->world();

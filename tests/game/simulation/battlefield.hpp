@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ struct FieldOptions {
     sf::Vec3 anchor{-20, 0, 0};
     /// Level catalogue text for content/data/Level data.json (none when empty).
     std::string levelData;
-    /// Stored level index ("level"); -1: leave the key absent.
-    int storedLevel = -1;
+    /// Stored level index ("level"); none: the key stays absent.
+    std::optional<int> storedLevel;
     /// Extra scene objects (JSON object entries, comma-separated).
     std::string extraObjects;
 };
