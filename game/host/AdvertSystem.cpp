@@ -1,0 +1,16 @@
+#include "host/AdvertSystem.hpp"
+
+#include <sf/core/world.hpp>
+
+namespace game {
+
+sf::ads::AdService* AdvertSystem::of(sf::World& world) {
+    AdvertSystem* s = world.system<AdvertSystem>();
+    return s ? &s->service() : nullptr;
+}
+
+void AdvertSystem::onBeginFrame() {
+    if (service_) service_->tick(world().time().unscaledDeltaTime);
+}
+
+} // namespace game

@@ -1,0 +1,77 @@
+#include "host/GameHost.hpp"
+
+#include "host/AdvertSystem.hpp"
+#include "simulation/soldiers/SoldierSystem.hpp"
+#include "simulation/soldiers/StoreAccess.hpp"
+
+#include <sf/anim/animation_system.hpp>
+#include <sf/audio/audio_source.hpp>
+#include <sf/nav/nav_system.hpp>
+#include <sf/physics/physics_system.hpp>
+#include <sf/platform/system.hpp>
+#include <sf/render/render_system.hpp>
+#include <sf/render/scene/render_settings.hpp>
+#include <sf/ui/ui_renderer.hpp>
+#include <sf/ui/ui_system.hpp>
+
+namespace game {
+
+std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string* error) {
+    std::unique_ptr<GameHost> h(new GameHost());
+    h->assets_ = options.contentRoot.empty() ? std::make_shared<sf::AssetRegistry>()
+                                             : std::make_shared<sf::AssetRegistry>(options.contentRoot);
+    h->dataDir_ = options.dataDir.empty() ? sf::platform::userDataDir() : options.dataDir;
+    h->prefs_ = std::make_unique<sf::Preferences>(h->dataDir_ / kPreferencesFile);
+    h->adverts_ = options.adverts ? options.adverts
+                                  : std::make_shared<sf::ads::LocalAdService>(sf::ads::LocalAdConfig::fromEnvironment());
+
+    h->world_ = std::make_unique<sf::World>(h->assets_);
+    sf::World& w = *h->world_;
+    w.random().setSeed(options.seed);
+
+    // Physics first: the soldiers' system sets the battle's collision layers on it when added.
+    w.addSystem<sf::PhysicsSystem>();
+    w.addSystem<SoldierSystem>();
+    w.addSystem<sf::NavSystem>();
+    w.addSystem<sf::AnimationSystem>();
+    sf::AudioSystemConfig audio;
+    audio.output.forceSilent = !options.sound;
+    w.addSystem<sf::AudioSystem>(audio);
+    h->ui_ = &w.addSystem<sf::ui::UiSystem>();
+    sf::RenderSettings::ensure(w);
+    w.addSystem<StoreAccess>(*h->prefs_);
+    w.addSystem<AdvertSystem>(h->adverts_);
+
+    if (options.rendering) {
+        sf::RenderSystem& rs = w.addSystem<sf::RenderSystem>();
+        if (!rs.ok()) {
+            if (error) *error = rs.error();
+            return nullptr;
+        }
+        h->render_ = &rs;
+        h->uiRenderer_ = std::make_unique<sf::ui::UiRenderer>(rs.renderer());
+        sf::ui::UiRenderer* ui = h->uiRenderer_.get();
+        sf::ui::UiSystem* uiSystem = h->ui_;
+        rs.addOverlay([ui, uiSystem](sf::render::Renderer&, sf::Vec2 drawable) { ui->draw(*uiSystem, drawable); });
+    }
+    return h;
+}
+
+GameHost::~GameHost() {
+    // The world goes first: its systems and objects refer to the store, the adverts and the
+    // user interface's renderer.
+    world_.reset();
+}
+
+int GameHost::runFrames(int n, double dt) {
+    int i = 0;
+    for (; i < n && !world_->quitRequested(); ++i) world_->frame(dt);
+    return i;
+}
+
+void GameHost::setScreenSize(sf::Vec2 pixels) {
+    ui_->setScreenSize(pixels);
+    sf::RenderSettings::ensure(*world_).setScreenSize(pixels);
+}
+
+} // namespace game

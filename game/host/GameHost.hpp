@@ -1,0 +1,104 @@
+#pragma once
+// GameHost: the world every program of the game runs: the app (windowed or headless), the battle
+// runner, tools and end-to-end tests. One call builds it:
+//
+//   std::string error;
+//   auto host = game::GameHost::create({.rendering = true}, &error);   // null with error set
+//   host->loadScene(0);
+//   while (...) host->world().frame(dt);
+//
+// It holds, for the life of the world:
+//   - the asset registry over the content folder (SF_CONTENT_DIR, or GameHostOptions::contentRoot);
+//   - the preference store, <data folder>/preferences.json, the data folder being the user's
+//     (platform::userDataDir(): $SF_DATA_DIR when set, so tests and the battle runner never touch
+//     a player's progress) unless GameHostOptions::dataDir names another;
+//   - the advertising service (the local one, configured from the environment, unless given),
+//     ticked once a frame with the unscaled frame time by AdvertSystem;
+// and registers, in this order, the systems every game world needs: physics, the soldiers'
+// SoldierSystem (after physics), navigation, animation, audio (silent unless sound is asked for),
+// the user interface, RenderSettings, StoreAccess (the behaviours' way to the preference store),
+// AdvertSystem, and with rendering the RenderSystem with the user interface drawn over it.
+//
+// Every game library is linked whole into sf_game_host, so scenes can name every declared class.
+#include <sf/ads/AdService.hpp>
+#include <sf/ads/LocalAdService.hpp>
+#include <sf/core/assets.hpp>
+#include <sf/core/status.hpp>
+#include <sf/core/world.hpp>
+#include <sf/store/preferences.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace sf {
+class RenderSystem;
+namespace ui {
+class UiRenderer;
+class UiSystem;
+} // namespace ui
+} // namespace sf
+
+namespace game {
+
+struct GameHostOptions {
+    /// Content folder; empty: SF_CONTENT_DIR from the environment, else the build's content/.
+    std::filesystem::path contentRoot;
+    /// Folder of the preference store; empty: the user's data folder (platform::userDataDir()).
+    std::filesystem::path dataDir;
+    /// Seed of the world's random generator.
+    std::uint64_t seed = 0x5EED5EEDull;
+    /// A current OpenGL 3.3 context exists (a window is open): draw the world. Off: headless.
+    bool rendering = false;
+    /// Open the sound card (falls back to silence when none opens). Off: silent mixing only.
+    bool sound = false;
+    /// The process's advertising service; empty: a LocalAdService from the environment
+    /// (SF_LOCAL_ADS, SF_LOCAL_ADS_DELAY; off by default).
+    std::shared_ptr<sf::ads::AdService> adverts;
+};
+
+/// File name of the preference store inside the data folder.
+inline constexpr const char* kPreferencesFile = "preferences.json";
+
+class GameHost {
+public:
+    /// Builds the world. Null, with `error` set, when rendering was asked for and no renderer
+    /// could be made (no context, a shader failed).
+    static std::unique_ptr<GameHost> create(GameHostOptions options = {}, std::string* error = nullptr);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    sf::World& world() { return *world_; }
+    sf::AssetRegistry& assets() { return *assets_; }
+    sf::Preferences& preferences() { return *prefs_; }
+    sf::ads::AdService& adverts() { return *adverts_; }
+    const std::shared_ptr<sf::ads::AdService>& advertService() const { return adverts_; }
+    /// The data folder the preference store lives in.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    /// Null when headless.
+    sf::RenderSystem* renderer() { return render_; }
+    sf::ui::UiSystem& ui() { return *ui_; }
+
+    /// Loads a scene at once (by name or scene-list position).
+    sf::Status loadScene(std::string_view name) { return world_->loadSceneNow(name); }
+    sf::Status loadScene(int index) { return world_->loadSceneNow(index); }
+    /// Runs n frames of dt real seconds; stops early when the game asks to quit. Returns frames run.
+    int runFrames(int n, double dt = 1.0 / 60.0);
+
+    /// Screen size in pixels for the user interface and screen rays (the window's size).
+    void setScreenSize(sf::Vec2 pixels);
+
+private:
+    GameHost() = default;
+    std::shared_ptr<sf::AssetRegistry> assets_;
+    std::filesystem::path dataDir_;
+    std::unique_ptr<sf::Preferences> prefs_;
+    std::shared_ptr<sf::ads::AdService> adverts_;
+    std::unique_ptr<sf::World> world_;
+    std::unique_ptr<sf::ui::UiRenderer> uiRenderer_;
+    sf::RenderSystem* render_ = nullptr;
+    sf::ui::UiSystem* ui_ = nullptr;
+};
+
+} // namespace game
