@@ -1,0 +1,76 @@
+#include "camera/CamController.hpp"
+
+namespace game {
+
+float CamController::movespeed = 0;
+float CamController::zoomSpeed = 0;
+float CamController::mouseSensitivity = 0;
+float CamController::clampAngle = 0;
+
+namespace {
+/// Step time per frame while the battle is paused: 1/30 s in single precision (0.033333335).
+constexpr float kPausedStep = 1.0f / 30.0f;
+} // namespace
+
+void CamController::resetTuning() { movespeed = zoomSpeed = mouseSensitivity = clampAngle = 0; }
+
+void CamController::seedTuning() const {
+    auto seed = [](float& value, float fallback) {
+        if (value == 0) value = fallback;
+    };
+    seed(movespeed, defaultMoveSpeed);
+    seed(zoomSpeed, defaultZoomSpeed);
+    seed(mouseSensitivity, defaultMouseSensitivity);
+    seed(clampAngle, defaultClampAngle);
+}
+
+void CamController::onFirstFrame() {
+    seedTuning();
+    const sf::Vec3 e = transform().localEulerAngles();
+    rotationY = e.y;
+    rotationX = e.x;
+    characterPlacer_ = world().findComponent<CharacterPlacement>();
+}
+
+void CamController::onFrame() {
+    const CharacterPlacement* controller = characterPlacer_.get();
+    if (!controller) return; // the rig belongs to a battle scene: without its controller it stays still
+    if (const sf::Animator* grid = controller->grid.get(); grid && grid->getBool("show")) return;
+
+    timescale = time().timeScale == 0 ? kPausedStep : time().deltaTime;
+    sf::Transform& t = transform();
+    const sf::Input& in = input();
+    const float step = movespeed * timescale;
+    // Four independent translations along the object's own axes: opposite keys cancel.
+    if (in.key("a")) t.translate({-step, 0, 0}, sf::Space::Local);
+    if (in.key("d")) t.translate({step, 0, 0}, sf::Space::Local);
+    if (in.key("w")) t.translate({0, step, 0}, sf::Space::Local);
+    if (in.key("s")) t.translate({0, -step, 0}, sf::Space::Local);
+
+    if (in.mouseButton(2)) rotateCamera(in.axis("Mouse X"), -in.axis("Mouse Y"));
+
+    t.translate({0, 0, in.axis("Mouse ScrollWheel") * zoomSpeed * timescale}, sf::Space::Local);
+}
+
+void CamController::rotateCamera(float mouseX, float mouseY) {
+    rotationY += mouseSensitivity * mouseX * timescale;
+    rotationX += timescale * (mouseSensitivity * mouseY);
+    // Lower bound first, then upper (a negative limit, which the settings never store, pins the
+    // pitch to it instead of failing).
+    if (rotationX < -clampAngle)
+        rotationX = -clampAngle;
+    else if (rotationX > clampAngle)
+        rotationX = clampAngle;
+    transform().setEulerAngles({rotationX, rotationY, 0});
+}
+
+SF_BEHAVIOUR(CamController, "Battle camera rig: w/a/s/d slide, middle button turns, the wheel moves forward",
+             SF_FIELD(defaultMoveSpeed, "movespeed while it is 0 (nothing stored yet): world units per second; 0 leaves it"),
+             SF_FIELD(defaultZoomSpeed, "zoomSpeed while it is 0: world units per scroll-axis unit per second; 0 leaves it"),
+             SF_FIELD(defaultMouseSensitivity, "mouseSensitivity while it is 0: degrees per axis unit per second; 0 leaves it"),
+             SF_FIELD(defaultClampAngle, "clampAngle while it is 0: pitch limit in degrees; 0 leaves it"),
+             SF_FIELD(rotationY, "run time: yaw in degrees (not authored)"),
+             SF_FIELD(rotationX, "run time: pitch in degrees, within the pitch limit (not authored)"),
+             SF_FIELD(timescale, "run time: step time of the current frame in seconds (not authored)"));
+
+} // namespace game
