@@ -78,6 +78,24 @@ TEST(BattleCreation, StoredLevelWithoutAPlayableRecordEndsTheCampaigns) {
     }
 }
 
+// While it waits for the end scene the controller reads no record and builds nothing, also when
+// that scene cannot be loaded and the battle scene goes on running.
+TEST(BattleCreation, LeavingForTheEndSceneTheControllerStaysIdle) {
+    battletest::TempDir content;
+    std::filesystem::copy(SF_TEST_DATA_DIR, content / "", std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "scenes/End screen.json");
+    BattleWorld w(content / "");
+    w.catalogue->levels.resize(50);
+    battletest::LogCapture log(sf::log::Level::Error);
+    w.load(60);
+    w.frames(20);
+    EXPECT_EQ(w.world().sceneName(), "Battle");
+    EXPECT_EQ(log.count("End screen"), 1u);
+    EXPECT_EQ(w.controller->coins, 0);
+    EXPECT_EQ(w.object("Canvas/Left Panel/Character Panel").childCount(), 0u);
+    EXPECT_FALSE(w.controller->currentDemoCharacter);
+}
+
 TEST(BattleCreation, FirstFrameTakesTheLevelsCoinsAndShowsTroopZero) {
     BattleWorld w;
     w.load(6);

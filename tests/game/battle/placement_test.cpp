@@ -191,6 +191,23 @@ TEST(BattlePlacement, ClearRefundsEverySoldierAndShakesTheCamera) {
     EXPECT_TRUE(w.knights().empty());
 }
 
+// clear erases each placed soldier itself: an enemy standing closer to the spot and earlier in
+// host order must not keep a soldier on the field, unpaid and out of the list.
+TEST(BattlePlacement, ClearErasesEachPlacedSoldierEvenBesideAnEnemy) {
+    BattleWorld w;
+    w.loadReady(0, true);
+    CharacterPlacement& c = *w.controller;
+    tap(w, cellCentre(9));
+    ASSERT_EQ(w.knights().size(), 1u);
+    sf::Object& enemy = *w.enemies()[0]; // spawned on the first frame: first in host order
+    enemy.transform().setPosition(cellCentre(9) + sf::Vec3(0.5f, 0, 0));
+    c.clear();
+    EXPECT_TRUE(w.knights()[0]->destroyRequested());
+    EXPECT_FALSE(enemy.destroyRequested());
+    EXPECT_EQ(c.coins, 100);
+    EXPECT_FALSE(w.gridCellIcon(9)->activeSelf());
+}
+
 TEST(BattlePlacement, EraseModeSwapsThePreviewForTheEraseTile) {
     BattleWorld w;
     w.loadReady();
