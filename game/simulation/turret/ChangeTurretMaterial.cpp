@@ -1,0 +1,7 @@
+#include "turret/ChangeTurretMaterial.hpp"
+
+namespace game {
+
+SF_BEHAVIOUR(ChangeTurretMaterial, "Marker on turrets; no fields, no effect");
+
+} // namespace game
