@@ -398,7 +398,7 @@ Json ragdoll(const TroopType& t, bool enemy) {
     return Json{{"name", ragdollName(soldierName)},
                 {"components", Json::array({Json{{"type", "Ragdoll"}, {"height", r4(1.8 * s)}, {"mass", r4(mass)},
                                                  {"layer", kRagdollLayer}},
-                                            Json{{"type", "RagdollRest"}, {"minFallTime", 1.0}, {"maxFallTime", 6.0}}})},
+                                            Json{{"type", "RagdollRest"}, {"minFallTime", 0.8}, {"maxFallTime", 3.0}, {"restSpeed", 0.25}}})},
                 {"children", bones}};
 }
 

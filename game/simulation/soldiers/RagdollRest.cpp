@@ -7,42 +7,53 @@
 
 namespace game {
 
-namespace {
-
-bool asleep(sf::World& world, const sf::Object& root) {
-    auto* physics = world.system<sf::PhysicsSystem>();
+bool RagdollRest::settled() const {
+    auto* physics = world().system<sf::PhysicsSystem>();
     if (!physics) return true;
-    for (const sf::Ragdoll* r : root.getComponentsInChildren<sf::Ragdoll>()) {
-        for (const auto body : r->instance().bodies) {
-            const auto s = physics->physics().isSleeping(body);
-            if (s.ok() && !s.value) return false;
+    const float limit2 = restSpeed * restSpeed;
+    for (const auto& r : ragdolls_) {
+        const sf::Ragdoll* ragdoll = r.get();
+        if (!ragdoll) continue;
+        if (ragdoll->instance().bodies.empty()) return false; // not built yet
+        for (const auto body : ragdoll->instance().bodies) {
+            const auto v = physics->physics().linearVelocity(body);
+            if (v.ok() && glm::dot(v.value, v.value) > limit2) return false;
         }
     }
-    for (const sf::RigidBody* b : root.getComponentsInChildren<sf::RigidBody>()) {
-        if (!b->isKinematic && !b->isSleeping()) return false;
+    for (const auto& b : bodies_) {
+        const sf::RigidBody* body = b.get();
+        if (body && !body->isKinematic && glm::dot(body->velocity(), body->velocity()) > limit2) return false;
     }
     return true;
 }
 
-} // namespace
+void RagdollRest::rest() {
+    resting_ = true;
+    for (const auto& r : ragdolls_)
+        if (sf::Ragdoll* ragdoll = r.get()) ragdoll->setEnabled(false);
+    // Other bodies (a rider's mount) stay in the physics while their components exist, switched
+    // on or off: their physics parts go.
+    for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) world().destroyNow(*b);
+    for (sf::Collider* c : object().getComponentsInChildren<sf::Collider>()) world().destroyNow(*c);
+    ragdolls_.clear();
+    bodies_.clear();
+}
 
 void RagdollRest::onFixedStep() {
-    elapsed_ += double(time().deltaTime);
-    if (!resting_ && elapsed_ >= double(minFallTime) &&
-        (elapsed_ >= double(maxFallTime) || asleep(world(), object()))) {
-        resting_ = true;
-        for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>()) r->setEnabled(false);
-        // Other bodies (a rider's mount) would stay in the physics while their components exist,
-        // switched on or off: their physics parts go.
-        for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) world().destroyNow(*b);
-        for (sf::Collider* c : object().getComponentsInChildren<sf::Collider>()) world().destroyNow(*c);
+    if (!gathered_) {
+        gathered_ = true;
+        for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>()) ragdolls_.emplace_back(r);
+        for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) bodies_.emplace_back(b);
     }
+    elapsed_ += double(time().deltaTime);
+    if (!resting_ && elapsed_ >= double(minFallTime) && (elapsed_ >= double(maxFallTime) || settled())) rest();
     if (removeAfter > 0 && elapsed_ >= double(removeAfter)) world().destroy(object());
 }
 
 SF_BEHAVIOUR(RagdollRest, "Takes a fallen body out of the physics once it has settled; it stays where it lies",
              SF_FIELD(minFallTime, "game seconds before it may rest"),
              SF_FIELD(maxFallTime, "game seconds after which it rests however it moves"),
+             SF_FIELD(restSpeed, "metres per second: settled once no part moves faster"),
              SF_FIELD(removeAfter, "game seconds after which the object is destroyed; 0 keeps it"));
 
 } // namespace game

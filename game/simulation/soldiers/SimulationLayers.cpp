@@ -10,7 +10,7 @@ void configureSimulationLayers(sf::PhysicsSystem& physics) {
         physics.setLayersCollide(kArrowLayer, layer, layer == kSoldierLayer || layer == kGroundLayer);
     }
     physics.setLayersCollide(kRagdollLayer, kGroundLayer, true);
-    physics.setLayersCollide(kRagdollLayer, kRagdollLayer, true);
+    physics.setLayersCollide(kRagdollLayer, kRagdollLayer, false);
 }
 
 unsigned groundProbeMask() {

@@ -84,9 +84,10 @@ void Unit::onFixedStep() {
     // 3. Death; the soldier goes on acting until its object is destroyed at the end of the frame.
     if (lives < 1 && !dead) die();
 
-    // 4. Dust while moving, none while fighting.
+    // 4. Dust while moving, none while fighting. "Attacking" is read once per step and followed
+    // through this step's own changes (nothing else writes it meanwhile).
+    bool fighting = attacking();
     if (sf::ParticleEmitter* dust = dustEffect.get()) {
-        const bool fighting = attacking();
         if (!fighting && !dust->isPlaying()) dust->play();
         if (dust->isPlaying() && fighting) dust->stop();
     }
@@ -94,7 +95,7 @@ void Unit::onFixedStep() {
     // 5.
     sf::Object* target = currentTarget.get();
     if (!target) {
-        walkRandomly();
+        walkRandomly(fighting);
         return;
     }
 
@@ -108,17 +109,19 @@ void Unit::onFixedStep() {
     }
     const float reach = (a ? a->stoppingDistance : defaultStoppingDistance) + kReachSlack;
 
-    // 7. Attack.
+    // 7. Attack. (The target and this soldier stand where they stood: nothing moves them within
+    // this step, so the distance measured again in step 8 is this one.)
     const sf::Vec3 position = self.position();
-    if (distance(targetPosition, position) <= reach) {
+    const float d = distance(targetPosition, position);
+    if (d <= reach) {
         self.lookAt(sf::Vec3(targetPosition.x, position.y, targetPosition.z));
-        setAttacking(true);
+        if (!fighting) setAttacking(fighting = true);
         playClip(attackAudio);
         if (Unit* u = targetUnit()) u->lives -= damage * dt;
     }
 
     // 8. Disengage.
-    if (attacking() && distance(target->transform().position(), self.position()) > reach) {
+    if (fighting && d > reach) {
         setAttacking(false);
         playClip(runAudio);
     }
@@ -145,7 +148,9 @@ bool Unit::canAttack(const sf::Object& target) const {
     return count < maxAlliesPerEnemy;
 }
 
-void Unit::walkRandomly() {
+void Unit::walkRandomly() { walkRandomly(attacking()); }
+
+void Unit::walkRandomly(bool fighting) {
     const WalkArea* w = area.get();
     if (!w) return;
     sf::NavAgent* a = agent.get();
@@ -153,7 +158,7 @@ void Unit::walkRandomly() {
     if (randomTarget == sf::Vec3(0) || distance(transform().position(), randomTarget) < kWanderArrival)
         randomTarget = getRandomPosition(*w);
     if (randomTarget == sf::Vec3(0)) return; // no ground found: the next step tries again
-    if (attacking()) {
+    if (fighting) {
         setAttacking(false);
         playClip(runAudio);
     }

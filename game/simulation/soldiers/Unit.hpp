@@ -92,6 +92,7 @@ public:
 
 private:
     friend class SoldierSystem;
+    void walkRandomly(bool fighting);
     void setAttacking(bool value);
     void playClip(const sf::ClipPtr& clip);
     Unit* targetUnit();
