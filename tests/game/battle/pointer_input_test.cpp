@@ -141,6 +141,23 @@ TEST(BattlePointerInput, EraseKeyWhileTheEraseButtonHoldsEraseModeChangesNothing
     EXPECT_TRUE(c.erasing);
 }
 
+TEST(BattlePointerInput, SelectingATroopEndsTheKeyHeldEraseMode) {
+    BattleWorld w;
+    w.loadReady();
+    CharacterPlacement& c = *w.controller;
+    w.world().input().setKey("x", true);
+    w.frame();
+    ASSERT_TRUE(c.erasingUsingKey);
+    c.selectTroop(1);
+    EXPECT_FALSE(c.erasing);
+    EXPECT_FALSE(c.erasingUsingKey);
+    w.world().input().setKey("x", false);
+    w.frame();
+    EXPECT_FALSE(c.erasing); // releasing the key does not bring erase mode back
+    ASSERT_TRUE(c.currentDemoCharacter);
+    EXPECT_EQ(c.currentDemoCharacter->name(), "demo");
+}
+
 TEST(BattlePointerInput, SnappingKeyOutsideGridMode) {
     BattleWorld w;
     w.catalogue->grid = false;
