@@ -5,22 +5,42 @@
 #include <charconv>
 #include <ostream>
 
+#if SF_APP_HAS_PHONE_LAYOUT
+#include "camera/PhoneLayout.hpp"
+#endif
+
 namespace app {
 
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
-           "                 [--width W] [--height H] [--fullscreen]\n"
+           "                 [--width W] [--height H] [--fullscreen] [--phone]\n"
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
            "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a PNG\n"
            "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
-           "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n";
+           "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n"
+           "  --phone            the phone layout: touch joystick in battles; the left mouse button\n"
+           "                     is a finger, with ctrl held two fingers (pinch)\n";
 }
+
+namespace {
+
+// A whole decimal number in [min, max], nothing after it.
+bool parseInt(const char* text, int min, int max, int& out) {
+    const char* end = text + std::char_traits<char>::length(text);
+    int n = 0;
+    auto [p, ec] = std::from_chars(text, end, n);
+    if (ec != std::errc() || p != end || p == text || n < min || n > max) return false;
+    out = n;
+    return true;
+}
+
+} // namespace
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string a = argv[i];
         auto value = [&](const char* what) -> const char* {
             if (i + 1 >= argc) {
                 error = a + " needs " + what;
@@ -35,40 +55,68 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--scene") {
             const char* v = value("a scene name");
             if (!v) return false;
+            if (!*v) {
+                error = "--scene needs a scene name, got an empty one";
+                return false;
+            }
             o.scene = v;
         } else if (a == "--frames") {
             const char* v = value("a number of frames");
             if (!v) return false;
-            int n = 0;
-            auto [p, ec] = std::from_chars(v, v + std::char_traits<char>::length(v), n);
-            if (ec != std::errc() || *p != '\0' || n < 0) {
+            if (!parseInt(v, 0, 100'000'000, o.frames)) {
                 error = std::string("--frames needs a whole number >= 0, got ") + v;
                 return false;
             }
-            o.frames = n;
             o.framesGiven = true;
         } else if (a == "--screenshot") {
             const char* v = value("a file name");
             if (!v) return false;
+            if (!*v) {
+                error = "--screenshot needs a file name, got an empty one";
+                return false;
+            }
             o.screenshot = v;
         } else if (a == "--width" || a == "--height") {
             const char* v = value("a number of pixels");
             if (!v) return false;
-            int n = 0;
-            auto [p, ec] = std::from_chars(v, v + std::char_traits<char>::length(v), n);
-            if (ec != std::errc() || *p != '\0' || n < 16 || n > 16384) {
+            if (!parseInt(v, 16, 16384, a == "--width" ? o.width : o.height)) {
                 error = a + " needs a whole number of pixels from 16 to 16384, got " + v;
                 return false;
             }
-            (a == "--width" ? o.width : o.height) = n;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--phone") {
+            o.phone = true;
         } else {
             error = "unknown option " + a;
             return false;
         }
     }
+    if (o.headless && !o.screenshot.empty()) {
+        error = "--screenshot draws in a window; it cannot be combined with --headless";
+        return false;
+    }
     return true;
+}
+
+bool phoneLayoutAvailable() {
+#if SF_APP_HAS_PHONE_LAYOUT
+    return true;
+#else
+    return false;
+#endif
+}
+
+void applyLayout(const Options& o) {
+#if SF_APP_HAS_PHONE_LAYOUT
+    game::PhoneLayout::mode = o.phone ? game::LayoutMode::Phone : game::LayoutMode::Auto;
+#else
+    (void)o;
+#endif
+}
+
+sf::Status loadStartScene(game::GameHost& host, const Options& o) {
+    return o.scene.empty() ? host.loadScene(0) : host.loadScene(o.scene);
 }
 
 int runFrames(sf::World& world, int frames, double frameTime) {
@@ -77,21 +125,8 @@ int runFrames(sf::World& world, int frames, double frameTime) {
     return i;
 }
 
-std::string formatReport(const RunReport& r) {
-    return fmt::format("sixfronts --headless: scene {}, {} frames, {:.2f} s game time, {} fixed steps, "
-                       "{} objects at start, {} at end, {} scene loads, ended in {}",
-                       r.scene, r.frames, r.gameTime, r.fixedSteps, r.objectsAtStart, r.objectsAtEnd, r.sceneLoads,
-                       r.finalScene);
-}
-
-int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
-    sf::HeadlessHost host;
+RunReport runReported(game::GameHost& host, const Options& o) {
     sf::World& world = host.world();
-    sf::Status s = o.scene.empty() ? host.loadScene(0) : host.loadScene(o.scene);
-    if (!s) {
-        err << "sixfronts: " << s.message() << "\n";
-        return 1;
-    }
     RunReport r;
     r.scene = world.sceneName();
     r.objectsAtStart = world.objectCount();
@@ -102,7 +137,37 @@ int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     r.objectsAtEnd = world.objectCount();
     r.sceneLoads = world.sceneLoadCount() - loadsBefore;
     r.finalScene = world.sceneName();
-    out << formatReport(r) << "\n";
+    r.knights = world.countWithTag("Knight");
+    r.enemies = world.countWithTag("Enemy");
+    return r;
+}
+
+std::string formatReport(const RunReport& r) {
+    return fmt::format("sixfronts --headless: scene {}, {} frames, {:.2f} s game time, {} fixed steps, "
+                       "{} objects at start, {} at end, {} scene loads, ended in {} with {} Knight and {} Enemy "
+                       "soldiers active",
+                       r.scene, r.frames, r.gameTime, r.fixedSteps, r.objectsAtStart, r.objectsAtEnd, r.sceneLoads,
+                       r.finalScene, r.knights, r.enemies);
+}
+
+int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
+    applyLayout(o);
+    std::string error;
+    std::unique_ptr<game::GameHost> host = game::GameHost::create({}, &error);
+    if (!host) {
+        err << "sixfronts: " << error << "\n";
+        return 1;
+    }
+    // No touch screen here; --phone stands for one, so everything that asks sees a phone.
+    host->world().input().setTouchSupported(o.phone);
+    // A headless world has no window: the user interface lays out for the default window size.
+    host->setScreenSize(sf::Vec2(o.width, o.height));
+    sf::Status s = loadStartScene(*host, o);
+    if (!s) {
+        err << "sixfronts: " << s.message() << "\n";
+        return 1;
+    }
+    out << formatReport(runReported(*host, o)) << "\n";
     return 0;
 }
 

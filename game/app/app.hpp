@@ -1,9 +1,12 @@
 #pragma once
-// The program's options and its headless run. The windowed run reuses the same World::frame loop
-// (see runFrames): feed World::input() from the window's events, then call world.frame(dt).
-#include <sf/core/headless.hpp>
+// The program's options, the world it runs (a GameHost: every system of the game) and its
+// headless run. The windowed run (window_run.hpp) builds the same host with drawing and sound and
+// calls the same World::frame in its loop after feeding World::input() from the window's events.
+#include "host/GameHost.hpp"
 
+#include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace app {
@@ -11,9 +14,9 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
-    /// Scene to start in; empty: the scene at position 0 of the scene list.
+    /// Scene to start in; empty: the scene at position 0 of the scene list (the start-up scene).
     std::string scene;
-    /// Frames to run in headless mode (default: 3 s at 60 frames per second).
+    /// Frames to run in headless mode (default: 3 s at 60 frames per second), >= 0.
     int frames = 180;
     /// Seconds of real time per headless frame.
     double frameTime = 1.0 / 60.0;
@@ -22,15 +25,32 @@ struct Options {
     /// Windowed: write the last frame as a PNG to this file and exit (frames default 60, each
     /// 1/60 s of game time, so the picture is the same on every run).
     std::string screenshot;
-    /// Windowed: window size in pixels and full screen.
+    /// Windowed: window size in pixels (16..16384) and full screen.
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    /// The phone layout: battle scenes show the touch joystick instead of the keyboard-and-mouse
+    /// camera rig, and in a window the left mouse button acts as a finger (ctrl: two fingers).
+    bool phone = false;
 };
 
-/// Parses the command line; false with `error` set on a bad option.
+/// Parses the command line (argv[0] is skipped); false with `error` set to one line naming the
+/// bad option and what it needs.
 bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 std::string usage();
+
+/// Exit status of a bad command line.
+inline constexpr int kUsageError = 2;
+
+/// Sets the process-wide layout choice from the options (--phone: the phone layout; otherwise
+/// the device decides: a touch screen gets the phone layout). Battle scenes read it as they are
+/// created. Does nothing when the build has no camera module.
+void applyLayout(const Options& options);
+/// Whether the build can switch battle scenes to the phone layout.
+bool phoneLayoutAvailable();
+
+/// Loads the chosen start scene (Options::scene, else position 0) into the host's world.
+sf::Status loadStartScene(game::GameHost& host, const Options& options);
 
 /// What a run did, for the one-line report.
 struct RunReport {
@@ -42,13 +62,19 @@ struct RunReport {
     std::size_t objectsAtEnd = 0;
     std::size_t sceneLoads = 0;
     std::string finalScene;
+    /// Active soldiers at the end: tagged "Knight" (the player's) and "Enemy".
+    std::size_t knights = 0;
+    std::size_t enemies = 0;
 };
 
 /// Runs `frames` frames of the world at `frameTime` (stops when the game asks to quit).
 int runFrames(sf::World& world, int frames, double frameTime);
 
-/// Loads the start scene into a headless host and runs it; prints one line to `out`.
-/// Returns the process exit code (1 when the scene does not load).
+/// Runs the host's loaded scene for the options' frames and reports what happened.
+RunReport runReported(game::GameHost& host, const Options& options);
+
+/// Builds a headless GameHost (no window, no sound card), loads the start scene and runs it;
+/// prints one line to `out`. Returns the process exit code (1 when the scene does not load).
 int runHeadless(const Options& options, std::ostream& out, std::ostream& err);
 
 std::string formatReport(const RunReport& r);

@@ -1,19 +1,47 @@
 #include "window_run.hpp"
 
-#include <sf/core/headless.hpp>
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>
 #include <sf/render/render_system.hpp>
-#include <sf/ui/ui_renderer.hpp>
+
+#if SF_APP_HAS_TOUCH_EMULATION
+#include "camera/TouchEmulation.hpp"
+#endif
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <vector>
 
 namespace app {
+
+void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 scale) {
+    using sf::platform::EventType;
+    if (scale == sf::Vec2(1.0f)) return;
+    for (sf::platform::WindowEvent& e : events) {
+        switch (e.type) {
+        case EventType::MouseDown:
+        case EventType::MouseUp:
+        case EventType::TouchDown:
+        case EventType::TouchUp:
+            e.position *= scale;
+            break;
+        case EventType::MouseMove:
+        case EventType::TouchMove:
+            e.position *= scale;
+            e.delta *= scale;
+            break;
+        case EventType::MouseWheel: // delta in notches
+            e.position *= scale;
+            break;
+        default:
+            break;
+        }
+    }
+}
 
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     const bool shot = !o.screenshot.empty();
@@ -30,24 +58,33 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     }
     sf::platform::Window& window = *created.window;
 
-    sf::HeadlessHost host; // a World over the content folder; here with a window around it
-    sf::World& world = host.world();
-    auto& rs = world.addSystem<sf::RenderSystem>();
-    if (!rs.ok()) {
-        err << "sixfronts: " << rs.error() << "\n";
+    applyLayout(o);
+    std::string error;
+    // The window's OpenGL context is current: the host draws. Screenshots stay silent (they are
+    // pictures, taken by tests and tools); a live run opens the sound card (silence when none opens).
+    std::unique_ptr<game::GameHost> host = game::GameHost::create({.rendering = true, .sound = !shot}, &error);
+    if (!host) {
+        err << "sixfronts: " << error << "\n";
         return 1;
     }
+    sf::World& world = host->world();
+    sf::RenderSystem& rs = *host->renderer();
     // Without a GPU the "Medium" level keeps live play smooth (the settings menu can raise it);
     // screenshots take their time and keep the default level.
     if (!shot && rs.renderer().softwareRendering()) rs.quality().applyLevel(2);
     // The quality settings' v-sync count drives the window's swap interval (not in screenshots).
     if (!shot) rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
-    world.input().setTouchSupported(window.touchScreen());
-    // The user interface goes over the scene (it draws nothing while the world has no UiSystem).
-    sf::ui::UiRenderer ui(rs.renderer());
-    rs.addOverlay([&ui, &world](sf::render::Renderer&, sf::Vec2 pixels) { ui.draw(world, pixels); });
+    world.input().setTouchSupported(o.phone || window.touchScreen());
+#if SF_APP_HAS_TOUCH_EMULATION
+    std::optional<game::TouchEmulation> touch;
+    if (o.phone && !window.touchScreen()) touch.emplace();
+#endif
 
-    sf::Status s = o.scene.empty() ? host.loadScene(0) : host.loadScene(o.scene);
+    // Everything (input, the user interface, the renderer's target and screen rays) works in
+    // drawable pixels, so a high-density screen keeps pointer, widgets and picture in step.
+    auto drawable = [&window] { return sf::Vec2(glm::max(window.drawableSize(), glm::ivec2(1))); };
+    host->setScreenSize(drawable());
+    sf::Status s = loadStartScene(*host, o);
     if (!s) {
         err << "sixfronts: " << s.message() << "\n";
         return 1;
@@ -67,10 +104,14 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
                           (e.key == "f11" || (e.key == "return" && altHeld));
             if (toggle) window.toggleFullscreen();
         }
-        auto fed = sf::platform::feedInput(events, world.input(), sf::Vec2(window.size()));
+        const sf::Vec2 pixels = drawable();
+        toDrawablePixels(events, pixels / sf::Vec2(glm::max(window.size(), glm::ivec2(1))));
+#if SF_APP_HAS_TOUCH_EMULATION
+        if (touch) events = touch->translate(events, pixels);
+#endif
+        auto fed = sf::platform::feedInput(events, world.input(), pixels);
         if (fed.quit) break;
-        glm::ivec2 px = window.drawableSize();
-        rs.settings().setScreenSize(sf::Vec2(px));
+        host->setScreenSize(pixels); // every frame: the window may have been resized
 
         auto now = std::chrono::steady_clock::now();
         double real = std::chrono::duration<double>(now - last).count();
@@ -85,7 +126,6 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     }
     if (shot) {
         if (done == 0) world.frame(1.0 / 60.0); // --frames 0: still one picture
-        std::string error;
         if (!rs.saveScreenshot(o.screenshot, &error)) {
             err << "sixfronts: screenshot " << o.screenshot << ": " << error << "\n";
             return 1;

@@ -1,9 +1,13 @@
 #pragma once
-// The windowed run: a window with an OpenGL context, the RenderSystem, and the same World::frame
-// loop as the headless run, with input fed from the window's events.
+// The windowed run: a window with an OpenGL context, a GameHost that draws into it and plays
+// sound, and the same World::frame loop as the headless run, with input fed from the window's
+// events (through the touch emulation with --phone).
 #include "app.hpp"
 
+#include <sf/platform/window.hpp>
+
 #include <iosfwd>
+#include <vector>
 
 namespace app {
 
@@ -14,5 +18,10 @@ inline constexpr int kNoWindow = 75;
 /// Runs until the window is closed or the game quits, or for --frames frames. With --screenshot
 /// the frames are 1/60 s of game time each and the last is written as a PNG. Returns the exit code.
 int runWindowed(const Options& options, std::ostream& out, std::ostream& err);
+
+/// Scales the pointer and touch positions (and movements) of window events from window pixels to
+/// drawable pixels (`scale` = drawable size / window size; 1 except on high-density screens).
+/// Wheel steps are left alone.
+void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 scale);
 
 } // namespace app
