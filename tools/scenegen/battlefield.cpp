@@ -391,15 +391,15 @@ Json battlefield(const Theme& theme) {
     with(walk, "WalkArea", Json{{"center", vec(Vec3{0, 0, 0})}, {"area", vec(Vec3{80, 20, 44})}});
     add(walk);
 
-    // The ground: a box whose top is y = 0; its navigation surface covers the walk area with a
-    // margin (the rest of the ground is scenery nobody walks on).
+    // The ground: a box whose top is y = 0; its navigation surface (140 x 96) covers the walk area
+    // with room for the benchmark's 2,000 soldiers a side (the rest is scenery nobody walks on).
     const Vec3 groundSize{520, 1, 360};
     Json ground = object(paths::kGround);
     ground["tag"] = "Battle ground";
     at(ground, {0, -0.5f, 0}, {0, 0, 0}, groundSize);
     with(ground, "MeshRenderer", Json{{"mesh", "cube"}, {"material", Json{{"shader", "Lit"}, {"color", color(theme.ground)}, {"castShadows", false}}}});
     with(ground, "BoxCollider");
-    with(ground, "NavSurface", Json{{"size", vec(Vec3{100.0f / groundSize.x, 1, 64.0f / groundSize.z})}});
+    with(ground, "NavSurface", Json{{"size", vec(Vec3{140.0f / groundSize.x, 1, 96.0f / groundSize.z})}});
     add(ground);
 
     Json nav = object("Navigation");

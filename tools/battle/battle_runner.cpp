@@ -1,0 +1,653 @@
+#include "battle_runner.hpp"
+
+#include "battle/CharacterPlacement.hpp"
+#include "campaign/Campaign.hpp"
+#include "campaign/LevelData.hpp"
+#include "campaign/TroopRoster.hpp"
+#include "host/GameHost.hpp"
+#include "simulation/soldiers/EnemyArmy.hpp"
+#include "simulation/soldiers/Unit.hpp"
+
+#include <sf/core/json.hpp>
+#include <sf/nav/nav_agent.hpp>
+#include <sf/physics/physics_system.hpp>
+#include <sf/ui/ui.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace battlerun {
+
+namespace {
+
+constexpr const char* kLevelKey = "level";
+constexpr int kMaxMass = 2000;
+
+/// A preference store folder of the run's own, removed at the end: a fresh folder inside
+/// $SF_DATA_DIR when that is set, else inside the system's temporary folder.
+class RunFolder {
+public:
+    RunFolder() {
+        std::filesystem::path base;
+        if (const char* d = std::getenv("SF_DATA_DIR"); d && *d) base = d;
+        std::error_code ec;
+        if (base.empty()) base = std::filesystem::temp_directory_path(ec);
+        std::filesystem::create_directories(base, ec);
+        std::string pattern = (base / "sixfronts-battle-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+bool parseInt(const char* s, long long lo, long long hi, long long& out) {
+    const char* end = s + std::strlen(s);
+    auto [p, ec] = std::from_chars(s, end, out);
+    return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+bool parseDouble(const char* s, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s, &end);
+    return end && *end == '\0' && end != s && errno == 0 && std::isfinite(out);
+}
+
+/// Index of the roster entry whose player or enemy template is `name`; -1 when none.
+int rosterIndex(std::string_view name) {
+    const game::TroopType* t = game::findTroopType(name);
+    return t ? int(t - game::troopRoster().data()) : -1;
+}
+
+/// The ground point under (x, z) from 100 units up; nullopt when the ray meets nothing.
+std::optional<sf::Vec3> groundBelow(sf::World& w, float x, float z) {
+    auto* physics = w.system<sf::PhysicsSystem>();
+    auto hit = physics ? physics->raycast(sf::Vec3{x, 100, z}, sf::Vec3{0, -1, 0}) : std::nullopt;
+    if (!hit) return std::nullopt;
+    return hit->point;
+}
+
+void mix(std::uint64_t& h, const void* data, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+        h ^= b[i];
+        h *= 0x100000001b3ull;
+    }
+}
+void mixFloat(std::uint64_t& h, float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    mix(h, &bits, sizeof bits);
+}
+
+bool alive(const sf::Object& o) {
+    const game::Unit* u = o.getComponent<game::Unit>();
+    return u && !u->dead;
+}
+
+std::uint64_t survivorsDigest(sf::World& w) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::string_view tag : {"Knight", "Enemy"}) {
+        for (sf::Object* o : w.findAllWithTag(tag)) {
+            if (!alive(*o)) continue;
+            mix(h, o->name().data(), o->name().size());
+            const sf::Vec3 p = o->transform().position();
+            mixFloat(h, p.x);
+            mixFloat(h, p.y);
+            mixFloat(h, p.z);
+            const game::Unit* u = o->getComponent<game::Unit>();
+            mixFloat(h, u ? u->lives : -1.0f);
+        }
+        mix(h, "|", 1);
+    }
+    return h;
+}
+
+/// Watches the battle step by step from after every soldier (it is created last): at the first
+/// fixed step in which one army has no living soldier left it takes the survivors' digest. That
+/// step does not depend on the frame time or the speed (the controller only notices the end in a
+/// later frame), so neither does the digest.
+class BattleObserver final : public sf::Behaviour {
+public:
+    bool decided = false;
+    std::uint64_t decidedStep = 0; ///< fixed steps since the battle start
+    std::uint64_t digest = 0;
+    std::uint64_t startStep = 0;
+
+    void onFixedStep() override {
+        if (decided) return;
+        auto anyAlive = [&](std::string_view tag) {
+            for (sf::Object* o : world().findAllWithTag(tag))
+                if (alive(*o)) return true;
+            return false;
+        };
+        if (anyAlive("Knight") && anyAlive("Enemy")) return;
+        decided = true;
+        decidedStep = world().time().fixedStepCount - startStep;
+        digest = survivorsDigest(world());
+    }
+};
+
+/// The scene of a level, loaded with "level" stored, and its controller.
+struct LoadedLevel {
+    std::unique_ptr<game::GameHost> host;
+    game::LevelData* catalogue = nullptr;
+    const game::EnemyArmyLevel* record = nullptr;
+    sf::Ref<game::CharacterPlacement> controller;
+    sf::Ref<game::EnemyArmy> army;
+};
+
+std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::path& dataDir, bool withFormation,
+                                     std::string& error) {
+    LoadedLevel L;
+    game::GameHostOptions ho;
+    ho.dataDir = dataDir;
+    ho.seed = o.seed;
+    L.host = game::GameHost::create(ho, &error);
+    if (!L.host) return std::nullopt;
+    L.catalogue = game::loadLevelData(L.host->assets());
+    if (!L.catalogue) {
+        error = "no level catalogue \"Level data\" in " + L.host->assets().root().string();
+        return std::nullopt;
+    }
+    L.record = L.catalogue->level(o.level);
+    if (!L.record) {
+        error = fmt::format("level {} is not in the catalogue ({} levels)", o.level, L.catalogue->levelCount());
+        return std::nullopt;
+    }
+    // The benchmark's armies replace the formation (the catalogue is this process's own copy).
+    if (!withFormation) L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
+
+    sf::Preferences& prefs = L.host->preferences();
+    const bool finalLevel = o.level >= game::kLevelCount - 1;
+    prefs.setInt(kLevelKey, finalLevel ? o.level - 1 : o.level);
+    sf::Status s = L.host->loadScene(L.record->scene);
+    if (!s) {
+        error = s.message();
+        return std::nullopt;
+    }
+    if (finalLevel) prefs.setInt(kLevelKey, o.level);
+    sf::World& w = L.host->world();
+    L.controller = w.findComponent<game::CharacterPlacement>();
+    L.army = w.findComponent<game::EnemyArmy>();
+    if (!L.controller) {
+        error = "scene " + L.record->scene + " has no CharacterPlacement";
+        return std::nullopt;
+    }
+    if (L.controller->leavingScene()) {
+        error = "the battle scene refused level " + std::to_string(o.level);
+        return std::nullopt;
+    }
+    return L;
+}
+
+/// Runs the placement phase until the troop buttons are built and the formation is complete (at
+/// most 30 s of game time).
+void waitForPlacementPhase(LoadedLevel& L, double dt) {
+    sf::World& w = L.host->world();
+    const float buttons = L.controller->levelData ? L.controller->levelData->buttonEffectTime : 0;
+    double t = 0;
+    for (int i = 0; i < 100000 && t < 30; ++i) {
+        w.frame(dt);
+        t += w.time().deltaTime;
+        const bool formed = !L.army || L.army->formationComplete();
+        if (formed && t > double(buttons) + 0.05) break;
+    }
+}
+
+int speedIndex(float speed) {
+    if (speed == 0.5f) return 1;
+    if (speed == 1.5f) return 3;
+    if (speed == 2.0f) return 4;
+    return 2;
+}
+
+/// The benchmark's armies: N soldiers a side, the five troop types mixed 4:2:2:1:1 (swordsmen,
+/// spearmen, archers, heavy knights, riders), in blocks 1.5 units apart on each half.
+void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
+    sf::World& w = L.host->world();
+    game::CharacterPlacement& cp = *L.controller;
+    static constexpr int kPattern[10] = {0, 1, 0, 2, 0, 1, 3, 2, 0, 4};
+    const int cols = std::clamp(int(std::ceil(std::sqrt(2.0 * n))), 1, 59);
+    const float pitch = 1.5f;
+    for (int side = 0; side < 2; ++side) {
+        for (int i = 0; i < n; ++i) {
+            const int row = i / cols, col = i % cols;
+            const float x = (4.0f + pitch * float(row)) * (side == 0 ? 1.0f : -1.0f);
+            const float z = (float(col) - float(cols - 1) * 0.5f) * pitch;
+            const sf::Vec3 p = groundBelow(w, x, z).value_or(sf::Vec3{x, 0, z});
+            const game::TroopType& type = game::troopRoster()[std::size_t(kPattern[i % 10])];
+            if (side == 0) {
+                const sf::TemplateRef t = cp.troops[std::size_t(kPattern[i % 10])].deployableTroops;
+                sf::Object* s = w.clone(t, p, sf::fromEuler({0, float(cp.rotation), 0}));
+                if (!s) continue;
+                cp.disableUnit(s->ref());
+                cp.updateRotation(s->ref());
+                cp.placedUnits.push_back(s->ref());
+            } else {
+                const sf::TemplateRef t = w.assets().loadTemplate(type.enemyTemplate);
+                sf::Object* s = w.clone(t, p, sf::fromEuler({0, game::EnemyArmy::kCloneYaw, 0}));
+                if (!s) continue;
+                cp.disableUnit(s->ref());
+                enemies.push_back(s->ref());
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::string usage() {
+    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass N) [--speed S] [--frame-time T]\n"
+           "                        [--seed K] [--max-seconds M]\n"
+           "       sixfronts-battle --describe --level N\n"
+           "  --level N          level index 0..107\n"
+           "  --auto             buy and place with the built-in strategy\n"
+           "  --placement FILE   buy and place the soldiers of a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}\n"
+           "  --mass N           N against N mixed soldiers instead of the level's armies (1..2000)\n"
+           "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
+           "  --frame-time T     real seconds per frame, (0, 1] (default 1/60)\n"
+           "  --seed K           seed of the world's random numbers (default 1592614637)\n"
+           "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
+           "  --describe         print the level's budget, troops and grid as JSON\n"
+           "Prints one JSON line. Exit status 0 after a battle (whoever won), 1 when the battle cannot be\n"
+           "set up, 2 for bad arguments.\n";
+}
+
+bool readPlacements(const std::string& file, std::vector<Placement>& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read the placement file " + file;
+        return false;
+    }
+    sf::Json j = sf::Json::parse(in, nullptr, false);
+    if (j.is_discarded()) {
+        error = "the placement file " + file + " is not JSON";
+        return false;
+    }
+    if (!j.is_array()) {
+        error = "the placement file " + file + " must hold a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}";
+        return false;
+    }
+    out.clear();
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        const sf::Json& e = j[i];
+        auto bad = [&](const char* what) {
+            error = fmt::format("the placement file {}: entry {}: {}", file, i, what);
+            return false;
+        };
+        if (!e.is_object()) return bad("expected an object {\"troop\", \"x\", \"z\", \"rotation\"}");
+        for (auto it = e.begin(); it != e.end(); ++it)
+            if (it.key() != "troop" && it.key() != "x" && it.key() != "z" && it.key() != "rotation")
+                return bad(("unknown key \"" + it.key() + "\"").c_str());
+        if (!e.contains("troop") || !e["troop"].is_number_integer()) return bad("\"troop\" must be a whole number");
+        if (!e.contains("x") || !e["x"].is_number() || !e.contains("z") || !e["z"].is_number())
+            return bad("\"x\" and \"z\" must be numbers");
+        Placement p;
+        const long long troop = e["troop"].get<long long>();
+        p.troop = troop < -1000000 || troop > 1000000 ? -1 : int(troop);
+        const double x = e["x"].get<double>(), z = e["z"].get<double>();
+        if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > 1e6 || std::fabs(z) > 1e6)
+            return bad("\"x\" and \"z\" must be finite and within 1e6");
+        p.x = float(x);
+        p.z = float(z);
+        if (e.contains("rotation")) {
+            if (!e["rotation"].is_number()) return bad("\"rotation\" must be a number of degrees");
+            const double r = e["rotation"].get<double>();
+            if (!std::isfinite(r) || std::fabs(r) > 1e6) return bad("\"rotation\" must be finite and within 1e6");
+            p.rotation = int(std::lround(r));
+        }
+        out.push_back(p);
+    }
+    return true;
+}
+
+bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
+    bool placementGiven = false, speedGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        long long n = 0;
+        double d = 0;
+        if (a == "--level") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseInt(v, 0, game::kLevelCount - 1, n)) {
+                error = std::string("--level needs a level index from 0 to 107, got ") + v;
+                return false;
+            }
+            o.level = int(n);
+            o.levelGiven = true;
+        } else if (a == "--auto") {
+            o.autoPlace = true;
+        } else if (a == "--placement") {
+            const char* v = value();
+            if (!v) return false;
+            o.placementFile = v;
+            placementGiven = true;
+        } else if (a == "--speed") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseDouble(v, d) || (d != 0.5 && d != 1 && d != 1.5 && d != 2)) {
+                error = std::string("--speed needs 0.5, 1, 1.5 or 2, got ") + v;
+                return false;
+            }
+            o.speed = float(d);
+            speedGiven = true;
+        } else if (a == "--frame-time") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseDouble(v, d) || d <= 0 || d > 1) {
+                error = std::string("--frame-time needs seconds above 0 and at most 1, got ") + v;
+                return false;
+            }
+            o.frameTime = d;
+        } else if (a == "--seed") {
+            const char* v = value();
+            if (!v) return false;
+            const char* end = v + std::strlen(v);
+            std::uint64_t s = 0;
+            auto [p, ec] = std::from_chars(v, end, s);
+            if (ec != std::errc() || p != end) {
+                error = std::string("--seed needs a whole number from 0 to 18446744073709551615, got ") + v;
+                return false;
+            }
+            o.seed = s;
+        } else if (a == "--max-seconds") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseDouble(v, d) || d <= 0 || d > 1e6) {
+                error = std::string("--max-seconds needs game seconds above 0 (at most 1e6), got ") + v;
+                return false;
+            }
+            o.maxSeconds = d;
+        } else if (a == "--mass") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseInt(v, 1, kMaxMass, n)) {
+                error = std::string("--mass needs a number of soldiers a side from 1 to 2000, got ") + v;
+                return false;
+            }
+            o.mass = int(n);
+        } else if (a == "--describe") {
+            o.mode = Mode::Describe;
+        } else {
+            error = "unknown option " + a;
+            return false;
+        }
+    }
+    if (o.mode == Mode::Describe) {
+        if (!o.levelGiven) {
+            error = "--describe needs --level N";
+            return false;
+        }
+        if (o.autoPlace || placementGiven || o.mass > 0) {
+            error = "--describe takes only --level";
+            return false;
+        }
+        return true;
+    }
+    (void)speedGiven;
+    const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0);
+    if (ways != 1) {
+        error = ways == 0 ? "say how to place the player's army: --auto, --placement FILE or --mass N"
+                          : "choose one of --auto, --placement FILE and --mass N";
+        return false;
+    }
+    if (!o.levelGiven && o.mass == 0) {
+        error = "--level N is needed (0..107)";
+        return false;
+    }
+    if (placementGiven && !readPlacements(o.placementFile, o.placements, error)) return false;
+    return true;
+}
+
+std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts, const std::vector<int>& enemyByTroop,
+                                     sf::Vec3 gridCenter, int cellsPerSide) {
+    (void)enemyByTroop;
+    std::vector<Placement> out;
+    const int troops = int(troopCosts.size());
+    if (troops == 0 || cellsPerSide <= 0) return out;
+    auto cost = [&](int t) { return t < troops ? troopCosts[std::size_t(t)] : 1 << 30; };
+    // Heavy knights carry the most strength per coin; spearmen and archers add reach behind them;
+    // whatever is left buys the cheapest soldiers.
+    std::vector<int> buy;
+    int left = coins;
+    auto take = [&](int t, int budget) {
+        while (budget >= cost(t) && left >= cost(t)) {
+            buy.push_back(t);
+            budget -= cost(t);
+            left -= cost(t);
+        }
+    };
+    take(3, coins * 60 / 100);
+    take(1, coins * 20 / 100);
+    take(2, coins * 20 / 100);
+    int cheapest = 0;
+    for (int t = 0; t < troops; ++t)
+        if (cost(t) < cost(cheapest)) cheapest = t;
+    take(cheapest, left);
+
+    // Cells front (nearest the enemy, smallest x) to back, centre outwards within a row; the
+    // formation keeps heavy knights in front and archers at the back.
+    const int gs = cellsPerSide;
+    const int maxCells = gs * gs;
+    std::stable_sort(buy.begin(), buy.end(), [](int a, int b) {
+        auto rank = [](int t) { return t == 3 ? 0 : t == 1 ? 1 : t == 0 ? 2 : t == 4 ? 3 : 4; };
+        return rank(a) < rank(b);
+    });
+    if (int(buy.size()) > maxCells) buy.resize(std::size_t(maxCells));
+    std::vector<std::pair<int, int>> cells;
+    for (int r = 0; r < gs; ++r)
+        for (int c = 0; c < gs; ++c) cells.push_back({r, c});
+    std::stable_sort(cells.begin(), cells.end(), [gs](auto a, auto b) {
+        if (a.first != b.first) return a.first < b.first;
+        auto off = [gs](int c) { return std::abs(2 * c - (gs - 1)); };
+        return off(a.second) < off(b.second);
+    });
+    for (std::size_t i = 0; i < buy.size(); ++i) {
+        const auto [r, c] = cells[i];
+        Placement p;
+        p.troop = buy[i];
+        p.x = gridCenter.x + float(1 - gs + 2 * r);
+        p.z = gridCenter.z + float(1 - gs + 2 * c);
+        p.rotation = -90;
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::optional<Result> runBattle(const Options& o, std::string& error) {
+    RunFolder folder;
+    if (folder.path().empty()) {
+        error = "cannot make a temporary folder for the preference store";
+        return std::nullopt;
+    }
+    auto loaded = loadLevel(o, folder.path(), o.mass == 0, error);
+    if (!loaded) return std::nullopt;
+    LoadedLevel& L = *loaded;
+    sf::World& w = L.host->world();
+    const double dt = o.frameTime;
+
+    waitForPlacementPhase(L, dt);
+    game::CharacterPlacement& cp = *L.controller;
+
+    Result r;
+    r.level = o.level;
+    r.scene = L.record->scene;
+    r.speed = o.speed;
+    r.frameTime = o.frameTime;
+    r.seed = o.seed;
+
+    std::vector<sf::ObjectRef> massEnemies;
+    if (o.mass > 0) {
+        placeMass(L, o.mass, massEnemies);
+    } else {
+        std::vector<Placement> plan = o.placements;
+        if (o.autoPlace) {
+            std::vector<int> costs, enemies(cp.troops.size(), 0);
+            for (const game::Troop& t : cp.troops) costs.push_back(t.troopCosts);
+            for (int x = 0; x < L.record->gridSize; ++x)
+                for (int z = 0; z < L.record->gridSize; ++z)
+                    if (sf::TemplateRef t = L.record->cell(x, z)) {
+                        const int i = rosterIndex(t.name());
+                        if (i >= 0 && std::size_t(i) < enemies.size()) ++enemies[std::size_t(i)];
+                    }
+            plan = autoPlacement(cp.coins, costs, enemies, cp.gridCenter, cp.gridSize);
+        }
+        for (const Placement& p : plan) {
+            if (p.troop < 0 || std::size_t(p.troop) >= cp.troops.size()) {
+                ++r.refused;
+                continue;
+            }
+            const auto ground = groundBelow(w, p.x, p.z);
+            if (!ground) {
+                ++r.refused;
+                continue;
+            }
+            cp.selected = p.troop;
+            cp.rotation = p.rotation;
+            const std::size_t before = cp.placedUnits.size();
+            cp.placeUnit(*ground, true);
+            if (cp.placedUnits.size() == before) ++r.refused;
+        }
+    }
+    r.playerPlaced = int(cp.placedUnits.size());
+
+    // The speed control, then the start button (its bindings and the controller's handler).
+    if (sf::ui::Dropdown* d = cp.speedSetting.get()) d->setValue(speedIndex(o.speed));
+    cp.setSpeed();
+    sf::Object* start = cp.startbutton.get();
+    sf::ui::Button* startButton = start ? start->getComponent<sf::ui::Button>() : nullptr;
+    if (!startButton) {
+        error = "scene " + r.scene + " has no start button";
+        return std::nullopt;
+    }
+    startButton->click();
+    for (const sf::ObjectRef& e : massEnemies) cp.enableUnit(e);
+    r.enemyDeployed = w.countWithTag("Enemy");
+    BattleObserver& observer = w.createObject("Battle Observer").addComponent<BattleObserver>();
+    observer.startStep = w.time().fixedStepCount;
+
+    using Clock = std::chrono::steady_clock;
+    double wallSeconds = 0, worst = 0;
+    while (r.seconds < o.maxSeconds) {
+        const auto t0 = Clock::now();
+        w.frame(dt);
+        const double frameWall = std::chrono::duration<double>(Clock::now() - t0).count();
+        const auto steps = w.time().fixedStepsThisFrame;
+        wallSeconds += frameWall;
+        r.fixedSteps += steps;
+        if (steps > 0) worst = std::max(worst, frameWall / double(steps));
+        r.seconds += w.time().deltaTime;
+        ++r.frames;
+        if (!L.controller || !L.controller->battleStarted) break;
+    }
+    r.playerLeft = w.countWithTag("Knight");
+    r.enemyLeft = w.countWithTag("Enemy");
+    const bool ended = !L.controller || !L.controller->battleStarted;
+    if (ended) r.winner = r.playerLeft == 0 ? "enemy" : (r.enemyLeft == 0 ? "player" : "none");
+    r.coinsLeft = L.controller ? L.controller->coins : 0;
+    r.stepMeanMs = r.fixedSteps ? wallSeconds * 1000.0 / double(r.fixedSteps) : 0;
+    r.stepWorstMs = worst * 1000.0;
+    r.decided = observer.decided;
+    r.decidedSeconds = double(observer.decidedStep) * double(w.time().fixedDeltaTime);
+    r.digest = observer.decided ? observer.digest : survivorsDigest(w);
+    return r;
+}
+
+std::string formatResult(const Result& r) {
+    sf::Json j;
+    j["level"] = r.level;
+    j["scene"] = r.scene;
+    j["winner"] = r.winner;
+    j["seconds"] = std::round(r.seconds * 1000.0) / 1000.0;
+    j["frames"] = r.frames;
+    if (r.decided) j["decidedSeconds"] = std::round(r.decidedSeconds * 1000.0) / 1000.0;
+    j["fixedSteps"] = r.fixedSteps;
+    j["playerPlaced"] = r.playerPlaced;
+    j["enemyDeployed"] = r.enemyDeployed;
+    j["playerLeft"] = r.playerLeft;
+    j["enemyLeft"] = r.enemyLeft;
+    j["coinsLeft"] = r.coinsLeft;
+    j["refused"] = r.refused;
+    j["stepMeanMs"] = std::round(r.stepMeanMs * 1000.0) / 1000.0;
+    j["stepWorstMs"] = std::round(r.stepWorstMs * 1000.0) / 1000.0;
+    j["digest"] = fmt::format("{:016x}", r.digest);
+    j["speed"] = r.speed;
+    j["frameTime"] = r.frameTime;
+    j["seed"] = r.seed;
+    return j.dump();
+}
+
+std::string describeLevel(const Options& o, std::string& error) {
+    RunFolder folder;
+    if (folder.path().empty()) {
+        error = "cannot make a temporary folder for the preference store";
+        return {};
+    }
+    auto loaded = loadLevel(o, folder.path(), true, error);
+    if (!loaded) return {};
+    LoadedLevel& L = *loaded;
+    L.host->world().frame(o.frameTime); // the first frame sets the budget
+    const game::CharacterPlacement& cp = *L.controller;
+
+    sf::Json j;
+    j["level"] = o.level;
+    j["scene"] = L.record->scene;
+    j["caption"] = game::levelCaption(o.level, *L.record);
+    j["coins"] = cp.coins;
+    sf::Json troops = sf::Json::array();
+    for (std::size_t i = 0; i < cp.troops.size(); ++i) {
+        const game::Troop& t = cp.troops[i];
+        sf::Json e;
+        e["index"] = i;
+        e["name"] = t.deployableTroops.name();
+        e["cost"] = t.troopCosts;
+        const sf::Object* root = t.deployableTroops.root();
+        const game::Unit* u = root ? root->getComponent<game::Unit>() : nullptr;
+        const sf::NavAgent* a = root ? root->getComponent<sf::NavAgent>() : nullptr;
+        e["lives"] = u ? u->lives : 0.0f;
+        e["damage"] = u ? u->damage : 0.0f;
+        e["reach"] = a ? a->stoppingDistance : 0.0f;
+        e["speed"] = a ? a->speed : 0.0f;
+        troops.push_back(e);
+    }
+    j["troops"] = troops;
+    j["grid"] = sf::Json{{"center", {cp.gridCenter.x, cp.gridCenter.y, cp.gridCenter.z}},
+                         {"cellsPerSide", cp.gridSize},
+                         {"gridMode", cp.levelData ? cp.levelData->grid : false}};
+    sf::Json byTroop = sf::Json::array();
+    std::vector<int> counts(game::troopRoster().size(), 0);
+    for (int x = 0; x < L.record->gridSize; ++x)
+        for (int z = 0; z < L.record->gridSize; ++z)
+            if (sf::TemplateRef t = L.record->cell(x, z))
+                if (int i = rosterIndex(t.name()); i >= 0) ++counts[std::size_t(i)];
+    for (int c : counts) byTroop.push_back(c);
+    j["enemy"] = sf::Json{{"gridSize", L.record->gridSize}, {"soldiers", L.record->soldierCount()}, {"byTroop", byTroop}};
+    return j.dump();
+}
+
+} // namespace battlerun

@@ -1,0 +1,117 @@
+#pragma once
+// The headless battle runner behind `sixfronts-battle`: one battle through the real battlefield
+// scene, battle controller and soldiers, with no window, GPU or sound card.
+//
+// A battle: "level" = N is stored in a preference store of its own (SF_DATA_DIR when set, else a
+// temporary folder removed afterwards: a player's progress is never touched), the level's scene is
+// loaded, the frames of the placement phase run until the troop buttons and the enemy formation
+// are complete, the soldiers are bought through the controller's placeUnit (with `selected` and
+// `rotation` set first), the speed goes through the speed drop-down and setSpeed, the start button
+// is clicked, and frames run until the controller ends the battle (victory or defeat) or
+// maxSeconds of game time have passed. The result is one JSON line (formatResult).
+//
+// Level 107: the battle scene sends a stored level of 107 to "End screen" when it is created (the
+// campaign's last level is never played from a battle scene). The runner still plays that level's
+// formation and budget: it stores 106 while the scene is created and 107 before its first frame,
+// when the controller reads the budget and the enemy army reads its formation.
+#include <sf/math.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace battlerun {
+
+/// One soldier to buy: a troop index of the scene's list, a ground position (x, z; the height is
+/// found below it) and the yaw in degrees (-90 faces the enemy).
+struct Placement {
+    int troop = 0;
+    float x = 0;
+    float z = 0;
+    int rotation = -90;
+};
+
+enum class Mode { Battle, Describe };
+
+struct Options {
+    Mode mode = Mode::Battle;
+    /// Level index, 0..107.
+    int level = 0;
+    bool levelGiven = false;
+    /// Soldiers to buy (from --placement); ignored with autoPlace or mass.
+    std::vector<Placement> placements;
+    bool autoPlace = false;
+    std::string placementFile;
+    /// Time scale through the speed drop-down: 0.5, 1, 1.5 or 2.
+    float speed = 1;
+    /// Real seconds per frame, (0, 1].
+    double frameTime = 1.0 / 60.0;
+    std::uint64_t seed = 0x5EED5EEDull;
+    /// Game seconds of battle after which it stops with winner "none", > 0.
+    double maxSeconds = 600;
+    /// > 0: N against N mixed soldiers placed directly (benchmarks); the level's formation is
+    /// left out. 1..2000.
+    int mass = 0;
+};
+
+/// Parses the command line (argv[0] is skipped). False with `error` set on a bad option, a missing
+/// or unreadable placement file, or a bad combination. Reads the placement file.
+bool parseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+std::string usage();
+
+/// Reads a placement file: a JSON list of {"troop": int, "x": number, "z": number,
+/// "rotation": number}. False with `error` naming the file and the entry on failure.
+bool readPlacements(const std::string& file, std::vector<Placement>& out, std::string& error);
+
+struct Result {
+    int level = 0;
+    std::string scene;
+    /// "player", "enemy" or "none" (stopped at maxSeconds).
+    std::string winner = "none";
+    /// Game seconds from the battle start to its end.
+    double seconds = 0;
+    /// Frames from the battle start to its end.
+    std::int64_t frames = 0;
+    std::uint64_t fixedSteps = 0;
+    std::size_t playerLeft = 0;
+    std::size_t enemyLeft = 0;
+    int playerPlaced = 0;
+    std::size_t enemyDeployed = 0;
+    int coinsLeft = 0;
+    int refused = 0;
+    /// Wall time of the battle's frames divided by the fixed steps they ran (a frame's own work
+    /// beside its steps included), milliseconds; worst: the worst frame's share per step.
+    double stepMeanMs = 0;
+    double stepWorstMs = 0;
+    /// Whether one army lost its last living soldier within the run, and after how many game
+    /// seconds of battle (a whole number of fixed steps; the controller sees it a frame later).
+    bool decided = false;
+    double decidedSeconds = 0;
+    /// FNV-1a 64 over the living soldiers (host order: "Knight" then "Enemy", creation order
+    /// within): name, position and lives as their bit patterns, taken in the fixed step in which
+    /// the battle was decided (so it is the same at every frame time and speed), or at the end of
+    /// the run when it was not.
+    std::uint64_t digest = 0;
+    float speed = 1;
+    double frameTime = 0;
+    std::uint64_t seed = 0;
+};
+
+/// Plays one battle. Nullopt with `error` set when the battle cannot be set up (the scene does not
+/// load, no controller, no catalogue record for the level).
+std::optional<Result> runBattle(const Options& options, std::string& error);
+/// The one-line JSON report.
+std::string formatResult(const Result& r);
+
+/// The --describe report of a level: the budget, the troops with their values, the player's grid
+/// and the enemy formation, as one JSON line. Empty with `error` set on failure.
+std::string describeLevel(const Options& options, std::string& error);
+
+/// The built-in placement of --auto for a level: what to buy and where, in placing order.
+/// `troopCosts` are the scene's troop costs in troop order; `enemyByTroop` the enemy formation's
+/// soldiers per troop index; `gridCenter` and `cellsPerSide` the player's grid.
+std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts, const std::vector<int>& enemyByTroop,
+                                     sf::Vec3 gridCenter, int cellsPerSide);
+
+} // namespace battlerun
