@@ -1,0 +1,132 @@
+// The headless run on the real content: the start-up scene (position 0 of the scene list) through
+// the program's own GameHost for N frames, with no error in the host's log and one line of report;
+// and the world it builds, with every system of the game.
+#include "app_support.hpp"
+#include "app.hpp"
+#include "program.hpp"
+
+#include <sf/anim/animation_system.hpp>
+#include <sf/audio/audio_source.hpp>
+#include <sf/nav/nav_system.hpp>
+#include <sf/physics/physics_system.hpp>
+#include <sf/ui/ui_system.hpp>
+
+#include "camera/PhoneLayout.hpp"
+#include "host/AdvertSystem.hpp"
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+class AppHeadless : public DataDirFixture {
+protected:
+    void TearDown() override {
+        game::PhoneLayout::mode = game::LayoutMode::Auto; // process-wide: put back
+        DataDirFixture::TearDown();
+    }
+};
+
+TEST_F(AppHeadless, StartupSceneRunsForNFramesWithoutErrors) {
+    std::string startup;
+    {
+        sf::AssetRegistry assets;
+        ASSERT_FALSE(assets.sceneList().empty());
+        startup = assets.sceneList()[0];
+    }
+    for (int frames : {1, 90, 240}) {
+        SCOPED_TRACE(frames);
+        ErrorLog errors;
+        app::Options o;
+        o.headless = true;
+        o.frames = frames;
+        std::ostringstream out, err;
+        EXPECT_EQ(app::runHeadless(o, out, err), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(errors.joined(), "") << "the start-up scene logs no error";
+        EXPECT_EQ(lineCount(out.str()), 1) << out.str();
+        EXPECT_EQ(out.str().rfind("sixfronts --headless: scene " + startup + ", " + std::to_string(frames) + " frames, ", 0),
+                  0u)
+            << out.str();
+    }
+}
+
+// 4 s: past the start-up scene's 3 s, so whatever scene it opens is built and run too.
+TEST_F(AppHeadless, TheStartupSceneHandsOverWithoutErrors) {
+    ErrorLog errors;
+    app::Options o;
+    o.headless = true;
+    o.frames = 240;
+    std::string error;
+    auto host = game::GameHost::create({}, &error);
+    ASSERT_NE(host, nullptr) << error;
+    ASSERT_TRUE(app::loadStartScene(*host, o));
+    const app::RunReport r = app::runReported(*host, o);
+    EXPECT_EQ(r.frames, 240);
+    EXPECT_NEAR(r.gameTime, 4.0, 1e-9) << "240 frames of 1/60 s";
+    EXPECT_EQ(r.fixedSteps, 200u) << "50 fixed steps per second";
+    EXPECT_GE(r.sceneLoads, 1u) << "the start-up scene moves on after 3 s: " << app::formatReport(r);
+    EXPECT_NE(r.finalScene, r.scene);
+    EXPECT_EQ(errors.joined(), "");
+}
+
+TEST_F(AppHeadless, TheProgramsWorldHasEverySystemOfTheGame) {
+    std::string error;
+    auto host = game::GameHost::create({}, &error);
+    ASSERT_NE(host, nullptr) << error;
+    sf::World& w = host->world();
+    EXPECT_NE(w.system<sf::PhysicsSystem>(), nullptr);
+    EXPECT_NE(w.system<sf::NavSystem>(), nullptr);
+    EXPECT_NE(w.system<sf::AnimationSystem>(), nullptr);
+    ASSERT_NE(w.system<sf::AudioSystem>(), nullptr);
+    EXPECT_FALSE(w.system<sf::AudioSystem>()->output().hasDevice()) << "headless runs are silent";
+    EXPECT_NE(w.system<sf::ui::UiSystem>(), nullptr);
+    EXPECT_NE(w.system<game::AdvertSystem>(), nullptr);
+    EXPECT_EQ(host->renderer(), nullptr) << "no drawing without a window";
+}
+
+TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
+    std::vector<std::string> scenes;
+    {
+        sf::AssetRegistry assets;
+        scenes = assets.sceneList();
+    }
+    scenes.push_back("UiDemo"); // not in the list; linked into the program for --scene UiDemo
+    for (const std::string& scene : scenes) {
+        SCOPED_TRACE(scene);
+        ErrorLog errors;
+        CommandLine cl({"--headless", "--scene", scene, "--frames", "30"});
+        std::ostringstream out, err;
+        EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
+        EXPECT_NE(out.str().find("scene " + scene + ", 30 frames"), std::string::npos) << out.str();
+        EXPECT_EQ(errors.joined(), "");
+    }
+}
+
+TEST_F(AppHeadless, PhoneOptionAsksBattleScenesForThePhoneLayout) {
+    ASSERT_TRUE(app::phoneLayoutAvailable());
+    app::Options o;
+    o.phone = true;
+    app::applyLayout(o);
+    EXPECT_EQ(game::PhoneLayout::mode, game::LayoutMode::Phone);
+    sf::Input noTouchScreen;
+    EXPECT_TRUE(game::PhoneLayout::wantsPhoneLayout(noTouchScreen));
+    app::applyLayout(app::Options{});
+    EXPECT_EQ(game::PhoneLayout::mode, game::LayoutMode::Auto) << "without --phone the device decides";
+    EXPECT_FALSE(game::PhoneLayout::wantsPhoneLayout(noTouchScreen));
+
+    // The first battlefield, created after the switch: its layout switch (when it has one) takes
+    // the phone layout.
+    app::applyLayout(o);
+    std::string error;
+    auto host = game::GameHost::create({}, &error);
+    ASSERT_NE(host, nullptr) << error;
+    o.scene = "Plains";
+    ASSERT_TRUE(app::loadStartScene(*host, o));
+    game::PhoneLayout* layout = host->world().findComponent<game::PhoneLayout>();
+    if (!layout) GTEST_SKIP() << "the battlefield scene carries no PhoneLayout switch yet";
+    EXPECT_TRUE(layout->phone);
+}
+
+} // namespace
+} // namespace apptest

@@ -1,0 +1,173 @@
+// The command line: a table of good and bad argument lists through the parser and through the
+// whole program (a bad one gives exactly one line naming the fault and exit status 2), and the real
+// sixfronts binary's exit statuses.
+#include "app_support.hpp"
+#include "program.hpp"
+#include "window_run.hpp"
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    void (*check)(const app::Options&);
+};
+
+TEST(AppOptions, GoodCommandLinesSetTheirFields) {
+    const GoodCase cases[] = {
+        {{}, [](const app::Options& o) {
+             EXPECT_FALSE(o.headless);
+             EXPECT_TRUE(o.scene.empty()) << "no --scene: the start-up scene (position 0)";
+             EXPECT_EQ(o.frames, 180);
+             EXPECT_FALSE(o.framesGiven);
+             EXPECT_EQ(o.width, 1280);
+             EXPECT_EQ(o.height, 720);
+             EXPECT_FALSE(o.phone);
+         }},
+        {{"--headless", "--frames", "0"}, [](const app::Options& o) {
+             EXPECT_TRUE(o.headless);
+             EXPECT_EQ(o.frames, 0);
+             EXPECT_TRUE(o.framesGiven);
+         }},
+        {{"--scene", "End screen", "--phone"}, [](const app::Options& o) {
+             EXPECT_EQ(o.scene, "End screen");
+             EXPECT_TRUE(o.phone);
+         }},
+        {{"--screenshot", "a.png", "--frames", "30", "--width", "16", "--height", "16384", "--fullscreen"},
+         [](const app::Options& o) {
+             EXPECT_EQ(o.screenshot, "a.png");
+             EXPECT_EQ(o.frames, 30);
+             EXPECT_EQ(o.width, 16);
+             EXPECT_EQ(o.height, 16384);
+             EXPECT_TRUE(o.fullscreen);
+         }},
+        {{"--scene", "UiDemo", "--scene", "Plains"}, [](const app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
+        {{"--help"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        CommandLine cl(c.args);
+        app::Options o;
+        std::string error;
+        ASSERT_TRUE(app::parseOptions(cl.argc(), cl.argv(), o, error)) << error;
+        EXPECT_EQ(error, "");
+        c.check(o);
+    }
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* message; // the whole fault, as the player reads it after "sixfronts: "
+};
+
+const BadCase kBadCases[] = {
+    {{"--fly"}, "unknown option --fly"},
+    {{"--headless", "extra"}, "unknown option extra"},
+    {{"--scene"}, "--scene needs a scene name"},
+    {{"--scene", ""}, "--scene needs a scene name, got an empty one"},
+    {{"--frames"}, "--frames needs a number of frames"},
+    {{"--frames", "-3"}, "--frames needs a whole number >= 0, got -3"},
+    {{"--frames", "12x"}, "--frames needs a whole number >= 0, got 12x"},
+    {{"--frames", ""}, "--frames needs a whole number >= 0, got "},
+    {{"--frames", "99999999999"}, "--frames needs a whole number >= 0, got 99999999999"},
+    {{"--screenshot"}, "--screenshot needs a file name"},
+    {{"--width", "wide"}, "--width needs a whole number of pixels from 16 to 16384, got wide"},
+    {{"--height", "8"}, "--height needs a whole number of pixels from 16 to 16384, got 8"},
+    {{"--width", "16385"}, "--width needs a whole number of pixels from 16 to 16384, got 16385"},
+    {{"--headless", "--screenshot", "a.png"}, "--screenshot draws in a window; it cannot be combined with --headless"},
+};
+
+TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        CommandLine cl(c.args);
+        app::Options o;
+        std::string error;
+        EXPECT_FALSE(app::parseOptions(cl.argc(), cl.argv(), o, error));
+        EXPECT_EQ(error, c.message);
+
+        std::ostringstream out, err;
+        EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), app::kUsageError);
+        EXPECT_EQ(out.str(), "") << "nothing runs";
+        EXPECT_EQ(err.str(), std::string("sixfronts: ") + c.message + " (sixfronts --help lists the options)\n");
+    }
+}
+
+TEST(AppOptions, HelpListsEveryOptionAndRunsNothing) {
+    CommandLine cl({"--help"});
+    std::ostringstream out, err;
+    EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0);
+    EXPECT_EQ(err.str(), "");
+    for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--width", "--height",
+                               "--fullscreen", "--phone"})
+        EXPECT_NE(out.str().find(option), std::string::npos) << option << " missing from\n" << out.str();
+}
+
+// Pointer positions reach the host in drawable pixels, so that on a high-density screen the
+// pointer, the widgets and the picture stay in step; wheel steps are not pixels.
+TEST(AppInput, WindowEventsAreScaledToDrawablePixels) {
+    using sf::platform::EventType;
+    using sf::platform::WindowEvent;
+    struct Case {
+        EventType type;
+        sf::Vec2 position, delta;
+        sf::Vec2 wantPosition, wantDelta;
+    };
+    const Case cases[] = {
+        {EventType::MouseMove, {10, 20}, {1, -2}, {20, 40}, {2, -4}},
+        {EventType::MouseDown, {10, 20}, {0, 0}, {20, 40}, {0, 0}},
+        {EventType::MouseUp, {5, 5}, {0, 0}, {10, 10}, {0, 0}},
+        {EventType::TouchDown, {3, 4}, {0, 0}, {6, 8}, {0, 0}},
+        {EventType::TouchMove, {3, 4}, {1, 1}, {6, 8}, {2, 2}},
+        {EventType::TouchUp, {3, 4}, {0, 0}, {6, 8}, {0, 0}},
+        {EventType::MouseWheel, {10, 20}, {0, 1}, {20, 40}, {0, 1}},
+        {EventType::Resized, {800, 600}, {0, 0}, {800, 600}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        std::vector<WindowEvent> events(1);
+        events[0].type = c.type;
+        events[0].position = c.position;
+        events[0].delta = c.delta;
+        app::toDrawablePixels(events, {2, 2});
+        EXPECT_EQ(events[0].position, c.wantPosition);
+        EXPECT_EQ(events[0].delta, c.wantDelta);
+        events[0].position = c.position;
+        events[0].delta = c.delta;
+        app::toDrawablePixels(events, {1, 1});
+        EXPECT_EQ(events[0].position, c.position) << "no change on an ordinary screen";
+    }
+}
+
+using AppBinary = DataDirFixture;
+
+TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* inOutput; // expected on stdout (status 0) or stderr
+        int lines;            // lines on that stream
+    };
+    const Case cases[] = {
+        {"--fly", 2, "sixfronts: unknown option --fly", 1},
+        {"--frames -1 --headless", 2, "--frames needs a whole number >= 0, got -1", 1},
+        {"--headless --scene 'No Such Scene'", 1, "No Such Scene", 1},
+        {"--headless --frames 12", 0, ", 12 frames, 0.20 s game time, 10 fixed steps", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out, err;
+        const int status = runCommand(std::string("SF_LOG_LEVEL=off '") + SF_SIXFRONTS_BINARY + "' " + c.args,
+                                      dataDir, out, err);
+        EXPECT_EQ(status, c.status) << out << err;
+        const std::string& text = c.status == 0 ? out : err;
+        EXPECT_NE(text.find(c.inOutput), std::string::npos) << text;
+        EXPECT_EQ(lineCount(text), c.lines) << text;
+    }
+}
+
+} // namespace
+} // namespace apptest

@@ -1,0 +1,71 @@
+// Screenshots through the whole program (app::run with --screenshot) on the real content: the
+// start-up scene (the default) and the first battlefield are drawn, not left blank, at the asked
+// size. SDL's offscreen driver on Mesa llvmpipe: no display needed.
+#include "app_support.hpp"
+#include "program.hpp"
+
+#include <sf/platform/window.hpp>
+
+#include <sstream>
+
+namespace apptest {
+namespace {
+
+class AppScreenshot : public DataDirFixture {
+protected:
+    void SetUp() override {
+        DataDirFixture::SetUp();
+        sf::platform::WindowDesc d;
+        d.hidden = true;
+        d.width = 64;
+        d.height = 64;
+        if (!sf::platform::Window::create(d).window) GTEST_SKIP() << "no window can be made here";
+    }
+};
+
+TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
+    struct Case {
+        std::vector<std::string> sceneArgs;
+        const char* scene;
+        int minColours;
+        int minPartsDrawn;
+    };
+    // The start-up scene may be all user interface (no 3D parts); a battlefield has many parts.
+    const Case cases[] = {
+        {{}, nullptr, 4, 0},
+        {{"--scene", "Plains"}, "Plains", 40, 20},
+        {{"--scene", "Plains", "--phone"}, "Plains", 40, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.sceneArgs));
+        const std::filesystem::path file = dataDir / "shot.png";
+        std::filesystem::remove(file);
+        std::vector<std::string> args = {"--screenshot", file.string(), "--frames", "30", "--width", "320", "--height", "180"};
+        args.insert(args.end(), c.sceneArgs.begin(), c.sceneArgs.end());
+        CommandLine cl(args);
+        ErrorLog errors;
+        std::ostringstream out, err;
+        ASSERT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
+        EXPECT_EQ(errors.joined(), "");
+        const std::string line = out.str();
+        EXPECT_NE(line.find("(320x180, scene "), std::string::npos) << line;
+        if (c.scene) {
+            EXPECT_NE(line.find(std::string("scene ") + c.scene + ", 30 frames"), std::string::npos) << line;
+        }
+        const auto parts = line.find(" parts drawn");
+        ASSERT_NE(parts, std::string::npos) << line;
+        const int drawn = std::stoi(line.substr(line.rfind(", ", parts) + 2));
+        EXPECT_GE(drawn, c.minPartsDrawn) << line;
+
+        sf::render::ImageResult img = sf::render::loadImage(file);
+        ASSERT_TRUE(img.ok) << img.error;
+        EXPECT_EQ(img.image.width, 320);
+        EXPECT_EQ(img.image.height, 180);
+        const PictureSummary s = summarise(img.image);
+        EXPECT_GE(s.distinctColours, c.minColours) << "a blank or flat picture";
+        EXPECT_GT(s.luminanceSpread, 0.2f) << "no contrast: nothing drawn over the background";
+    }
+}
+
+} // namespace
+} // namespace apptest
