@@ -271,8 +271,15 @@ void Settings::applyShadowDistance() {
     const sf::ui::Slider* sl = shadowDistanceSlider.get();
     const float lo = sl ? std::min(sl->minValue, sl->maxValue) : 0.0f;
     const float hi = sl ? std::max(sl->minValue, sl->maxValue) : 1e9f;
-    const int current = truncated(std::clamp(rs ? rs->quality().shadowDistance : lo, lo, hi));
-    const int v = checkedInt(kShadowDistance, [lo, hi](int x) { return float(x) >= lo && float(x) <= hi; }, current,
+    // A whole number outside the slider's range is clamped into it; anything else (no entry, not
+    // a whole number) falls back to the host's distance.
+    int fallback = truncated(std::clamp(rs ? rs->quality().shadowDistance : lo, lo, hi));
+    if (const sf::Preferences* s = store()) {
+        auto it = s->entries().find(kShadowDistance);
+        if (it != s->entries().end())
+            if (const int* v = std::get_if<int>(&it->second)) fallback = truncated(std::clamp(float(*v), lo, hi));
+    }
+    const int v = checkedInt(kShadowDistance, [lo, hi](int x) { return float(x) >= lo && float(x) <= hi; }, fallback,
                              "the slider's range");
     if (rs) rs->quality().shadowDistance = float(v);
     showValue(shadowDistanceSlider, float(v));

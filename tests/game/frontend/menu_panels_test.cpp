@@ -1,0 +1,223 @@
+// The start panel's other buttons on the real menu scene: the delayed options and how-to-play
+// panels (also while the game is paused), credits, the outside links through the real browser
+// launcher (a stand-in xdg-open on PATH that records its argument), quit.
+#include "front_end_support.hpp"
+
+#include "frontend/FrontEndConfig.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace fetest;
+
+namespace {
+
+class PanelsTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        freshProcess();
+        host = makeHost(dir);
+        ASSERT_TRUE(host->loadScene("Menu").isOk()) << host->world().lastLoadError();
+        host->runFrames(1);
+    }
+    void TearDown() override {
+        host.reset();
+        freshProcess();
+    }
+    sf::World& w() { return host->world(); }
+    game::Menu& m() { return menu(w()); }
+    bool startShown() { return component<sf::Animator>(w(), "Canvas/Start Panel").getBool("enabled"); }
+    bool shown(const std::string& path) { return find(w(), path).activeSelf(); }
+    void frames(int n) { host->runFrames(n); }
+
+    TempDir dir;
+    std::unique_ptr<game::GameHost> host;
+};
+
+/// PATH leads to a stand-in browser launcher that appends each address it gets to a file.
+class FakeBrowser {
+public:
+    FakeBrowser() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        const auto script = dir_ / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir_ / "opened").string() << "'\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        ::setenv("PATH", (dir_.path().string() + ":" + oldPath_).c_str(), 1);
+    }
+    ~FakeBrowser() { ::setenv("PATH", oldPath_.c_str(), 1); }
+    /// The addresses opened so far, waiting (up to 10 s) until `count` have arrived: the launcher
+    /// runs on its own.
+    std::vector<std::string> opened(std::size_t count) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 1000; ++i) {
+            lines.clear();
+            std::ifstream f(dir_ / "opened");
+            for (std::string l; std::getline(f, l);) lines.push_back(l);
+            if (lines.size() >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return lines;
+    }
+
+private:
+    TempDir dir_;
+    std::string oldPath_;
+};
+
+constexpr int kDelayFrames = 42; // 0.7 s at 60 frames per second
+
+} // namespace
+
+TEST_F(PanelsTest, HowToPlayOpensAfterItsDelay) {
+    m().howToPlayOpen();
+    EXPECT_FALSE(startShown()) << "the start panel goes at once";
+    frames(kDelayFrames - 1);
+    EXPECT_FALSE(shown("Canvas/How To Play"));
+    frames(1);
+    EXPECT_TRUE(shown("Canvas/How To Play"));
+    m().closeHowToPlay();
+    EXPECT_FALSE(shown("Canvas/How To Play"));
+    EXPECT_TRUE(startShown());
+}
+
+TEST_F(PanelsTest, ClosingWithinTheDelayStillLetsThePanelOpen) {
+    m().howToPlayOpen();
+    frames(20);
+    m().closeHowToPlay();
+    EXPECT_TRUE(startShown());
+    EXPECT_FALSE(shown("Canvas/How To Play"));
+    frames(kDelayFrames - 20);
+    EXPECT_TRUE(shown("Canvas/How To Play")) << "a pending panel is not cancelled";
+}
+
+TEST_F(PanelsTest, OptionsPressedTwiceOpensTheSettingsMenuAfterEachPress) {
+    m().options();
+    frames(18);
+    m().options();
+    frames(kDelayFrames - 18);
+    EXPECT_TRUE(shown("Canvas/Settings menu content"));
+    frames(1);
+    EXPECT_EQ(w().time().timeScale, 0.0f) << "the settings menu pauses the game";
+    // Closed while the second wait runs at time scale 0: that wait still ends, on real time.
+    settings(w()).closeSettingsMenu();
+    m().closeOptions();
+    EXPECT_FALSE(shown("Canvas/Settings menu content"));
+    frames(18 - 2);
+    EXPECT_FALSE(shown("Canvas/Settings menu content"));
+    frames(1);
+    EXPECT_TRUE(shown("Canvas/Settings menu content"));
+}
+
+TEST_F(PanelsTest, TheDelaysEndAtEveryTimeScale) {
+    struct Case {
+        float scale;
+        int frames; // frames of 1/60 s until the panel shows
+    };
+    const Case cases[] = {{1, kDelayFrames}, {2, kDelayFrames / 2}, {0.5f, kDelayFrames * 2}, {0, kDelayFrames}};
+    for (const Case& c : cases) {
+        m().closeHowToPlay();
+        w().setTimeScale(c.scale);
+        frames(1);
+        m().howToPlayOpen();
+        frames(c.frames - 1);
+        EXPECT_FALSE(shown("Canvas/How To Play")) << "scale " << c.scale;
+        frames(1);
+        EXPECT_TRUE(shown("Canvas/How To Play")) << "scale " << c.scale;
+        m().closeOptions();
+        w().setTimeScale(c.scale);
+        frames(1);
+        m().options();
+        frames(c.frames);
+        EXPECT_TRUE(shown("Canvas/Settings menu content")) << "scale " << c.scale;
+        settings(w()).closeSettingsMenu();
+    }
+}
+
+TEST_F(PanelsTest, CreditsPanelOpensAndCloses) {
+    EXPECT_FALSE(shown("Canvas/Credits"));
+    ASSERT_TRUE(component<sf::ui::Button>(w(), "Canvas/Start Panel/Buttons/Credits").click());
+    EXPECT_TRUE(shown("Canvas/Credits"));
+    EXPECT_FALSE(startShown());
+    m().closeCredits();
+    EXPECT_FALSE(shown("Canvas/Credits"));
+    EXPECT_TRUE(startShown());
+}
+
+TEST_F(PanelsTest, TheLinksOpenInTheBrowser) {
+    FakeBrowser browser;
+    const game::FrontEndLinks links = game::loadFrontEndConfig(host->assets()).links;
+    ASSERT_FALSE(links.storePage.empty());
+    m().creditsOpen();
+    EXPECT_TRUE(startShown()) << "the store button leaves the start panel shown";
+    m().MoreGamesOpen();
+    m().PolicyOpen();
+    const auto opened = browser.opened(3);
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[0], links.storePage);
+    EXPECT_NE(opened[0].find("/store/apps/details?id="), std::string::npos);
+    EXPECT_EQ(opened[1], links.makerPage);
+    EXPECT_NE(opened[1].find("/store/apps/developer?id="), std::string::npos);
+    // The privacy policy opens the page shipped with the game.
+    const auto page = std::filesystem::canonical(host->assets().path(links.privacyPolicyPage));
+    EXPECT_EQ(opened[2], game::fileUrl(page.string()));
+    EXPECT_NE(opened[2].rfind("/privacy.html"), std::string::npos);
+    EXPECT_EQ(m().lastOpenStatus(), sf::platform::OpenUrlStatus::Ok);
+}
+
+TEST(PrivacyPolicyAddress, TheLocalPageWhenShippedElseTheWebPage) {
+    sf::AssetRegistry assets(SF_CONTENT_DIR);
+    game::FrontEndLinks links;
+    links.privacyPolicy = "https://example.invalid/privacy.html";
+    links.privacyPolicyPage = "privacy/privacy.html";
+    const std::string local = game::privacyPolicyAddress(assets, links);
+    EXPECT_EQ(local.rfind("file:///", 0), 0u) << local;
+    EXPECT_EQ(sf::platform::validateUrl(local), sf::platform::OpenUrlStatus::Ok) << local;
+    LogCapture log(sf::log::Level::Warning);
+    links.privacyPolicyPage = "privacy/missing.html";
+    EXPECT_EQ(game::privacyPolicyAddress(assets, links), links.privacyPolicy);
+    EXPECT_EQ(log.count("not found"), 1u);
+    links.privacyPolicyPage.clear();
+    EXPECT_EQ(game::privacyPolicyAddress(assets, links), links.privacyPolicy);
+}
+
+TEST(FileUrl, PercentEncodesWhatAnAddressMayNotHold) {
+    EXPECT_EQ(game::fileUrl("/a/b c/End screen.json"), "file:///a/b%20c/End%20screen.json");
+    EXPECT_EQ(game::fileUrl("/x/\xc3\xa9t\xc3\xa9"), "file:///x/%C3%A9t%C3%A9");
+    EXPECT_EQ(game::fileUrl("/safe-._~/"), "file:///safe-._~/");
+}
+
+TEST_F(PanelsTest, QuitAsksTheHostToEnd) {
+    EXPECT_FALSE(w().quitRequested());
+    ASSERT_TRUE(component<sf::ui::Button>(w(), "Canvas/Start Panel/Buttons/Quit").click());
+    EXPECT_TRUE(w().quitRequested());
+}
+
+TEST_F(PanelsTest, EveryStartPanelButtonIsBoundToItsOperation) {
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Play", "OpenSelectCountry"},  {"Options", "options"},       {"How To Play", "howToPlayOpen"},
+        {"Credits", "creditsPanelOpen"}, {"Rate", "creditsOpen"},     {"More Games", "MoreGamesOpen"},
+        {"Privacy", "PolicyOpen"},      {"Quit", "quit"},
+    };
+    sf::Object& list = find(w(), "Canvas/Start Panel/Buttons");
+    ASSERT_EQ(list.childCount(), std::size(buttons));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        sf::Object& b = *list.child(i);
+        EXPECT_EQ(b.name(), buttons[i].first);
+        const auto& onClick = b.getComponent<sf::ui::Button>()->onClick;
+        ASSERT_EQ(onClick.size(), 1u) << b.name();
+        EXPECT_EQ(onClick[0].component, "Menu") << b.name();
+        EXPECT_EQ(onClick[0].operation, buttons[i].second) << b.name();
+    }
+}
+
+TEST_F(PanelsTest, PlayThroughTheRealPointerOpensTheCountrySelection) {
+    Pointer pointer(*host);
+    frames(40); // the scene's fade-in is over
+    pointer.click("Canvas/Start Panel/Buttons/Play");
+    EXPECT_TRUE(shown("Canvas/Country Selection"));
+    EXPECT_FALSE(startShown());
+    frames(30); // the start panel's hiding and the screen's slide
+    pointer.click("Canvas/Country Selection/Countries/CHINA");
+    EXPECT_EQ(game::Menu::a, 2);
+    EXPECT_TRUE(shown("Canvas/Campaign Screen"));
+}
