@@ -2,7 +2,8 @@
 // A content folder for the battlefield tests: the real content (templates, animation controllers,
 // catalogue, pictures, sounds linked from the build's content folder) with the committed
 // battlefield scenes after camcontent::addCameraControls, as the scene generator will write them
-// once it calls that step. A temporary preference store beside it.
+// once it calls that step (a committed scene that already has the step's layout switch is taken
+// as it is). A temporary preference store beside it.
 #include "camcontent.hpp"
 #include "scene_json.hpp"
 
@@ -49,7 +50,8 @@ public:
         for (const std::string& s : scenes) {
             sf::Json scene = readJson(real / "scenes" / (s + ".json"));
             std::string error;
-            if (!camcontent::addCameraControls(scene, &error)) ADD_FAILURE() << s << ": " << error;
+            // Once the scene generator applies the step itself, the committed scene is used as is.
+            if (!hasLayout(scene) && !camcontent::addCameraControls(scene, &error)) ADD_FAILURE() << s << ": " << error;
             if (!scenegen::writeFile(root() / "scenes" / (s + ".json"), scene, &error)) ADD_FAILURE() << error;
             list.push_back(s);
         }
@@ -67,6 +69,11 @@ public:
     std::filesystem::path data() const { return dir_ / "data"; }
 
 private:
+    static bool hasLayout(const sf::Json& scene) {
+        for (const sf::Json& o : scene.value("objects", sf::Json::array()))
+            if (o.is_object() && o.value("name", std::string()) == camcontent::kLayout) return true;
+        return false;
+    }
     std::filesystem::path dir_;
 };
 
