@@ -122,7 +122,7 @@ Json menuBinding(std::string_view op) { return binding(paths::kMenu, "Menu", op)
 Json settingsBinding(std::string_view op) { return binding(paths::kMenu, "Settings", op); }
 
 Json startPanel() {
-    Json panelObj = element("Start Panel", centred({0, 0}, {720, 980}),
+    Json panelObj = element("Start Panel", centred({0, 0}, {720, 920}),
                             Json::array({image(kPanel), outline(kPanelEdge, {2, 2}), animator("StartPanel")}));
     add(panelObj, label("Title", anchored({0.5f, 1}, {0.5f, 1}, {0, -36}, {680, 110}), "SIX FRONTS", 92, kText,
                         "Center", true, false));
@@ -141,11 +141,11 @@ Json startPanel() {
         {"Rate", "RATE THE GAME", "creditsOpen", kButton},   {"More Games", "MORE GAMES", "MoreGamesOpen", kButton},
         {"Privacy", "PRIVACY POLICY", "PolicyOpen", kButton}, {"Quit", "QUIT", "quit", kDanger},
     };
-    float y = -222;
+    float y = -212;
     for (const Entry& e : entries) {
         add(buttons, button(e.name, anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {600, 74}), e.caption,
                             Json::array({menuBinding(e.op)}), e.tint, e.tint == kAccent ? 40.0f : 32.0f));
-        y -= 90;
+        y -= 84;
     }
     add(panelObj, buttons);
     return panelObj;
@@ -153,26 +153,26 @@ Json startPanel() {
 
 Json countrySelection() {
     Json screen = element("Country Selection", fill(), Json::array({component("PanelIntro")}));
-    add(screen, panel("Panel", centred({0, -10}, {1500, 900})));
+    add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
     add(screen, label("Heading", centred({0, 370}, {1300, 90}), "CHOOSE YOUR COUNTRY", 64, kText, "Center", true, false));
     add(screen, label("Hint", centred({0, 305}, {1300, 44}), "Every country is a campaign of 18 levels.", 28, kMuted,
                       "Center", false, false));
-    Json grid = element("Countries", centred({0, -30}, {1340, 620}),
-                        Json::array({component("GridLayout", {{"cellSize", vec({400, 290})},
-                                                              {"spacing", vec({70, 40})},
+    Json grid = element("Countries", centred({0, -55}, {1340, 570}),
+                        Json::array({component("GridLayout", {{"cellSize", vec({400, 270})},
+                                                              {"spacing", vec({70, 30})},
                                                               {"constraint", "FixedColumnCount"},
                                                               {"constraintCount", 3},
                                                               {"childAlignment", "Center"}})}));
     for (int c = 0; c < 6; ++c) {
         const std::string self = p(paths::kCountries, kCountryNames[c]);
-        Json b = element(kCountryNames[c], centred({0, 0}, {400, 290}),
+        Json b = element(kCountryNames[c], centred({0, 0}, {400, 270}),
                          Json::array({image(hex(0x1C2230)),
                                       component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
                                                                                             kCountryOps[c], self)})}}),
                                       shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2})}));
-        add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -22}, {300, 200}),
+        add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {294, 196}),
                        Json::array({image({1, 1, 1, 1}, flagPicture(c), false, true)})));
-        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 12}, {380, 54}), kCountryNames[c], 36, kText, "Center",
+        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 6}, {380, 52}), kCountryNames[c], 34, kText, "Center",
                      true, false));
         add(grid, b);
     }
@@ -185,7 +185,7 @@ Json campaignScreen() {
     Json screen = element("Campaign Screen", fill(), Json::array({animator("CampaignScreen")}));
     // Child 0: the page container with its four fixed children ahead of the pages (Menu.hpp).
     Json pages = element("Level Pages", fill());
-    add(pages, panel("Panel", centred({0, -10}, {1460, 900})));
+    add(pages, panel("Panel", centred({0, 0}, {1460, 880})));
     add(pages, element("Accent", centred({0, 300}, {1300, 4}), Json::array({image(kGold, "", false)})));
     add(pages, label("Campaign Title", centred({0, 368}, {1360, 90}), "THE  USA AGAINST TO WORLD", 56, kText, "Center",
                      true, false));
@@ -208,9 +208,11 @@ Json campaignScreen() {
 
 Json infoPanel(std::string_view name, std::string_view heading, std::string_view body, std::string_view closeOp) {
     Json screen = element(name, fill(), Json::array({component("PanelIntro")}));
-    add(screen, panel("Panel", centred({0, -10}, {1500, 920})));
+    add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
     add(screen, label("Heading", centred({0, 385}, {1300, 80}), heading, 60, kText, "Center", true, false));
-    add(screen, label("Body", centred({0, 60}, {1360, 560}), body, 29, kText, "TopLeft"));
+    Json bodyText = label("Body", centred({0, 60}, {1360, 560}), body, 30, kText, "TopLeft");
+    bodyText["components"][1]["lineSpacing"] = num(1.15);
+    add(screen, bodyText);
     add(screen, button("Close", centred({0, -400}, {300, 72}), "CLOSE", Json::array({menuBinding(closeOp)})));
     return screen;
 }
@@ -306,20 +308,25 @@ Json settingsRow(const SettingsControl& c, int index) {
 
 Json settingsMenuContent() {
     Json screen = element("Settings menu content", fill(), Json::array({component("PanelIntro")}));
-    add(screen, panel("Panel", centred({0, -10}, {1500, 940})));
+    add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
     add(screen, label("Heading", centred({0, 400}, {1300, 80}), "SETTINGS", 60, kText, "Center", true, false));
     Json tabs = element("Tabs", centred({0, 315}, {1400, 70}));
     struct Tab {
         const char* name;
         const char* op;
+        const char* panel;
     };
-    const Tab tabList[] = {{"GENERAL", "GeneralPanelActive"},
-                           {"GRAPHICS", "LightningPanelActive"},
-                           {"SOUND", "MusicPanelActive"},
-                           {"CAMERA", "CameraPanelActive"}};
-    for (int i = 0; i < 4; ++i)
-        add(tabs, button(tabList[i].name, centred({-525 + float(i) * 350, 0}, {320, 64}), tabList[i].name,
-                         Json::array({settingsBinding(tabList[i].op)}), i == 0 ? kAccent : kButton, 30));
+    const Tab tabList[] = {{"GENERAL", "GeneralPanelActive", "General panel"},
+                           {"GRAPHICS", "LightningPanelActive", "Lighting panel"},
+                           {"SOUND", "MusicPanelActive", "Music panel"},
+                           {"CAMERA", "CameraPanelActive", "Camera panel"}};
+    for (int i = 0; i < 4; ++i) {
+        Json& tab = add(tabs, button(tabList[i].name, centred({-525 + float(i) * 350, 0}, {320, 64}), tabList[i].name,
+                                     Json::array({settingsBinding(tabList[i].op)}), i == 0 ? kAccent : kButton, 30));
+        tab["components"].push_back(component("PanelTab", {{"panel", p(paths::kSettingsPanels, tabList[i].panel)},
+                                                           {"selectedColor", color(kAccent)},
+                                                           {"normalColor", color(kButton)}}));
+    }
     add(screen, tabs);
     Json panels = element("Panels", centred({0, -20}, {1300, 560}));
     const char* names[] = {"General panel", "Lighting panel", "Music panel", "Camera panel"};
@@ -497,7 +504,7 @@ Json endScene() {
                           Json::array({image({1, 1, 1, 1}, "ranks/rank9", false, true)})));
     add(panelObj, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -270}, {1200, 100}), "CONGRATULATIONS!", 84, kGold,
                         "Center", true, false));
-    add(panelObj, label("Body", anchored({0.5f, 1}, {0.5f, 1}, {0, -390}, {1100, 150}),
+    add(panelObj, label("Body", anchored({0.5f, 1}, {0.5f, 1}, {0, -390}, {1180, 150}),
                         "You have fought through the whole campaign and your army stands victorious on this "
                         "front. Choose another country in the menu and carry the fight to the next one.",
                         32, kText));
