@@ -68,6 +68,7 @@ std::vector<Vec2> scatter(Scatter& rnd, int count, Vec2 inner, Vec2 outer, float
         if (std::fabs(p.x) < inner.x && std::fabs(p.y) < inner.y) continue;
         if (!outsideClearArea(p.x, p.y, radius)) continue;
         if (p.x > 44 && std::fabs(p.y) < 30) continue; // in front of the camera
+        if (glm::length(p - kTurretSpot) < kTurretClearance + radius) continue;
         bool near = false;
         for (const Vec2& q : out) near = near || glm::length(p - q) < spacing;
         if (!near) out.push_back(p);
@@ -210,7 +211,9 @@ void hills(Json& s) {
         }
         child(scenery, t);
     };
-    terraces("Terraces North", {-4, 0, 27}, 0, 76);
+    // The north terraces leave a path where the turret stands.
+    terraces("Terraces North West", {-23, 0, 27}, 0, 38);
+    terraces("Terraces North East", {22, 0, 27}, 0, 24);
     terraces("Terraces South", {-4, 0, -27}, 180, 76);
     terraces("Terraces West", {-47, 0, 0}, -90, 50);
     int n = 0;

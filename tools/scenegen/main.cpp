@@ -1,8 +1,9 @@
 // sf_make_scenes [content folder]: writes the battlefields (content/scenes/<Plains|Snowfield|
-// Hills|Desert|Hedgerows|Steppe>.json), the battle's templates (Troop Button, Grid Cell,
-// Indicator), the placeholder start-up scene "Startup", "End screen", and adds them to the scene
-// list content/scenes.json (other entries are kept). Default folder: the build's content folder.
-#include "scenes.hpp"
+// Hills|Desert|Hedgerows|Steppe>.json, with the camera controls of tools/camcontent) and the
+// battle's templates (Troop Button, Grid Cell, Indicator), and adds the battlefields to the scene
+// list content/scenes.json (other entries are kept; the start-up scene stays first). Default
+// folder: the build's content folder.
+#include "composed_battlefield.hpp"
 
 #include <fstream>
 #include <iostream>
@@ -23,10 +24,16 @@ int main(int argc, char** argv) {
             std::cout << file.string() << "\n";
         }
     };
-    for (const scenegen::Theme& t : scenegen::themes()) write(root / "scenes" / (t.scene + ".json"), scenegen::battlefield(t));
+    for (const scenegen::Theme& t : scenegen::themes()) {
+        sf::Json scene;
+        std::string error;
+        if (!scenegen::composedBattlefield(t, scene, &error)) {
+            std::cerr << "sf_make_scenes: " << error << "\n";
+            return 1;
+        }
+        write(root / "scenes" / (t.scene + ".json"), scene);
+    }
     for (const auto& t : scenegen::battleTemplates()) write(root / "templates" / (t.name + ".json"), t.entry);
-    write(root / "scenes" / "Startup.json", scenegen::startupScene());
-    write(root / "scenes" / "End screen.json", scenegen::endScene());
 
     sf::Json existing;
     if (std::ifstream in(root / "scenes.json"); in) existing = sf::Json::parse(in, nullptr, false);

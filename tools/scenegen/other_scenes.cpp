@@ -1,4 +1,4 @@
-// The battle's templates, the placeholder start-up scene, "End screen" and the scene list.
+// The battle's templates and the scene list.
 #include "battle_ui.hpp"
 #include "scenes.hpp"
 
@@ -11,39 +11,6 @@ namespace scenegen {
 namespace {
 
 using namespace ui;
-
-Json canvasRoot(std::string_view name) {
-    Json canvas = object(name);
-    canvas["components"].push_back(Json{{"type", "UiRect"}});
-    with(canvas, "Canvas", Json{{"referenceResolution", vec(Vec2{1920, 1080})}, {"matchWidthOrHeight", 0.5}});
-    return canvas;
-}
-
-Json label(std::string_view name, const Rect& r, std::string_view s, float size, Color c, bool bold = false) {
-    Json o = element(name, r);
-    with(o, "Text", text(s, size, c, "Center", bold));
-    return o;
-}
-
-/// A camera over an empty sky, so the scenes without a battlefield draw a plain backdrop.
-Json backdropCamera() {
-    Json cam = object("Main Camera");
-    cam["tag"] = "MainCamera";
-    at(cam, {0, 10, -10}, {20, 0, 0});
-    with(cam, "Camera");
-    with(cam, "AudioListener");
-    return cam;
-}
-
-Json linkButton(std::string_view name, const Rect& r, std::string_view caption, std::string_view target) {
-    Json b = element(name, r);
-    with(b, "Image", image(kAccent));
-    with(b, "Button", Json{{"onClick", Json::array({binding(target, "SceneLink", "open")})}});
-    Json l = element("Label", fill(6));
-    with(l, "Text", text(caption, 36, kText, "Center", true));
-    child(b, l);
-    return b;
-}
 
 } // namespace
 
@@ -91,55 +58,15 @@ std::vector<NamedEntry> battleTemplates() {
     return out;
 }
 
-Json startupScene() {
-    Json s{{"objects", Json::array()}};
-    Json link = object("Startup");
-    with(link, "SceneLink", Json{{"scene", std::string(game::battlefieldScene(0))}, {"delay", 3}});
-    s["objects"].push_back(link);
-    s["objects"].push_back(backdropCamera());
-    Json canvas = canvasRoot("Startup UI");
-    Json back = element("Backdrop", fill(0));
-    with(back, "Image", image(hex(0x111826)));
-    child(canvas, back);
-    child(canvas, label("Title", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {1400, 160}), "Six Fronts", 128, kText, true));
-    child(canvas, label("Subtitle", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 30}, {1400, 60}),
-                        "Six campaigns, one hundred and eight battles", 40, kDimText));
-    child(canvas, linkButton("Play", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -120}, {360, 100}), "Play", "Startup"));
-    s["objects"].push_back(canvas);
-    return s;
-}
-
-Json endScene() {
-    Json s{{"objects", Json::array()}};
-    Json link = object("End Screen");
-    with(link, "SceneLink", Json{{"sceneIndex", 0}});
-    s["objects"].push_back(link);
-    s["objects"].push_back(backdropCamera());
-    Json canvas = canvasRoot("End UI");
-    Json back = element("Backdrop", fill(0));
-    with(back, "Image", image(hex(0x111826)));
-    child(canvas, back);
-    Json insignia = element("Insignia", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 250}, {220, 220}));
-    with(insignia, "Image", image(kWhite, "ranks/rank9", false));
-    child(canvas, insignia);
-    child(canvas, label("Title", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {1400, 120}), "Congratulations!", 100, kGold, true));
-    child(canvas, label("Message", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1400, 60}),
-                        "You have fought this campaign to its end.", 40, kText));
-    child(canvas, linkButton("Back", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -180}, {480, 100}), "Back to the start", "End Screen"));
-    s["objects"].push_back(canvas);
-    return s;
-}
-
 Json sceneList(const Json& existing) {
     std::vector<std::string> names;
     if (existing.is_object() && existing.contains("scenes") && existing["scenes"].is_array())
         for (const Json& n : existing["scenes"])
             if (n.is_string()) names.push_back(n.get<std::string>());
     auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
-    // Position 0 is the start-up scene. The development scenes are no start-up scene, so the
-    // placeholder goes first while one of them (or nothing) holds position 0.
-    if (!has("Startup") && (names.empty() || names.front() == "Demo" || names.front() == "UiDemo"))
-        names.insert(names.begin(), "Startup");
+    // Position 0 is the start-up scene (the front end's "Startup"): it goes first when the list
+    // lacks it.
+    if (!has("Startup")) names.insert(names.begin(), "Startup");
     for (std::string_view b : game::battlefieldScenes())
         if (!has(std::string(b))) names.emplace_back(b);
     if (!has("End screen")) names.emplace_back("End screen");

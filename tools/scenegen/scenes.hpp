@@ -1,7 +1,8 @@
 #pragma once
 // The generated scenes and templates of the battle: the six battlefields (one landscape per
-// country), the battle user interface they all share, the templates the battle controller clones
-// (troop button, grid cell, placement tile), the placeholder start-up scene and "End screen".
+// country), the battle user interface they all share, and the templates the battle controller
+// clones (troop button, grid cell, placement tile). The start-up scene, "Menu" and "End screen"
+// are the front end's (tools/menugen).
 //
 // Geometry every battlefield keeps (docs/content.md, "Battlefield scenes"):
 //   - the EnemyArmy anchor at (-20, 0, 0); the player's grid, its mirror, 10 x 10 cells of 2 x 2
@@ -54,8 +55,16 @@ inline constexpr const char* kSun = "Sun";
 inline constexpr const char* kCanvas = "Battle UI";
 } // namespace paths
 
-/// A battlefield scene.
+/// Where the camera step puts the battlefield's turret (x, z; ground at y = 0): on the player's
+/// far flank, outside the walk area; the scenery leaves room around it.
+inline constexpr Vec2 kTurretSpot{4, 30};
+inline constexpr float kTurretClearance = 6;
+
+/// A battlefield scene without the camera controls.
 Json battlefield(const Theme& theme);
+/// The battlefield as it is written: battlefield(theme) with the camera step's controls (layout
+/// switch, camera rig behaviour, phone controls, turret at kTurretSpot). Declared in
+/// composed_battlefield.hpp (library sf_scenegen_battlefields).
 
 /// Templates (content/templates/<name>.json) of the battle user interface and the placement tile.
 struct NamedEntry {
@@ -64,14 +73,8 @@ struct NamedEntry {
 };
 std::vector<NamedEntry> battleTemplates();
 
-/// "Startup": the placeholder start-up scene (scene list position 0) until the front end brings
-/// the splash; it shows the title and opens the first battlefield after 3 s or on a click.
-Json startupScene();
-/// "End screen": congratulations and a button back to the start-up scene.
-Json endScene();
-
-/// The scene list with these scenes added to `existing` (kept in its order, position 0 the
-/// start-up scene: "Startup" is put first when the list has no start-up scene of its own).
+/// The scene list with the battlefields and "End screen" added to `existing` (kept in its order;
+/// position 0 the start-up scene "Startup", put first when the list lacks it).
 Json sceneList(const Json& existing);
 
 } // namespace scenegen

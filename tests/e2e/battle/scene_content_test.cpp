@@ -1,14 +1,14 @@
-// The generated battle content through the real loader: the six battlefields, the battle's
-// templates, the start-up placeholder and "End screen" load with no error, carry the parts the
-// battle needs where the battle looks for them, and are exactly what the generators write.
+// The generated battle content through the real loader: the six battlefields and the battle's
+// templates load with no error, carry the parts the battle needs where the battle looks for them,
+// and are exactly what the generators write; the scene list names every battlefield.
 #include "e2e_support.hpp"
 
 #include "battle/CharacterPlacement.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/TroopRoster.hpp"
-#include "host/SceneLink.hpp"
 #include "pictures.hpp"
 #include "battle_ui.hpp"
+#include "composed_battlefield.hpp"
 #include "scenes.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/WalkArea.hpp"
@@ -224,25 +224,6 @@ TEST(BattlefieldScenery, NoColliderInTheBattleArea) {
     }
 }
 
-TEST(OtherScenes, StartupOpensTheFirstBattlefieldAndTheEndScreenLeadsBack) {
-    e2e::TempDir dir;
-    auto host = e2e::headlessHost(dir);
-    LogCapture log;
-    ASSERT_EQ(host->assets().sceneIndex("Startup"), 0) << "the placeholder start-up scene is position 0";
-    ASSERT_TRUE(host->loadScene(0).isOk());
-    host->runFrames(60 * 3 + 10);
-    EXPECT_EQ(host->world().sceneName(), game::battlefieldScene(0));
-
-    ASSERT_TRUE(host->loadScene("End screen").isOk());
-    host->runFrames(2);
-    auto* back = host->world().find("End UI/Back")->getComponent<sf::ui::Button>();
-    ASSERT_NE(back, nullptr);
-    EXPECT_TRUE(back->click());
-    host->runFrames(1);
-    EXPECT_EQ(host->world().sceneIndex(), 0);
-    EXPECT_TRUE(log.lines.empty()) << joined(log.lines);
-}
-
 TEST(OtherScenes, SceneListKeepsItsEntriesAndNamesEveryBattlefield) {
     e2e::TempDir dir;
     auto host = e2e::headlessHost(dir);
@@ -252,6 +233,7 @@ TEST(OtherScenes, SceneListKeepsItsEntriesAndNamesEveryBattlefield) {
     EXPECT_EQ(names.size(), list.size()) << "a scene is listed twice";
     for (std::string_view b : game::battlefieldScenes()) EXPECT_TRUE(names.count(std::string(b))) << b;
     EXPECT_TRUE(names.count("End screen"));
+    EXPECT_EQ(list.front(), "Startup") << "position 0 is the start-up scene";
     for (const auto& n : list) EXPECT_TRUE(host->assets().hasScene(n)) << n << " is listed but has no file";
     // Generating again changes nothing.
     sf::Json current;
@@ -265,10 +247,13 @@ TEST(GeneratedContent, CommittedFilesAreTheGeneratorsOutput) {
         EXPECT_EQ(e2e::readFile(root / file), scenegen::format(j) + "\n")
             << file << " differs from the generator's output: run sf_make_scenes and commit the result";
     };
-    for (const scenegen::Theme& t : scenegen::themes()) same("scenes/" + t.scene + ".json", scenegen::battlefield(t));
+    for (const scenegen::Theme& t : scenegen::themes()) {
+        sf::Json scene;
+        std::string error;
+        ASSERT_TRUE(scenegen::composedBattlefield(t, scene, &error)) << error;
+        same("scenes/" + t.scene + ".json", scene);
+    }
     for (const auto& t : scenegen::battleTemplates()) same("templates/" + t.name + ".json", t.entry);
-    same("scenes/Startup.json", scenegen::startupScene());
-    same("scenes/End screen.json", scenegen::endScene());
 }
 
 TEST(GeneratedContent, CommittedPicturesAreTheGeneratorsOutput) {
