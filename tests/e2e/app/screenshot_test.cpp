@@ -6,6 +6,7 @@
 
 #include <sf/platform/window.hpp>
 
+#include <cmath>
 #include <sstream>
 
 namespace apptest {
@@ -36,6 +37,7 @@ TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
         {{"--scene", "Plains"}, "Plains", 40, 20},
         {{"--scene", "Plains", "--phone"}, "Plains", 40, 20},
     };
+    std::vector<sf::render::Image> pictures;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sceneArgs));
         const std::filesystem::path file = dataDir / "shot.png";
@@ -64,7 +66,20 @@ TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
         const PictureSummary s = summarise(img.image);
         EXPECT_GE(s.distinctColours, c.minColours) << "a blank or flat picture";
         EXPECT_GT(s.luminanceSpread, 0.2f) << "no contrast: nothing drawn over the background";
+        pictures.push_back(std::move(img.image));
     }
+    // --phone: the battlefield shows its phone layout (the touch joystick instead of the
+    // keyboard-and-mouse controls), so the two pictures of the same frame differ.
+    ASSERT_EQ(pictures.size(), 3u);
+    const sf::render::Image& desktop = pictures[1];
+    const sf::render::Image& phone = pictures[2];
+    int differing = 0;
+    for (int y = 0; y < desktop.height; ++y)
+        for (int x = 0; x < desktop.width; ++x) {
+            const sf::Color a = desktop.pixel(x, y), b = phone.pixel(x, y);
+            differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
+        }
+    EXPECT_GT(differing, desktop.width * desktop.height / 100) << "the phone layout looks like the desktop one";
 }
 
 } // namespace
