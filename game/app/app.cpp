@@ -150,18 +150,24 @@ std::string formatReport(const RunReport& r) {
                        r.finalScene, r.knights, r.enemies);
 }
 
-int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
+std::unique_ptr<game::GameHost> createHeadlessHost(const Options& o, std::string* error) {
     applyLayout(o);
+    std::unique_ptr<game::GameHost> host = game::GameHost::create({}, error);
+    if (!host) return nullptr;
+    // No touch screen here; --phone stands for one, so everything that asks sees a phone.
+    host->world().input().setTouchSupported(o.phone);
+    // No window either: the user interface lays out for the window size of the options.
+    host->setScreenSize(sf::Vec2(o.width, o.height));
+    return host;
+}
+
+int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     std::string error;
-    std::unique_ptr<game::GameHost> host = game::GameHost::create({}, &error);
+    std::unique_ptr<game::GameHost> host = createHeadlessHost(o, &error);
     if (!host) {
         err << "sixfronts: " << error << "\n";
         return 1;
     }
-    // No touch screen here; --phone stands for one, so everything that asks sees a phone.
-    host->world().input().setTouchSupported(o.phone);
-    // A headless world has no window: the user interface lays out for the default window size.
-    host->setScreenSize(sf::Vec2(o.width, o.height));
     sf::Status s = loadStartScene(*host, o);
     if (!s) {
         err << "sixfronts: " << s.message() << "\n";

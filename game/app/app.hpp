@@ -49,6 +49,11 @@ void applyLayout(const Options& options);
 /// Whether the build can switch battle scenes to the phone layout.
 bool phoneLayoutAvailable();
 
+/// The headless world of the program: the layout applied (applyLayout), a GameHost with no window
+/// and no sound card, the user interface laid out for the options' window size, and --phone
+/// standing for a touch screen. Null with `error` set when the host cannot be built.
+std::unique_ptr<game::GameHost> createHeadlessHost(const Options& options, std::string* error);
+
 /// Loads the chosen start scene (Options::scene, else position 0) into the host's world.
 sf::Status loadStartScene(game::GameHost& host, const Options& options);
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -43,8 +44,25 @@ void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 s
     }
 }
 
+bool displayAvailable() {
+#if defined(__linux__)
+    // Without an X or Wayland display SDL may still fall back to a driver that draws off screen:
+    // a live game would then run in a window nobody sees. An explicit SDL_VIDEODRIVER (offscreen
+    // for tests, kmsdrm on a console) is taken as the player's choice.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+#else
+    return true;
+#endif
+}
+
 int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     const bool shot = !o.screenshot.empty();
+    if (!shot && !displayAvailable()) {
+        err << "sixfronts: no display (DISPLAY and WAYLAND_DISPLAY are unset)\n";
+        return kNoWindow;
+    }
     sf::platform::WindowDesc desc;
     desc.width = o.width;
     desc.height = o.height;

@@ -12,8 +12,13 @@
 namespace app {
 
 /// Returned by runWindowed when no window can be opened (no display, no offscreen driver): the
-/// caller may fall back to the headless run. Never returned in screenshot mode (that is an error).
+/// caller may fall back to the headless run. Also returned for a live run with no display
+/// (displayAvailable()). Never returned in screenshot mode (that is an error).
 inline constexpr int kNoWindow = 75;
+
+/// Whether a live window can be seen here: on Linux an X or Wayland display, or a video driver
+/// chosen through SDL_VIDEODRIVER. Screenshots need none (they draw off screen).
+bool displayAvailable();
 
 /// Runs until the window is closed or the game quits, or for --frames frames. With --screenshot
 /// the frames are 1/60 s of game time each and the last is written as a PNG. Returns the exit code.

@@ -11,6 +11,7 @@
 #include <sf/physics/physics_system.hpp>
 #include <sf/ui/ui_system.hpp>
 
+#include "camera/CamJoystick.hpp"
 #include "camera/PhoneLayout.hpp"
 #include "host/AdvertSystem.hpp"
 
@@ -105,27 +106,30 @@ TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
 
 TEST_F(AppHeadless, PhoneOptionAsksBattleScenesForThePhoneLayout) {
     ASSERT_TRUE(app::phoneLayoutAvailable());
-    app::Options o;
-    o.phone = true;
-    app::applyLayout(o);
-    EXPECT_EQ(game::PhoneLayout::mode, game::LayoutMode::Phone);
     sf::Input noTouchScreen;
-    EXPECT_TRUE(game::PhoneLayout::wantsPhoneLayout(noTouchScreen));
-    app::applyLayout(app::Options{});
-    EXPECT_EQ(game::PhoneLayout::mode, game::LayoutMode::Auto) << "without --phone the device decides";
-    EXPECT_FALSE(game::PhoneLayout::wantsPhoneLayout(noTouchScreen));
-
-    // The first battlefield, created after the switch: its layout switch (when it has one) takes
-    // the phone layout.
-    app::applyLayout(o);
-    std::string error;
-    auto host = game::GameHost::create({}, &error);
-    ASSERT_NE(host, nullptr) << error;
-    o.scene = "Plains";
-    ASSERT_TRUE(app::loadStartScene(*host, o));
-    game::PhoneLayout* layout = host->world().findComponent<game::PhoneLayout>();
-    if (!layout) GTEST_SKIP() << "the battlefield scene carries no PhoneLayout switch yet";
-    EXPECT_TRUE(layout->phone);
+    struct Case {
+        bool phone;
+        game::LayoutMode mode;
+        bool joystickLive;
+    };
+    for (const Case c : {Case{true, game::LayoutMode::Phone, true}, Case{false, game::LayoutMode::Auto, false}}) {
+        SCOPED_TRACE(c.phone ? "--phone" : "desktop");
+        app::Options o;
+        o.phone = c.phone;
+        o.scene = "Plains"; // the first battlefield
+        std::string error;
+        auto host = app::createHeadlessHost(o, &error);
+        ASSERT_NE(host, nullptr) << error;
+        EXPECT_EQ(game::PhoneLayout::mode, c.mode) << "without --phone the device decides";
+        EXPECT_EQ(game::PhoneLayout::wantsPhoneLayout(noTouchScreen), c.phone);
+        ASSERT_TRUE(app::loadStartScene(*host, o));
+        game::PhoneLayout* layout = host->world().findComponent<game::PhoneLayout>();
+        ASSERT_NE(layout, nullptr) << "the battlefield has its layout switch";
+        EXPECT_EQ(layout->phone, c.phone);
+        EXPECT_EQ(host->world().findComponent<game::CamJoystick>() != nullptr, c.joystickLive)
+            << "the touch joystick shows in the phone layout only";
+        host->runFrames(10);
+    }
 }
 
 } // namespace

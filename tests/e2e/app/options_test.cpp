@@ -146,26 +146,35 @@ using AppBinary = DataDirFixture;
 
 TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
     struct Case {
+        const char* env; // put before the program
         const char* args;
         int status;
-        const char* inOutput; // expected on stdout (status 0) or stderr
-        int lines;            // lines on that stream
+        const char* inStdout;
+        const char* inStderr;
     };
+    const char* noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
     const Case cases[] = {
-        {"--fly", 2, "sixfronts: unknown option --fly", 1},
-        {"--frames -1 --headless", 2, "--frames needs a whole number >= 0, got -1", 1},
-        {"--headless --scene 'No Such Scene'", 1, "No Such Scene", 1},
-        {"--headless --frames 12", 0, ", 12 frames, 0.20 s game time, 10 fixed steps", 1},
+        {"", "--fly", 2, "", "sixfronts: unknown option --fly (sixfronts --help lists the options)\n"},
+        {"", "--frames -1 --headless", 2, "", "--frames needs a whole number >= 0, got -1"},
+        {"", "--headless --scene 'No Such Scene'", 1, "", "No Such Scene"},
+        {"", "--headless --frames 12", 0, ", 12 frames, 0.20 s game time, 10 fixed steps", ""},
+        // A live game with no display falls back to the headless run and says why.
+        {noDisplay, "--frames 6", 0, "sixfronts --headless: scene ", "no display"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         std::string out, err;
-        const int status = runCommand(std::string("SF_LOG_LEVEL=off '") + SF_SIXFRONTS_BINARY + "' " + c.args,
+        const int status = runCommand(std::string(c.env) + " SF_LOG_LEVEL=off '" + SF_SIXFRONTS_BINARY + "' " + c.args,
                                       dataDir, out, err);
         EXPECT_EQ(status, c.status) << out << err;
-        const std::string& text = c.status == 0 ? out : err;
-        EXPECT_NE(text.find(c.inOutput), std::string::npos) << text;
-        EXPECT_EQ(lineCount(text), c.lines) << text;
+        EXPECT_NE(out.find(c.inStdout), std::string::npos) << out;
+        EXPECT_NE(err.find(c.inStderr), std::string::npos) << err;
+        if (c.status == 0) {
+            EXPECT_EQ(lineCount(out), 1) << "one line of what happened:\n" << out;
+        } else {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(lineCount(err), 1) << "one line saying what is wrong:\n" << err;
+        }
     }
 }
 
