@@ -11,6 +11,8 @@
 #include <sf/core/json.hpp>
 #include <sf/nav/nav_agent.hpp>
 #include <sf/physics/physics_system.hpp>
+#include <sf/platform/window.hpp>
+#include <sf/render/render_system.hpp>
 #include <sf/ui/ui.hpp>
 
 #include <fmt/format.h>
@@ -144,8 +146,10 @@ public:
     }
 };
 
-/// The scene of a level, loaded with "level" stored, and its controller.
+/// The scene of a level, loaded with "level" stored, and its controller; with a hidden window
+/// around the world when the run takes a picture.
 struct LoadedLevel {
+    std::unique_ptr<sf::platform::Window> window; // outlives the host (its OpenGL context)
     std::unique_ptr<game::GameHost> host;
     game::LevelData* catalogue = nullptr;
     const game::EnemyArmyLevel* record = nullptr;
@@ -159,8 +163,21 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
     game::GameHostOptions ho;
     ho.dataDir = dataDir;
     ho.seed = o.seed;
+    if (!o.screenshot.empty()) {
+        sf::platform::WindowDesc desc;
+        desc.hidden = true;
+        desc.vSync = 0;
+        auto created = sf::platform::Window::create(desc);
+        if (!created.window) {
+            error = "no window for the screenshot: " + created.error;
+            return std::nullopt;
+        }
+        L.window = std::move(created.window);
+        ho.rendering = true;
+    }
     L.host = game::GameHost::create(ho, &error);
     if (!L.host) return std::nullopt;
+    if (L.window) L.host->setScreenSize(sf::Vec2(L.window->drawableSize()));
     L.catalogue = game::loadLevelData(L.host->assets());
     if (!L.catalogue) {
         error = "no level catalogue \"Level data\" in " + L.host->assets().root().string();
@@ -265,6 +282,8 @@ std::string usage() {
            "  --frame-time T     real seconds per frame, (0, 1] (default 1/60)\n"
            "  --seed K           seed of the world's random numbers (default 1592614637)\n"
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
+           "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
+           "                     battle (default 3; 0: the placement phase), then stop\n"
            "  --describe         print the level's budget, troops and grid as JSON\n"
            "Prints one JSON line. Exit status 0 after a battle (whoever won), 1 when the battle cannot be\n"
            "set up, 2 for bad arguments.\n";
@@ -391,6 +410,18 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.mass = int(n);
+        } else if (a == "--screenshot") {
+            const char* v = value();
+            if (!v) return false;
+            o.screenshot = v;
+        } else if (a == "--screenshot-seconds") {
+            const char* v = value();
+            if (!v) return false;
+            if (!parseDouble(v, d) || d < 0 || d > 1e6) {
+                error = std::string("--screenshot-seconds needs game seconds from 0 (the placement phase), got ") + v;
+                return false;
+            }
+            o.screenshotSeconds = d;
         } else if (a == "--describe") {
             o.mode = Mode::Describe;
         } else {
@@ -403,7 +434,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             error = "--describe needs --level N";
             return false;
         }
-        if (o.autoPlace || placementGiven || o.mass > 0) {
+        if (o.autoPlace || placementGiven || o.mass > 0 || !o.screenshot.empty()) {
             error = "--describe takes only --level";
             return false;
         }
@@ -545,6 +576,24 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         error = "scene " + r.scene + " has no start button";
         return std::nullopt;
     }
+    auto shoot = [&]() -> bool {
+        sf::RenderSystem* rs = L.host->renderer();
+        if (!rs || !rs->saveScreenshot(o.screenshot, &error)) {
+            if (error.empty()) error = "no renderer for the screenshot";
+            error = "screenshot " + o.screenshot + ": " + error;
+            return false;
+        }
+        r.screenshot = o.screenshot;
+        return true;
+    };
+    if (!o.screenshot.empty() && o.screenshotSeconds <= 0) {
+        // The placement phase as the player leaves it: one more frame draws the bought soldiers.
+        w.frame(dt);
+        if (!shoot()) return std::nullopt;
+        r.enemyDeployed = w.countWithTag("Enemy");
+        r.coinsLeft = cp.coins;
+        return r;
+    }
     startButton->click();
     for (const sf::ObjectRef& e : massEnemies) cp.enableUnit(e);
     r.enemyDeployed = w.countWithTag("Enemy");
@@ -553,7 +602,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
 
     using Clock = std::chrono::steady_clock;
     double wallSeconds = 0, worst = 0;
-    while (r.seconds < o.maxSeconds) {
+    const double limit = o.screenshot.empty() ? o.maxSeconds : std::min(o.maxSeconds, o.screenshotSeconds);
+    while (r.seconds < limit) {
         const auto t0 = Clock::now();
         w.frame(dt);
         const double frameWall = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -565,6 +615,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         ++r.frames;
         if (!L.controller || !L.controller->battleStarted) break;
     }
+    if (!o.screenshot.empty() && !shoot()) return std::nullopt;
     r.playerLeft = w.countWithTag("Knight");
     r.enemyLeft = w.countWithTag("Enemy");
     const bool ended = !L.controller || !L.controller->battleStarted;
@@ -599,6 +650,7 @@ std::string formatResult(const Result& r) {
     j["speed"] = r.speed;
     j["frameTime"] = r.frameTime;
     j["seed"] = r.seed;
+    if (!r.screenshot.empty()) j["screenshot"] = r.screenshot;
     return j.dump();
 }
 

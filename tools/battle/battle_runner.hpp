@@ -53,6 +53,11 @@ struct Options {
     /// > 0: N against N mixed soldiers placed directly (benchmarks); the level's formation is
     /// left out. 1..2000.
     int mass = 0;
+    /// Non-empty: draw the battle in a hidden 1280 x 720 window and write the picture after
+    /// screenshotSeconds of game time of battle (0: the placement phase, everything bought, just
+    /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.
+    std::string screenshot;
+    double screenshotSeconds = 3;
 };
 
 /// Parses the command line (argv[0] is skipped). False with `error` set on a bad option, a missing
@@ -96,6 +101,8 @@ struct Result {
     float speed = 1;
     double frameTime = 0;
     std::uint64_t seed = 0;
+    /// The picture written (screenshot runs only).
+    std::string screenshot;
 };
 
 /// Plays one battle. Nullopt with `error` set when the battle cannot be set up (the scene does not

@@ -166,7 +166,7 @@ Json placementButtons() {
 Json placementHint() {
     Json h = panel("Placement Hint", anchored({0.5f, 0}, {0.5f, 0}, {-40, 24}, {700, 96}));
     child(h, label("Text", fill(12),
-                   "Buy troops on the left and place them on the blue grid. Right-click turns them, Shift snaps to the grid, X erases.",
+                   "Buy troops on the left and place them on your half of the field. Right-click turns them, Shift snaps to the grid, X erases.",
                    23, kText, "Center"));
     return h;
 }

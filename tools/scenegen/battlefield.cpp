@@ -424,7 +424,7 @@ Json battlefield(const Theme& theme) {
     // The camera looks at the field from the player's side (+x) towards the enemy (-x). The rig
     // carries the pose; the camera below it rests at (0, 0, 0) so its shake can jitter about it.
     Json rig = object(paths::kCameraRig);
-    at(rig, {52, 30, 0}, {33, -90, 0});
+    at(rig, {44, 22, 0}, {36, -90, 0});
     Json cam = object("Main Camera");
     cam["tag"] = "MainCamera";
     with(cam, "Camera", Json{{"fieldOfView", 55}, {"nearClip", 0.5}, {"farClip", 700}});
