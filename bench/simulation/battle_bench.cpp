@@ -137,6 +137,14 @@ void run(benchmark::State& state, double warmSeconds) {
     const double steps = double(state.iterations());
     state.counters["soldiers"] = double(before);
     state.counters["died"] = double(before - after);
+    // Arrows in flight or stuck in soldiers, and physics bodies, at the end.
+    int arrows = 0;
+    for (sf::Object* r : w.roots()) arrows += r->name() == "Arrow(Clone)";
+    for (const char* tag : {"Knight", "Enemy"})
+        for (sf::Object* s : w.findAllWithTag(tag))
+            for (sf::Object* c : s->children()) arrows += c->name() == "Arrow(Clone)";
+    state.counters["arrows"] = arrows;
+    state.counters["bodies"] = double(w.system<sf::PhysicsSystem>()->physics().bodyCount());
     // Milliseconds per step inside the soldiers' own hooks (the rest: physics, navigation, animation).
     state.counters["unit_ms"] = HookClock::soldierSeconds * 1e3 / steps;
     // Milliseconds per step of the whole fixed step: soldiers, physics, navigation, trigger contacts
