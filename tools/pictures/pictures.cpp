@@ -231,6 +231,12 @@ std::vector<NamedPicture> drawnPortraits() {
     return out;
 }
 
+sf::render::Image portraitBackdrop(int size) {
+    Painter p(size, size);
+    portraitBack(p);
+    return p.image();
+}
+
 std::vector<NamedPicture> allDrawn() {
     std::vector<NamedPicture> out = rankInsignia();
     for (auto& p : battleIcons()) out.push_back(std::move(p));

@@ -2,7 +2,8 @@
 // The generated pictures of the battle scenes: the nine rank insignia of the rank table, the icons
 // of the battle's buttons and drawn troop portraits (the fallback when soldier portraits cannot be
 // rendered). `sf_make_pictures` writes them under content/pictures/; a test checks that the
-// committed files hold exactly these pixels.
+// committed insignia and icons hold exactly these pixels. `sf_render_portraits` then renders the
+// soldier templates over the drawn portraits (the committed ones are rendered).
 #include <sf/render/image.hpp>
 
 #include <string>
@@ -27,6 +28,9 @@ std::vector<NamedPicture> battleIcons();
 /// "troops/<player template>", 256 x 256: a soldier of each troop type in the player's blue on a
 /// dark plate, drawn from shapes.
 std::vector<NamedPicture> drawnPortraits();
+
+/// The plate behind a portrait (dark rounded square, lighter disc, a strip of ground), `size` px.
+sf::render::Image portraitBackdrop(int size);
 
 /// Everything above, in that order.
 std::vector<NamedPicture> allDrawn();
