@@ -1,5 +1,7 @@
 // Cost of the preference store's write-through: one set = serialize, write, fsync, rename,
 // fsync of the folder. Runs on the real filesystem of the temporary folder.
+#include "support/temp_dir.hpp"
+
 #include <sf/store/preferences.hpp>
 
 #include <benchmark/benchmark.h>
@@ -11,18 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Folder {
-    fs::path path;
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "sf-store-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // A store shaped like the game's: the fifteen settings plus `levels` unlock entries.
 void fill(sf::Preferences& p, int levels) {
@@ -39,8 +29,8 @@ void fill(sf::Preferences& p, int levels) {
 
 // One set that changes the value: a full atomic write with both fsyncs.
 void BM_SetWithFsync(benchmark::State& state) {
-    Folder dir;
-    sf::Preferences p(dir.path / "prefs.json");
+    const sf::test::TempDir dir("sf-store-bench");
+    sf::Preferences p(dir / "prefs.json");
     fill(p, int(state.range(0)));
     int v = 0;
     for (auto _ : state) {
@@ -52,8 +42,8 @@ BENCHMARK(BM_SetWithFsync)->Arg(0)->Arg(108)->Unit(benchmark::kMicrosecond)->Use
 
 // The settings reset: wipe and store fifteen values, as one batch (one write).
 void BM_BatchOfFifteen(benchmark::State& state) {
-    Folder dir;
-    sf::Preferences p(dir.path / "prefs.json");
+    const sf::test::TempDir dir("sf-store-bench");
+    sf::Preferences p(dir / "prefs.json");
     for (auto _ : state) {
         sf::Preferences::Batch batch(p);
         p.deleteAll();
@@ -65,8 +55,8 @@ BENCHMARK(BM_BatchOfFifteen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // A set that changes nothing (a control notifying its handler with the stored value): no write.
 void BM_SetUnchanged(benchmark::State& state) {
-    Folder dir;
-    sf::Preferences p(dir.path / "prefs.json");
+    const sf::test::TempDir dir("sf-store-bench");
+    sf::Preferences p(dir / "prefs.json");
     fill(p, 108);
     for (auto _ : state) benchmark::DoNotOptimize(p.setFloat("volume", 0.123456f));
 }

@@ -1,5 +1,7 @@
 // Platform services against the real environment: the data folder rules, address validation, and
 // xdg-open started for real (a stand-in script on PATH records what it received).
+#include "support/temp_dir.hpp"
+
 #include <sf/log.hpp>
 #include <sf/platform/system.hpp>
 
@@ -24,31 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sf-platform-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-std::string readBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
+using test::readFile;
+using test::TempDir;
+using test::writeFile;
 
 // Sets (or with nullopt unsets) environment variables for the life of the object.
 class ScopedEnv {
@@ -107,13 +87,13 @@ TEST(DefaultLogFile, OpensInTheDataFolderAndRotatesALargeLog) {
     ScopedEnv env;
     env.set("SF_DATA_DIR", tmp.path().string());
     const fs::path log = tmp / "sixfronts.log";
-    writeBytes(log, std::string(kLogRotateBytes + 1, 'o'));
+    writeFile(log, std::string(kLogRotateBytes + 1, 'o'));
     log::setStderrEnabled(false);
     EXPECT_EQ(openDefaultLogFile(), log);
     log::info("marker line {}", 42);
     log::setLogFile("");
     EXPECT_EQ(fs::file_size(tmp / "sixfronts.log.1"), kLogRotateBytes + 1) << "the old log is kept once";
-    std::string text = readBytes(log);
+    std::string text = readFile(log);
     EXPECT_NE(text.find("[info] marker line 42"), std::string::npos) << text;
     EXPECT_LT(text.size(), 200u);
 
@@ -122,7 +102,7 @@ TEST(DefaultLogFile, OpensInTheDataFolderAndRotatesALargeLog) {
     log::info("second marker");
     log::setLogFile("");
     log::setStderrEnabled(true);
-    text = readBytes(log);
+    text = readFile(log);
     EXPECT_NE(text.find("marker line 42"), std::string::npos);
     EXPECT_NE(text.find("second marker"), std::string::npos);
 }
@@ -131,8 +111,8 @@ TEST(DefaultLogFile, OpensInTheDataFolderAndRotatesALargeLog) {
 
 TEST(OpenUrl, ValidationTable) {
     TempDir tmp;
-    writeBytes(tmp / "page.html", "<p>hi</p>");
-    writeBytes(tmp / "a b;$.html", "x");
+    writeFile(tmp / "page.html", "<p>hi</p>");
+    writeFile(tmp / "a b;$.html", "x");
     fs::create_directory(tmp / "folder");
     const std::string t = tmp.path().string();
     const struct {
@@ -194,7 +174,7 @@ protected:
                                    "printf '%s\\n%s' \"$#\" \"$1\" > '" + (tmp / "record.part").string() + "'\n"
                                    "/bin/mv '" + (tmp / "record.part").string() + "' '" + record().string() + "'\n";
         fs::create_directories(tmp / "bin");
-        writeBytes(tmp / "bin" / "xdg-open", script);
+        writeFile(tmp / "bin" / "xdg-open", script);
         ::chmod((tmp / "bin" / "xdg-open").c_str(), 0755);
         env.set("PATH", (tmp / "bin").string());
         log::setStderrEnabled(false);
@@ -207,7 +187,7 @@ protected:
     std::optional<std::string> awaitRecord() {
         for (int i = 0; i < 2000; ++i) {
             if (fs::exists(record())) {
-                std::string r = readBytes(record());
+                std::string r = readFile(record());
                 fs::remove(record());
                 return r;
             }
@@ -238,7 +218,7 @@ protected:
 };
 
 TEST_F(OpenUrlRun, ArgumentArrivesIntactWithoutAShell) {
-    writeBytes(tmp / "a;b$c.html", "page");
+    writeFile(tmp / "a;b$c.html", "page");
     const std::string urls[] = {
         "https://example.com/privacy",
         "https://example.com/a;b&c|d$HOME`id`$(id)'q'\"w\"\\>x<y*?#z",

@@ -1,6 +1,6 @@
 // A process killed with SIGKILL in the middle of writing the preference store leaves a whole file:
 // either the last value it reported as committed or the one it was writing.
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 #include <sf/store/preferences.hpp>
 

@@ -1,6 +1,7 @@
 // The preference store against real files in a temporary folder: reading and writing semantics,
 // the file format, float exactness, damaged files, and folders that cannot be written.
-#include "temp_dir.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
 
 #include <sf/log.hpp>
 #include <sf/store/preferences.hpp>
@@ -28,29 +29,10 @@ void PrintTo(PrefStatus s, std::ostream* os) { *os << toString(s); }
 namespace {
 
 namespace fs = std::filesystem;
-using test::readBytes;
+using test::LogCapture;
+using test::readFile;
 using test::TempDir;
-using test::writeBytes;
-
-// Collects what the store writes to the log.
-struct LogCapture {
-    std::vector<std::pair<log::Level, std::string>> lines;
-    LogCapture() {
-        log::setStderrEnabled(false);
-        log::setSink([](log::Level l, std::string_view m, void* self) {
-            static_cast<LogCapture*>(self)->lines.emplace_back(l, std::string(m));
-        }, this);
-    }
-    ~LogCapture() {
-        log::setSink(nullptr, nullptr);
-        log::setStderrEnabled(true);
-    }
-    int count(log::Level level, const std::string& part) const {
-        int n = 0;
-        for (auto& [l, m] : lines) n += l == level && m.find(part) != std::string::npos;
-        return n;
-    }
-};
+using test::writeFile;
 
 uint32_t bits(float f) {
     uint32_t u;
@@ -173,7 +155,7 @@ TEST(Preferences, FileFormatKeepsEachValueType) {
     ASSERT_EQ(p.setFloat("volume", 0.5f), PrefStatus::Ok);
     ASSERT_EQ(p.setFloat("far", INFINITY), PrefStatus::Ok);
     ASSERT_EQ(p.setString("name", "x"), PrefStatus::Ok);
-    auto doc = nlohmann::json::parse(readBytes(file));
+    auto doc = nlohmann::json::parse(readFile(file));
     EXPECT_EQ(doc["version"], 1);
     EXPECT_EQ(doc["entries"].size(), 4u);
     EXPECT_EQ(doc["entries"]["level"], nlohmann::json({{"int", 5}}));
@@ -192,7 +174,7 @@ TEST(Preferences, OpeningRemovesTemporariesOfDeadWriters) {
     const fs::path stale = dir / ("prefs.json.tmp-" + std::to_string(dead));
     const fs::path alive = dir / ("prefs.json.tmp-" + std::to_string(::getppid()));
     const fs::path other = dir / "prefs.json.tmp-notes";
-    for (const fs::path& p : {stale, alive, other}) writeBytes(p, "{\"version\":1,");
+    for (const fs::path& p : {stale, alive, other}) writeFile(p, "{\"version\":1,");
     Preferences p(dir / "prefs.json");
     EXPECT_EQ(p.status(), PrefStatus::Ok);
     EXPECT_FALSE(fs::exists(stale));
@@ -338,7 +320,7 @@ TEST(Preferences, DamagedFileIsKeptAsideByteForByte) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path file = dir / "prefs.json";
-        writeBytes(file, c.bytes);
+        writeFile(file, c.bytes);
         LogCapture log;
         Preferences p(file);
         EXPECT_EQ(p.status(), PrefStatus::RecoveredFromDamage);
@@ -350,14 +332,14 @@ TEST(Preferences, DamagedFileIsKeptAsideByteForByte) {
         EXPECT_EQ(p.damagedCopy().parent_path(), dir.path());
         EXPECT_EQ(p.damagedCopy().filename().string().rfind("prefs.json.damaged-", 0), 0u)
             << p.damagedCopy();
-        EXPECT_EQ(readBytes(p.damagedCopy()), c.bytes);
+        EXPECT_EQ(readFile(p.damagedCopy()), c.bytes);
         EXPECT_EQ(log.count(log::Level::Error, p.damagedCopy().string()), 1);
         // The new store works.
         EXPECT_EQ(p.setInt("level", 2), PrefStatus::Ok);
         Preferences again(file);
         EXPECT_EQ(again.status(), PrefStatus::Ok);
         EXPECT_EQ(again.getInt("level"), 2);
-        EXPECT_EQ(readBytes(p.damagedCopy()), c.bytes) << "writing the new store leaves the copy alone";
+        EXPECT_EQ(readFile(p.damagedCopy()), c.bytes) << "writing the new store leaves the copy alone";
     }
 }
 
@@ -374,28 +356,28 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEarlierOnes) {
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
         fs::path name = dir / ("prefs.json.damaged-" + std::string(stamp));
         placeholders.emplace_back(name, "placeholder " + std::to_string(s));
-        writeBytes(name, placeholders.back().second);
+        writeFile(name, placeholders.back().second);
     }
     LogCapture log;
     std::vector<fs::path> copies;
     for (int round = 0; round < 3; ++round) {
         const std::string bytes = "damage " + std::to_string(round);
-        writeBytes(file, bytes);
+        writeFile(file, bytes);
         Preferences p(file);
         ASSERT_EQ(p.status(), PrefStatus::RecoveredFromDamage);
-        EXPECT_EQ(readBytes(p.damagedCopy()), bytes);
+        EXPECT_EQ(readFile(p.damagedCopy()), bytes);
         copies.push_back(p.damagedCopy());
     }
-    for (auto& [name, content] : placeholders) EXPECT_EQ(readBytes(name), content) << name;
+    for (auto& [name, content] : placeholders) EXPECT_EQ(readFile(name), content) << name;
     for (int round = 0; round < 3; ++round)
-        EXPECT_EQ(readBytes(copies[size_t(round)]), "damage " + std::to_string(round));
+        EXPECT_EQ(readFile(copies[size_t(round)]), "damage " + std::to_string(round));
 }
 
 // ---- write failures --------------------------------------------------------------------------
 
 TEST(Preferences, FolderThatIsAFileGivesWriteFailedAndLogsOncePerCause) {
     TempDir dir;
-    writeBytes(dir / "notafolder", "x");
+    writeFile(dir / "notafolder", "x");
     const fs::path file = dir / "notafolder" / "prefs.json";
     LogCapture log;
     Preferences p(file);
@@ -407,7 +389,7 @@ TEST(Preferences, FolderThatIsAFileGivesWriteFailedAndLogsOncePerCause) {
     EXPECT_EQ(p.getInt("level"), 4) << "the value is kept in memory";
     EXPECT_EQ(p.getString("name"), "n");
     EXPECT_EQ(log.count(log::Level::Error, "cannot"), 1) << "one line for one cause";
-    EXPECT_EQ(readBytes(dir / "notafolder"), "x");
+    EXPECT_EQ(readFile(dir / "notafolder"), "x");
 }
 
 // Runs `body` as an ordinary user: root ignores folder permissions, so under root a child process
@@ -445,7 +427,7 @@ TEST(Preferences, ReadOnlyFolderGivesWriteFailedThenRecovers) {
     fs::create_directory(folder);
     const fs::path file = folder / "prefs.json";
     Preferences(file).setInt("level", 7);
-    const std::string before = readBytes(file);
+    const std::string before = readFile(file);
     runUnprivileged(dir.path(), [&] {
         ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
         LogCapture log;
@@ -457,7 +439,7 @@ TEST(Preferences, ReadOnlyFolderGivesWriteFailedThenRecovers) {
         EXPECT_EQ(p.getInt("level"), 8);
         EXPECT_EQ(p.status(), PrefStatus::WriteFailed);
         EXPECT_EQ(log.count(log::Level::Error, "cannot"), 1);
-        EXPECT_EQ(readBytes(file), before) << "the old store is untouched";
+        EXPECT_EQ(readFile(file), before) << "the old store is untouched";
         EXPECT_EQ(filesStartingWith(folder, "prefs.json.tmp"), 0);
         // Once the folder is writable again the next change writes everything kept in memory.
         ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
@@ -474,7 +456,7 @@ TEST(Preferences, UnreadableFileIsLeftUntouched) {
     TempDir dir;
     const fs::path file = dir / "prefs.json";
     Preferences(file).setInt("level", 40);
-    const std::string before = readBytes(file);
+    const std::string before = readFile(file);
     runUnprivileged(dir.path(), [&] {
         ASSERT_EQ(::chmod(file.c_str(), 0), 0);
         LogCapture log;
@@ -487,19 +469,19 @@ TEST(Preferences, UnreadableFileIsLeftUntouched) {
         EXPECT_EQ(log.count(log::Level::Error, "cannot read"), 1);
         ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     });
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readFile(file), before);
 }
 
 TEST(Preferences, FolderInPlaceOfTheFileIsUnreadable) {
     TempDir dir;
     const fs::path file = dir / "prefs.json";
     fs::create_directory(file);
-    writeBytes(file / "inside", "keep");
+    writeFile(file / "inside", "keep");
     LogCapture log;
     Preferences p(file);
     EXPECT_EQ(p.status(), PrefStatus::Unreadable);
     EXPECT_EQ(p.setInt("level", 1), PrefStatus::WriteFailed);
-    EXPECT_EQ(readBytes(file / "inside"), "keep");
+    EXPECT_EQ(readFile(file / "inside"), "keep");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // on them, it loads the committed catalogue from a temporary content root holding stub templates
 // (an object tagged "Enemy") under the roster's names. catalogue_content_test.cpp loads it from the
 // real content root once the real templates exist.
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 #include "campaign/Campaign.hpp"
 #include "campaign/CampaignProgress.hpp"
@@ -30,6 +30,11 @@ public:
 SF_DATA_ASSET(NotACatalogue, "a data asset that is not the level catalogue", SF_FIELD(value, "anything"));
 
 namespace campaigntest {
+
+using sf::test::readFile;
+using sf::test::TempDir;
+using sf::test::writeFile;
+
 namespace {
 
 const std::filesystem::path kCommitted = std::filesystem::path(SF_CONTENT_DIR) / "data" / "Level data.json";

@@ -1,7 +1,7 @@
 // Campaign progress on a real preference file in a temporary folder: the current level, the unlock
 // entries, the victory update and the menu's level choice, read back through a second store
 // opened on the same file (what the next start of the game sees).
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 #include "campaign/CampaignProgress.hpp"
 
@@ -11,6 +11,10 @@
 #include <map>
 
 namespace campaigntest {
+
+using sf::test::TempDir;
+using sf::test::writeFile;
+
 namespace {
 
 using game::CampaignProgress;

@@ -1,6 +1,6 @@
 // The Troop record as a battle scene authors it: a list field of a behaviour, loaded through the
 // real scene loader with the player's soldier templates by name, and cloned with its object.
-#include "temp_dir.hpp"
+#include "support/temp_dir.hpp"
 
 #include "campaign/Troop.hpp"
 #include "campaign/TroopRoster.hpp"
@@ -18,6 +18,10 @@ public:
 SF_BEHAVIOUR(TroopListHolder, "holds a battle scene's troop list", SF_FIELD(troops, "the buyable troops"));
 
 namespace campaigntest {
+
+using sf::test::TempDir;
+using sf::test::writeFile;
+
 namespace {
 
 TEST(TroopRecord, ABattleScenesTroopListLoadsInRosterOrder) {
