@@ -2,6 +2,8 @@
 // what was expected; nothing of the failed file stays in the world.
 #include "test_types.hpp"
 
+#include "support/log_capture.hpp"
+
 #include <sf/log.hpp>
 
 #include <gtest/gtest.h>
@@ -78,25 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"../NoSuchScene", {"no scene named"}}));
 
 TEST(LoaderErrorsLog, RequestedLoadFailureLogsOneErrorAndKeepsTheScene) {
-    struct Capture {
-        std::vector<std::string> errors;
-        static void sink(sf::log::Level l, std::string_view m, void* self) {
-            if (l >= sf::log::Level::Error) static_cast<Capture*>(self)->errors.emplace_back(m);
-        }
-    } capture;
     sf::HeadlessHost host({.contentRoot = SF_TEST_DATA_DIR});
     ASSERT_TRUE(host.loadScene("Start"));
-    sf::log::setStderrEnabled(false);
-    sf::log::setSink(&Capture::sink, &capture);
+    const sf::test::LogCapture errors(sf::log::Level::Error);
     host.world().loadScene("bad/wrong_type");
     host.runFrames(3, 0.01);
     host.world().loadScene(42);
     host.runFrames(1, 0.01);
-    sf::log::setSink(nullptr, nullptr);
-    sf::log::setStderrEnabled(true);
-    ASSERT_EQ(capture.errors.size(), 2u);
-    EXPECT_NE(capture.errors[0].find("Holder.count"), std::string::npos) << capture.errors[0];
-    EXPECT_NE(capture.errors[1].find("no scene at position 42"), std::string::npos) << capture.errors[1];
+    ASSERT_EQ(errors.lines.size(), 2u);
+    EXPECT_NE(errors.lines[0].find("Holder.count"), std::string::npos) << errors.lines[0];
+    EXPECT_NE(errors.lines[1].find("no scene at position 42"), std::string::npos) << errors.lines[1];
     EXPECT_EQ(host.world().sceneName(), "Start");
     EXPECT_NE(host.world().find("Camera"), nullptr);
 }

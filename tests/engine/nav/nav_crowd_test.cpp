@@ -11,6 +11,7 @@ namespace {
 using navtest::bakeOrFail;
 using navtest::fieldWithObstacles;
 using navtest::flatField;
+using navtest::walledYard;
 using navtest::LogCapture;
 
 constexpr float kDt = 0.02f;
@@ -232,11 +233,7 @@ TEST_F(NavCrowdTest, DestinationOffTheMeshLeadsToTheNearestPointOnIt) {
 
 TEST(NavCrowdIslands, DestinationOnAnUnreachableIslandLeadsToTheNearestReachablePoint) {
     // A yard walled in on all sides, to the east of the agent.
-    NavBakeInput in = flatField(60);
-    in.addBox({10, 1.5f, 0}, {0.5f, 1.5f, 8});
-    in.addBox({26, 1.5f, 0}, {0.5f, 1.5f, 8});
-    in.addBox({18, 1.5f, -8}, {8.5f, 1.5f, 0.5f});
-    in.addBox({18, 1.5f, 8}, {8.5f, 1.5f, 0.5f});
+    NavBakeInput in = walledYard();
     auto mesh = bakeOrFail(in);
     ASSERT_TRUE(mesh);
     NavCrowd crowd(mesh);

@@ -1,5 +1,7 @@
 #pragma once
 // Shared scenery for the navigation tests: flat fields with box obstacles, baked with the real library.
+#include "support/log_capture.hpp"
+
 #include <sf/log.hpp>
 #include <sf/nav/nav_crowd.hpp>
 #include <sf/nav/nav_mesh.hpp>
@@ -30,6 +32,18 @@ inline NavBakeInput fieldWithObstacles(float size, int count) {
     return in;
 }
 
+/// The 60 m field with a yard walled in on all four sides east of the centre: walls 1 m thick and
+/// 3 m high centred on x = 10 and x = 26 (z -8..8) and on z = -8 and z = 8 (x 9.5..26.5). The
+/// yard's inside (x 10.5..25.5, z -7.5..7.5) is walkable but cut off from the rest.
+inline NavBakeInput walledYard() {
+    NavBakeInput in = flatField(60);
+    in.addBox({10, 1.5f, 0}, {0.5f, 1.5f, 8});
+    in.addBox({26, 1.5f, 0}, {0.5f, 1.5f, 8});
+    in.addBox({18, 1.5f, -8}, {8.5f, 1.5f, 0.5f});
+    in.addBox({18, 1.5f, 8}, {8.5f, 1.5f, 0.5f});
+    return in;
+}
+
 inline std::shared_ptr<NavMesh> bakeOrFail(const NavBakeInput& in, const NavBakeConfig& cfg = {}) {
     NavBakeResult r = NavMesh::bake(in, cfg);
     EXPECT_TRUE(r) << toString(r.status) << ": " << r.reason;
@@ -37,20 +51,8 @@ inline std::shared_ptr<NavMesh> bakeOrFail(const NavBakeInput& in, const NavBake
 }
 
 /// Collects warning and error lines written to the host's log while alive.
-struct LogCapture {
-    std::vector<std::string> lines;
-    LogCapture() {
-        log::setStderrEnabled(false);
-        log::setSink([](log::Level level, std::string_view msg, void* user) {
-            if (level >= log::Level::Warning) static_cast<LogCapture*>(user)->lines.emplace_back(msg);
-        }, this);
-    }
-    ~LogCapture() {
-        log::setSink(nullptr, nullptr);
-        log::setStderrEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+struct LogCapture : sf::test::LogCapture {
+    LogCapture() : sf::test::LogCapture(log::Level::Warning) {}
 };
 
 } // namespace sf::navtest

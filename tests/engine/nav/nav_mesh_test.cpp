@@ -11,6 +11,7 @@ namespace {
 using navtest::bakeOrFail;
 using navtest::fieldWithObstacles;
 using navtest::flatField;
+using navtest::walledYard;
 
 TEST(NavMeshBake, FlatFieldGivesWalkableMeshCoveringTheFieldLessTheAgentRadius) {
     auto mesh = bakeOrFail(flatField(40));
@@ -196,11 +197,7 @@ TEST_F(NavMeshWithBox, WalkStopsAtTheBox) {
 
 TEST(NavMeshPath, UnreachableEndGivesPartialPathToTheNearestReachablePoint) {
     // A walled-in square (4 walls) in a field: its inside is walkable but cut off.
-    NavBakeInput in = flatField(60);
-    in.addBox({10, 1.5f, 0}, {0.5f, 1.5f, 8});
-    in.addBox({26, 1.5f, 0}, {0.5f, 1.5f, 8});
-    in.addBox({18, 1.5f, -8}, {8.5f, 1.5f, 0.5f});
-    in.addBox({18, 1.5f, 8}, {8.5f, 1.5f, 0.5f});
+    NavBakeInput in = walledYard();
     auto mesh = bakeOrFail(in);
     ASSERT_TRUE(mesh);
     ASSERT_TRUE(mesh->nearestPoint({18, 0, 0}, {0.5f, 1, 0.5f})) << "the inside of the walls is baked";

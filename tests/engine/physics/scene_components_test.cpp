@@ -4,6 +4,8 @@
 // fall and show their bones, and ray casts return the scene object hit.
 #include "scene_test_behaviours.hpp"
 
+#include "support/log_capture.hpp"
+
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
 #include <sf/physics/box_collider.hpp>
@@ -360,16 +362,9 @@ TEST_F(PhysicsSceneTest, DestroyingObjectsAndLoadingScenesLeavesNothingBehind) {
 }
 
 TEST_F(PhysicsSceneTest, BadPhysicsContentIsLoggedAndLeftOut) {
-    struct Capture {
-        std::vector<std::string> lines;
-    } capture;
-    ::sf::log::setSink([](::sf::log::Level, std::string_view m, void* u) { static_cast<Capture*>(u)->lines.emplace_back(m); },
-                 &capture);
-    ::sf::log::setStderrEnabled(false);
+    const ::sf::test::LogCapture capture;
     Object& rock = cloneOf("HeavyRock", {0, 3, -40});  // a mesh on a dynamic body
     frames(2);
-    ::sf::log::setSink(nullptr, nullptr);
-    ::sf::log::setStderrEnabled(true);
     ASSERT_FALSE(capture.lines.empty());
     EXPECT_NE(capture.lines.front().find("MeshCollider"), std::string::npos) << capture.lines.front();
     EXPECT_NE(capture.lines.front().find("HeavyRock(Clone)"), std::string::npos);

@@ -3,14 +3,15 @@
 // context can be made.
 #include "ui_test_support.hpp"
 
+#include "support/offscreen_gl.hpp"
+#include "support/temp_dir.hpp"
+
 #include <sf/platform/window.hpp>
 #include <sf/render/renderer.hpp>
 #include <sf/ui/ui_renderer.hpp>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include <unistd.h>
 
 namespace {
 
@@ -22,46 +23,18 @@ constexpr int kH = 240;
 
 class UiDraw : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        platform::WindowDesc d;
-        d.width = kW;
-        d.height = kH;
-        d.hidden = true;
-        d.vSync = 0;
-        auto w = platform::Window::create(d);
-        if (!w.window) {
-            skip() = "no window: " + w.error;
-            return;
-        }
-        auto r = render::Renderer::create();
-        if (!r.renderer) {
-            skip() = "no renderer: " + r.error;
-            return;
-        }
-        window() = std::move(w.window);
-        renderer() = std::move(r.renderer);
-    }
-    static void TearDownTestSuite() {
-        renderer().reset();
-        window().reset();
-    }
+    static void SetUpTestSuite() { gl() = sf::test::OffscreenGl::open(kW, kH); }
+    static void TearDownTestSuite() { gl().close(); }
     void SetUp() override {
-        if (!renderer()) GTEST_SKIP() << skip();
+        if (!renderer()) GTEST_SKIP() << gl().error;
         renderer()->environment().background = {0, 0, 0, 1};
         renderer()->quality().antiAliasing = 0;
     }
-    static std::unique_ptr<platform::Window>& window() {
-        static std::unique_ptr<platform::Window> w;
-        return w;
+    static sf::test::OffscreenGl& gl() {
+        static sf::test::OffscreenGl g;
+        return g;
     }
-    static std::unique_ptr<render::Renderer>& renderer() {
-        static std::unique_ptr<render::Renderer> r;
-        return r;
-    }
-    static std::string& skip() {
-        static std::string s;
-        return s;
-    }
+    static std::unique_ptr<render::Renderer>& renderer() { return gl().renderer; }
 
     /// Draws one frame of the world's user interface over a black background; rows from the top.
     render::Image drawFrame(World& world, UiRenderer& ui) {
@@ -124,7 +97,8 @@ TEST_F(UiDraw, HalfFilledHorizontalImage) {
 
 TEST_F(UiDraw, PicturesAndTheMissingPicturePlaceholder) {
     // A content folder of our own with one picture: left half blue, right half green.
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("sf-ui-draw-" + std::to_string(::getpid()));
+    const sf::test::TempDir content("sf-ui-draw");
+    const std::filesystem::path& root = content.path();
     std::filesystem::create_directories(root / "pictures" / "ui");
     render::Image pic = render::Image::filled(16, 8, {0, 0, 1, 1});
     for (int y = 0; y < 8; ++y)
@@ -156,7 +130,6 @@ TEST_F(UiDraw, PicturesAndTheMissingPicturePlaceholder) {
     EXPECT_GT(magenta, 64 * 64 / 3);
     EXPECT_GT(black, 64 * 64 / 3);
     EXPECT_EQ(log.count("ui/absent"), 1u);
-    std::filesystem::remove_all(root);
 }
 
 TEST_F(UiDraw, TextOfAKnownStringAtAKnownPlace) {

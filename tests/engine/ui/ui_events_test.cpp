@@ -25,6 +25,15 @@ std::string buttons(const std::string& extraButtonFields = "") {
            "]}";
 }
 
+// A 300 x 300 unit joystick-like widget in the bottom-left corner that records its pointer events.
+uitest::PointerProbe& loadStick(UiWorld& w) {
+    w.load(R"({"objects": [)" + uitest::canvas(R"(
+      {"name": "Stick", "components": [
+         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]},
+         {"type": "Image"}, {"type": "PointerProbe"}]})") + "]}");
+    return w.get<uitest::PointerProbe>("Canvas/Stick");
+}
+
 TEST(UiEvents, ClickRunsBindingsOfEveryArgumentKind) {
     UiWorld w;
     w.load(buttons());
@@ -130,11 +139,7 @@ TEST(UiEvents, ListenersRunAfterBindingsAndMayDestroyTheButton) {
 
 TEST(UiEvents, DragEventsInOrder) {
     UiWorld w;
-    w.load(R"({"objects": [)" + uitest::canvas(R"(
-      {"name": "Stick", "components": [
-         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]},
-         {"type": "Image"}, {"type": "PointerProbe"}]})") + "]}");
-    auto& probe = w.get<uitest::PointerProbe>("Canvas/Stick");
+    auto& probe = loadStick(w);
     w.press({100, 100});
     w.moveTo({102, 101}); // below the 5 pixel threshold: no drag yet
     w.moveTo({120, 100}); // begins
@@ -156,11 +161,7 @@ TEST(UiEvents, DragEventsInOrder) {
 
 TEST(UiEvents, TouchesArePointersOfTheirOwnAndTheMouseWaits) {
     UiWorld w;
-    w.load(R"({"objects": [)" + uitest::canvas(R"(
-      {"name": "Stick", "components": [
-         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]},
-         {"type": "Image"}, {"type": "PointerProbe"}]})") + "]}");
-    auto& probe = w.get<uitest::PointerProbe>("Canvas/Stick");
+    auto& probe = loadStick(w);
     Input& in = w.world.input();
     // Finger 1 on the stick; the platform's mouse copy of it is ignored while a finger is down.
     in.touchBegan(1, {50, 50});
@@ -182,11 +183,7 @@ TEST(UiEvents, TouchesArePointersOfTheirOwnAndTheMouseWaits) {
 
 TEST(UiEvents, FocusLossCancelsTheDrag) {
     UiWorld w;
-    w.load(R"({"objects": [)" + uitest::canvas(R"(
-      {"name": "Stick", "components": [
-         {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]},
-         {"type": "Image"}, {"type": "PointerProbe"}]})") + "]}");
-    auto& probe = w.get<uitest::PointerProbe>("Canvas/Stick");
+    auto& probe = loadStick(w);
     Input& in = w.world.input();
     in.touchBegan(4, {50, 50});
     w.frame();

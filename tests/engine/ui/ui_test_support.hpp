@@ -1,6 +1,8 @@
 #pragma once
 // Shared pieces of the user-interface tests: behaviours whose operations the widgets' bindings
 // call and that record pointer events, and a small world with the UiSystem.
+#include "support/log_capture.hpp"
+
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
 #include <sf/ui/ui.hpp>
@@ -90,30 +92,9 @@ public:
     sf::ui::UiSystem& ui;
 };
 
-/// Collects log lines of a level and above while alive (and keeps them off stderr).
-class LogCapture {
-public:
-    explicit LogCapture(sf::log::Level min = sf::log::Level::Warning) : min_(min) {
-        sf::log::setSink(&LogCapture::sink, this);
-        sf::log::setStderrEnabled(false);
-    }
-    ~LogCapture() {
-        sf::log::setSink(nullptr, nullptr);
-        sf::log::setStderrEnabled(true);
-    }
-    std::vector<std::string> lines;
-    std::size_t count(const std::string& part) const {
-        std::size_t n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void sink(sf::log::Level level, std::string_view message, void* user) {
-        auto* self = static_cast<LogCapture*>(user);
-        if (level >= self->min_) self->lines.emplace_back(message);
-    }
-    sf::log::Level min_;
+/// Collects log lines of a level and above (warnings unless told) while alive, off stderr.
+struct LogCapture : sf::test::LogCapture {
+    explicit LogCapture(sf::log::Level min = sf::log::Level::Warning) : sf::test::LogCapture(min) {}
 };
 
 /// A canvas at the reference 1920 x 1080, scaling by the blend of width and height.

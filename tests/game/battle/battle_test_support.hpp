@@ -9,6 +9,9 @@
 // is y = 0 over x -60.5..60.5, z -30.5..30.5. The main camera looks down at the grid from (20, 30, -25).
 // Every widget sits in the bottom-left corner of the 1280 x 720 screen (x < 330, y < 130), so a
 // pointer elsewhere is over the battlefield.
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
 #include "battle/BattleServices.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "campaign/LevelData.hpp"
@@ -27,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -37,52 +39,9 @@
 
 namespace battletest {
 
-/// A fresh folder under the system's temporary folder, removed with its contents at the end.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sf-battle-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-/// Collects log lines of a level and above while alive (and keeps them off stderr).
-class LogCapture {
-public:
-    explicit LogCapture(sf::log::Level min = sf::log::Level::Info) : min_(min) {
-        sf::log::setSink(&LogCapture::sink, this);
-        sf::log::setStderrEnabled(false);
-    }
-    ~LogCapture() {
-        sf::log::setSink(nullptr, nullptr);
-        sf::log::setStderrEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-    std::size_t count(const std::string& part) const {
-        std::size_t n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void sink(sf::log::Level level, std::string_view message, void* user) {
-        auto* self = static_cast<LogCapture*>(user);
-        if (level >= self->min_) self->lines.emplace_back(message);
-    }
-    sf::log::Level min_;
+/// Collects log lines of a level and above (information unless told) while alive, off stderr.
+struct LogCapture : sf::test::LogCapture {
+    explicit LogCapture(sf::log::Level min = sf::log::Level::Info) : sf::test::LogCapture(min) {}
 };
 
 /// Records the advert requests and the campaign choice the battle asks the front end for.
@@ -202,7 +161,7 @@ public:
         return out;
     }
 
-    TempDir dir_;
+    sf::test::TempDir dir_{"sf-battle"};
     std::filesystem::path prefsFile_;
     std::unique_ptr<sf::Preferences> prefs;
     std::unique_ptr<sf::HeadlessHost> host;

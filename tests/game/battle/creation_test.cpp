@@ -81,7 +81,7 @@ TEST(BattleCreation, StoredLevelWithoutAPlayableRecordEndsTheCampaigns) {
 // While it waits for the end scene the controller reads no record and builds nothing, also when
 // that scene cannot be loaded and the battle scene goes on running.
 TEST(BattleCreation, LeavingForTheEndSceneTheControllerStaysIdle) {
-    battletest::TempDir content;
+    sf::test::TempDir content{"sf-battle"};
     std::filesystem::copy(SF_TEST_DATA_DIR, content / "", std::filesystem::copy_options::recursive);
     std::filesystem::remove(content / "scenes/End screen.json");
     BattleWorld w(content / "");
@@ -124,7 +124,7 @@ TEST(BattleCreation, FirstFrameTakesTheLevelsCoinsAndShowsTroopZero) {
 
 TEST(BattleCreation, WithoutACatalogueTheSceneStaysIdle) {
     // The fixture content without its level catalogue.
-    battletest::TempDir content;
+    sf::test::TempDir content{"sf-battle"};
     std::filesystem::copy(SF_TEST_DATA_DIR, content / "", std::filesystem::copy_options::recursive);
     std::filesystem::remove(content / "data/Level data.json");
     BattleWorld w(content / "");

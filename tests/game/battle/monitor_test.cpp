@@ -158,26 +158,26 @@ TEST(BattleMonitor, IndicatorFollowsTheArmiesDuringTheBattle) {
 }
 
 TEST(BattleMonitor, IndicatorOutsideTheBattle) {
-    {
-        // No soldier of the player's: it drains at 0.5 per second, down to 0.
+    // With one army only, it moves at 0.5 per second toward that army's end and stops there.
+    struct OneArmy {
+        const char* what;
+        bool enemies, placeKnight;
+        float afterHalfSecond, end;
+    };
+    const OneArmy cases[] = {
+        {"no soldier of the player's: it drains, down to 0", true, false, 0.25f, 0.0f},
+        {"soldiers placed, no enemy: it rises to 1", false, true, 0.75f, 1.0f},
+    };
+    for (const OneArmy& c : cases) {
+        SCOPED_TRACE(c.what);
         BattleWorld w;
-        w.loadReady(0, true);
+        w.loadReady(0, c.enemies);
+        if (c.placeKnight) w.controller->placeUnit(cellCentre(0), true);
         setFill(w, 0.5f);
         w.seconds(0.5);
-        EXPECT_NEAR(fill(w), 0.25f, 1e-4f);
+        EXPECT_NEAR(fill(w), c.afterHalfSecond, 1e-4f);
         w.seconds(1.0);
-        EXPECT_EQ(fill(w), 0.0f);
-    }
-    {
-        // Soldiers placed, no enemy: it rises to 1.
-        BattleWorld w;
-        w.loadReady();
-        w.controller->placeUnit(cellCentre(0), true);
-        setFill(w, 0.5f);
-        w.seconds(0.5);
-        EXPECT_NEAR(fill(w), 0.75f, 1e-4f);
-        w.seconds(1.0);
-        EXPECT_EQ(fill(w), 1.0f);
+        EXPECT_EQ(fill(w), c.end);
     }
     {
         // Nothing in either army: not a number, the indicator stays during the battle.

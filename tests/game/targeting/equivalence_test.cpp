@@ -3,7 +3,7 @@
 // searches in host order within the step, each choice is set before the next soldier searches,
 // and every choice, every limit, every count and every "Infinite loop" line must agree.
 // Positions are mostly integer grid points, so exact distance ties are frequent.
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 
 #include "simulation/targeting/fast_target_selection.hpp"
 #include "simulation/targeting/plain_target_selection.hpp"
@@ -18,7 +18,7 @@
 namespace sf::targeting {
 namespace {
 
-using test::LogCapture;
+using sf::test::LogCapture;
 
 struct BattleConfig {
     const char* name;

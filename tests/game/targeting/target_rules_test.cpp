@@ -1,6 +1,6 @@
 // The target rules' cases, run on both implementations: the plain one is the rules as they
 // read, the fast one must agree with it in every case.
-#include "log_capture.hpp"
+#include "support/log_capture.hpp"
 
 #include "simulation/targeting/fast_target_selection.hpp"
 #include "simulation/targeting/plain_target_selection.hpp"
@@ -15,7 +15,7 @@
 namespace sf::targeting {
 namespace {
 
-using test::LogCapture;
+using sf::test::LogCapture;
 
 template <class T> class TargetRules : public ::testing::Test {
 protected:
