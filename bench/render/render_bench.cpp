@@ -4,6 +4,8 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/render/sf_render_bench
 //   SF_BENCH_SCREENSHOT=/tmp/army.png ... writes the 500-soldier frame as a picture.
+#include "support/offscreen_gl.hpp"
+
 #include <sf/core/headless.hpp>
 #include <sf/core/object.hpp>
 #include <sf/core/transform.hpp>
@@ -45,33 +47,20 @@ constexpr Part kSoldier[10] = {
 };
 
 struct Scene {
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<render::Renderer> renderer;
+    sf::test::OffscreenGl gl;
     std::vector<Mat4> soldiers;
     std::vector<bool> player;
 };
 
 Scene& scene() {
     static Scene s;
-    if (!s.window) {
-        platform::WindowDesc d;
-        d.width = kWidth;
-        d.height = kHeight;
-        d.hidden = true;
-        d.vSync = 0;
-        auto w = platform::Window::create(d);
-        if (!w.window) {
-            std::fprintf(stderr, "no window: %s\n", w.error.c_str());
+    if (!s.gl) {
+        s.gl = sf::test::OffscreenGl::open(kWidth, kHeight);
+        if (!s.gl) {
+            std::fprintf(stderr, "%s\n", s.gl.error.c_str());
             std::exit(1);
         }
-        s.window = std::move(w.window);
-        auto r = render::Renderer::create();
-        if (!r.renderer) {
-            std::fprintf(stderr, "no renderer: %s\n", r.error.c_str());
-            std::exit(1);
-        }
-        s.renderer = std::move(r.renderer);
-        std::fprintf(stderr, "OpenGL: %s\n", s.renderer->glVersion().c_str());
+        std::fprintf(stderr, "OpenGL: %s\n", s.gl.renderer->glVersion().c_str());
     }
     return s;
 }
@@ -95,7 +84,7 @@ void deploy(Scene& s, int count) {
 }
 
 void drawFrame(Scene& s, float spread) {
-    render::Renderer& r = *s.renderer;
+    render::Renderer& r = *s.gl.renderer;
     r.beginFrame(kWidth, kHeight);
     render::Camera cam;
     cam.position = {0, 18.0f + spread * 0.35f, -22.0f - spread * 0.55f};
@@ -130,14 +119,14 @@ void BM_ArmyFrame(benchmark::State& state) {
     Scene& s = scene();
     int count = int(state.range(0));
     deploy(s, count);
-    s.renderer->quality().applyLevel(int(state.range(1)));
+    s.gl.renderer->quality().applyLevel(int(state.range(1)));
     drawFrame(s, spreadFor(count)); // warm up: targets, buffers
     glFinish();
     for (auto _ : state) {
         drawFrame(s, spreadFor(count));
         glFinish(); // wait for the software rasteriser so the time is the whole frame
     }
-    const render::FrameStats& st = s.renderer->stats();
+    const render::FrameStats& st = s.gl.renderer->stats();
     state.counters["draw_calls"] = st.drawCalls;
     state.counters["parts_drawn"] = st.drawn;
     state.counters["cascades"] = st.shadowCascades;
@@ -145,7 +134,7 @@ void BM_ArmyFrame(benchmark::State& state) {
     state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) * 1e-3,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const char* shot = std::getenv("SF_BENCH_SCREENSHOT");
-    if (shot && *shot && count == 500 && state.range(1) == 3) s.renderer->saveScreenshot(shot);
+    if (shot && *shot && count == 500 && state.range(1) == 3) s.gl.renderer->saveScreenshot(shot);
 }
 
 // Quality level 3 ("High": 2 cascades of 2048, soft, 2x multisampling) is the default; level 2

@@ -1,8 +1,9 @@
 #include "anim_test_util.hpp"
 
+#include "support/temp_dir.hpp"
+
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace sf {
 namespace {
@@ -89,15 +90,9 @@ TEST(AnimLoader, BadControllersNameFileFieldAndExpectation) {
 
 class AnimFiles : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              (std::string("sf_anim_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    const sf::test::TempDir tmp{"sf-anim"};
+    const fs::path dir = tmp.path();
+    void write(const std::string& name, const std::string& text) { tmp.write(name, text); }
 };
 
 TEST_F(AnimFiles, ControllerLoadsItsClipsFromAFolderOnce) {

@@ -1,3 +1,5 @@
+#include "support/temp_dir.hpp"
+
 #include <sf/audio/audio_clip.hpp>
 
 #include <gtest/gtest.h>
@@ -13,14 +15,8 @@ namespace fs = std::filesystem;
 
 class WavFiles : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("sf_wav_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    const sf::test::TempDir tmp{"sf-wav"};
+    const fs::path dir = tmp.path();
     fs::path writeBytes(const std::string& name, const std::vector<uint8_t>& b) {
         fs::path p = dir / name;
         std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));

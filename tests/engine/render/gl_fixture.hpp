@@ -1,6 +1,8 @@
 #pragma once
 // One hidden window and renderer shared by a test suite. Runs under SDL_VIDEODRIVER=offscreen
 // (Mesa llvmpipe); when no OpenGL 3.3 context can be made the tests skip with the reason.
+#include "support/offscreen_gl.hpp"
+
 #include <sf/platform/window.hpp>
 #include <sf/render/renderer.hpp>
 
@@ -24,31 +26,10 @@ protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
-    static void SetUpTestSuite() {
-        platform::WindowDesc d;
-        d.width = kWidth;
-        d.height = kHeight;
-        d.hidden = true;
-        d.vSync = 0;
-        auto w = platform::Window::create(d);
-        if (!w.window) {
-            skipReason() = "no window: " + w.error;
-            return;
-        }
-        auto r = Renderer::create();
-        if (!r.renderer) {
-            skipReason() = "no renderer: " + r.error;
-            return;
-        }
-        window() = std::move(w.window);
-        renderer() = std::move(r.renderer);
-    }
-    static void TearDownTestSuite() {
-        renderer().reset(); // needs the context: before the window
-        window().reset();
-    }
+    static void SetUpTestSuite() { gl() = sf::test::OffscreenGl::open(kWidth, kHeight); }
+    static void TearDownTestSuite() { gl().close(); }
     void SetUp() override {
-        if (!renderer()) GTEST_SKIP() << skipReason();
+        if (!renderer()) GTEST_SKIP() << gl().error;
         Renderer& r = *renderer();
         // Every test starts from the same state.
         r.quality() = defaultQuality();
@@ -58,18 +39,12 @@ protected:
         r.setVSyncHandler({});
     }
 
-    static std::unique_ptr<platform::Window>& window() {
-        static std::unique_ptr<platform::Window> w;
-        return w;
+    static sf::test::OffscreenGl& gl() {
+        static sf::test::OffscreenGl g;
+        return g;
     }
-    static std::unique_ptr<Renderer>& renderer() {
-        static std::unique_ptr<Renderer> r;
-        return r;
-    }
-    static std::string& skipReason() {
-        static std::string s;
-        return s;
-    }
+    static std::unique_ptr<platform::Window>& window() { return gl().window; }
+    static std::unique_ptr<Renderer>& renderer() { return gl().renderer; }
 
     Renderer& R() { return *renderer(); }
 

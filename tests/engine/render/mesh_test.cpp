@@ -1,3 +1,5 @@
+#include "support/temp_dir.hpp"
+
 #include <sf/render/mesh.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -118,7 +120,8 @@ TEST(Mesh, AppendTransformsAndKeepsMirroredPartsOutward) {
 TEST(MeshFile, RoundTripsThroughAFile) {
     MeshData m = makeCapsule(0.3f, 1.5f, 8, 2);
     m.colors.assign(m.positions.size(), Color{0.2f, 0.4f, 0.6f, 1.0f});
-    auto path = std::filesystem::temp_directory_path() / "sf_mesh_roundtrip.mesh.json";
+    const sf::test::TempDir dir("sf-mesh");
+    const auto path = dir / "roundtrip.mesh.json";
     std::string err;
     ASSERT_TRUE(writeMeshFile(path, m, &err)) << err;
     MeshFileResult r = readMeshFile(path);
@@ -129,7 +132,6 @@ TEST(MeshFile, RoundTripsThroughAFile) {
         EXPECT_NEAR(glm::distance(r.mesh.positions[i], m.positions[i]), 0.0f, 1e-5f);
         EXPECT_NEAR(r.mesh.colors[i].g, 0.4f, 1e-6f);
     }
-    std::filesystem::remove(path);
 }
 
 TEST(MeshFile, ComputesMissingNormals) {

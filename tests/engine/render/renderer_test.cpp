@@ -199,15 +199,21 @@ TEST_F(RendererTest, TextLandsWhereItIsDrawnAndClipsCutIt) {
     EXPECT_EQ(R().stats().canvasDrawCalls, 1);
 }
 
-TEST_F(RendererTest, CanvasImagesKeepTheirOrientationAndColours) {
+// A 2 x 2 picture, top-left red, top-right green, bottom-left blue, bottom-right white, sampled
+// nearest without mipmaps so that each quarter keeps its colour.
+TextureId quadrantTexture(Renderer& r) {
     Image pic(Image::filled(2, 2, {1, 0, 0, 1}));
-    pic.setPixel(1, 0, {0, 1, 0, 1}); // top-right green
-    pic.setPixel(0, 1, {0, 0, 1, 1}); // bottom-left blue
+    pic.setPixel(1, 0, {0, 1, 0, 1});
+    pic.setPixel(0, 1, {0, 0, 1, 1});
     pic.setPixel(1, 1, {1, 1, 1, 1});
     TextureDesc d;
     d.mipmaps = false;
     d.nearest = true;
-    TextureId tex = R().createTexture(pic, d);
+    return r.createTexture(pic, d);
+}
+
+TEST_F(RendererTest, CanvasImagesKeepTheirOrientationAndColours) {
+    TextureId tex = quadrantTexture(R());
     begin();
     R().canvas().drawImage(tex, {100, 100, 40, 40});
     R().canvas().fillRect({0, 0, 10, 10}, {1, 1, 0, 1});
@@ -221,14 +227,7 @@ TEST_F(RendererTest, CanvasImagesKeepTheirOrientationAndColours) {
 }
 
 TEST_F(RendererTest, PicturesOnMeshesReadTheRightWayRound) {
-    Image pic(Image::filled(2, 2, {1, 0, 0, 1})); // top-left red
-    pic.setPixel(1, 0, {0, 1, 0, 1});             // top-right green
-    pic.setPixel(0, 1, {0, 0, 1, 1});             // bottom-left blue
-    pic.setPixel(1, 1, {1, 1, 1, 1});
-    TextureDesc d;
-    d.nearest = true;
-    d.mipmaps = false;
-    TextureId tex = R().createTexture(pic, d);
+    TextureId tex = quadrantTexture(R());
     cam = lookAt({0, 0, -3}, {0, 0, 0});
     for (const char* meshName : {"quad", "cube"}) {
         begin();

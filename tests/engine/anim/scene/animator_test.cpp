@@ -1,3 +1,5 @@
+#include "support/temp_dir.hpp"
+
 #include <sf/anim/animation_system.hpp>
 #include <sf/core/world.hpp>
 
@@ -5,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace sf {
 namespace {
@@ -139,13 +140,9 @@ TEST(Animator, ClonesCarryTheControllerButNotTheState) {
 
 class AnimatorContent : public ::testing::Test {
 protected:
-    fs::path root;
+    const sf::test::TempDir tmp{"sf-animator"};
+    const fs::path root = tmp.path();
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               (std::string("sf_animator_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                std::to_string(::getpid()));
-        fs::create_directories(root / "anim");
-        fs::create_directories(root / "scenes");
         write("anim/Banner.controller.json", R"({
           "parameters": [{"name": "show", "type": "bool"}],
           "states": [
@@ -168,8 +165,7 @@ protected:
           {"name": "Banner", "components": [{"type": "Animator", "controler": "Banner"}]}
         ]})");
     }
-    void TearDown() override { fs::remove_all(root); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { tmp.write(rel, text); }
 };
 
 TEST_F(AnimatorContent, SceneAnimatorDrivesNamedValuesAndActiveFlags) {

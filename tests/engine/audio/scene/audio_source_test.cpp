@@ -1,3 +1,5 @@
+#include "support/temp_dir.hpp"
+
 #include <sf/audio/audio_source.hpp>
 #include <sf/core/world.hpp>
 
@@ -5,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace sf {
 namespace {
@@ -102,12 +103,9 @@ TEST(AudioSource, HidingStopsAndDestroyingFreesTheMixerSource) {
 
 class AudioContent : public ::testing::Test {
 protected:
-    fs::path root;
+    const sf::test::TempDir tmp{"sf-audiosrc"};
+    const fs::path root = tmp.path();
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               (std::string("sf_audiosrc_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-                std::to_string(::getpid()));
-        fs::create_directories(root / "scenes");
         fs::create_directories(root / "sounds");
         fs::copy_file(fs::path(SF_CONTENT_DIR) / "sounds" / "ready_loop.wav", root / "sounds" / "ready_loop.wav");
         write("scenes.json", R"({"scenes": ["Placement", "Typo", "Number"]})");
@@ -123,8 +121,7 @@ protected:
           {"name": "Ready", "components": [{"type": "AudioSource", "clip": 3}]}
         ]})");
     }
-    void TearDown() override { fs::remove_all(root); }
-    void write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
+    void write(const std::string& rel, const std::string& text) { tmp.write(rel, text); }
 };
 
 TEST_F(AudioContent, SceneSourcesLoadTheirClipsAndPlayOnAwake) {
