@@ -8,6 +8,17 @@ namespace {
 
 constexpr const char* kVersion = "#version 330 core\n";
 
+// The compiler's or linker's message for a shader stage or a program.
+std::string infoLog(GLuint id, bool isProgram) {
+    GLint len = 0;
+    if (isProgram) glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
+    else glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
+    std::vector<char> text(std::size_t(len > 0 ? len : 1));
+    if (isProgram) glGetProgramInfoLog(id, GLsizei(text.size()), nullptr, text.data());
+    else glGetShaderInfoLog(id, GLsizei(text.size()), nullptr, text.data());
+    return text.data();
+}
+
 GLuint compile(GLenum stage, const char* prelude, const char* body, std::string& log) {
     GLuint s = glCreateShader(stage);
     const char* parts[3] = {kVersion, prelude ? prelude : "", body};
@@ -16,11 +27,7 @@ GLuint compile(GLenum stage, const char* prelude, const char* body, std::string&
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(std::size_t(len > 0 ? len : 1));
-        glGetShaderInfoLog(s, GLsizei(text.size()), nullptr, text.data());
-        log = text.data();
+        log = infoLog(s, false);
         glDeleteShader(s);
         return 0;
     }
@@ -56,11 +63,7 @@ bool Program::build(const std::string& name, const char* vertex, const char* fra
     GLint ok = 0;
     glGetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        GLint len = 0;
-        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-        std::vector<char> text(std::size_t(len > 0 ? len : 1));
-        glGetProgramInfoLog(p, GLsizei(text.size()), nullptr, text.data());
-        error = "shader \"" + name + "\": link: " + text.data();
+        error = "shader \"" + name + "\": link: " + infoLog(p, true);
         glDeleteProgram(p);
         return false;
     }

@@ -11,6 +11,22 @@ namespace sf::render {
 
 namespace {
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Takes over what the picture decoder returned (4 bytes a pixel, or null with its reason) for the
+// picture named `src` in errors.
+ImageResult takeDecoded(stbi_uc* px, int w, int h, const std::string& src) {
+    ImageResult r;
+    if (!px) {
+        r.error = src + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture");
+        return r;
+    }
+    r.image.width = w;
+    r.image.height = h;
+    r.image.rgba.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(px);
+    r.ok = true;
+    return r;
+}
 } // namespace
 
 Color Image::pixel(int x, int y) const {
@@ -46,16 +62,7 @@ ImageResult decodeImage(const std::uint8_t* data, std::size_t size, const std::s
         return r;
     }
     stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &n, 4);
-    if (!px) {
-        r.error = src + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture");
-        return r;
-    }
-    r.image.width = w;
-    r.image.height = h;
-    r.image.rgba.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(px);
-    r.ok = true;
-    return r;
+    return takeDecoded(px, w, h, src);
 }
 
 ImageResult loadImage(const std::filesystem::path& path) {
@@ -68,16 +75,7 @@ ImageResult loadImage(const std::filesystem::path& path) {
     int w = 0, h = 0, n = 0;
     stbi_uc* px = stbi_load_from_file(f, &w, &h, &n, 4);
     std::fclose(f);
-    if (!px) {
-        r.error = path.string() + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture");
-        return r;
-    }
-    r.image.width = w;
-    r.image.height = h;
-    r.image.rgba.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
-    stbi_image_free(px);
-    r.ok = true;
-    return r;
+    return takeDecoded(px, w, h, path.string());
 }
 
 bool writePng(const std::filesystem::path& path, const Image& image, bool opaque, std::string* error) {
