@@ -135,7 +135,12 @@ TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
     EXPECT_NEAR(angleDiff(rig.transform().eulerAngles().x, 0), 0, 1e-3f) << "levelled";
     const sf::Camera* camera = sf::Camera::main(w);
     ASSERT_NE(camera, nullptr);
-    EXPECT_NEAR(angleDiff(camera->transform().eulerAngles().x, 33), 0, 1e-3f) << "the tilt is the camera's";
+    float authoredPitch = 0;
+    const sf::Json sceneFile = readJson(content_.root() / "scenes" / (GetParam() + ".json"));
+    for (const sf::Json& o : sceneFile["objects"])
+        if (o.value("name", std::string()) == "Camera Rig") authoredPitch = o["rotation"][0].get<float>();
+    EXPECT_GT(authoredPitch, 10) << "the battlefield's view looks down";
+    EXPECT_NEAR(angleDiff(camera->transform().eulerAngles().x, authoredPitch), 0, 1e-3f) << "the tilt is the camera's";
     const float fov = camera->fieldOfView;
 
     // Placement: a finger on the joystick's right edge slides the rig to its right (world +z);
