@@ -51,6 +51,17 @@ Json button(std::string_view name, const Rect& r, std::string_view caption, Json
     return b;
 }
 
+/// The scene's camera: the view the renderer draws behind the user interface (nothing but the
+/// dark clear colour in these scenes) and the listener's ears.
+Json mainCamera() {
+    Json cam = object("Main Camera", Json::array({component("Camera"), component("AudioListener"),
+                                                   component("Atmosphere", {{"sky", color(kBackdrop)},
+                                                                            {"fogColor", color(kBackdrop)},
+                                                                            {"fog", false}})}));
+    cam["tag"] = "MainCamera";
+    return cam;
+}
+
 /// A full-screen black fade (the "Fade" controller fades it out as the scene starts).
 Json fadeOverlay(std::string_view name) {
     return element(name, fill(), Json::array({image(kBlack, "", false), animator("Fade")}));
@@ -479,6 +490,7 @@ Json startupScene() {
     Json objects = Json::array();
     objects.push_back(advertising());
     objects.push_back(object(paths::kSplash, Json::array({component("SplashScreen", {{"loadingspinner", paths::kSpinner}})})));
+    objects.push_back(mainCamera());
     objects.push_back(splashCanvas());
     return Json{{"objects", objects}};
 }
@@ -486,6 +498,7 @@ Json startupScene() {
 Json menuScene() {
     Json objects = Json::array();
     objects.push_back(menuController());
+    objects.push_back(mainCamera());
     objects.push_back(menuCanvas());
     return Json{{"objects", objects}};
 }
@@ -494,6 +507,7 @@ Json endScene() {
     Json objects = Json::array();
     objects.push_back(object(paths::kEndController,
                              Json::array({component("BackToMenu", {{"transition", "End Canvas/Transition"}})})));
+    objects.push_back(mainCamera());
     Json c = canvas("End Canvas");
     add(c, element("Backdrop", fill(), Json::array({image(kBackdrop)})));
     add(c, element("Band", centred({0, 0}, {1920, 620}), Json::array({image({0.95f, 0.76f, 0.31f, 0.06f}, "", false)})));

@@ -78,10 +78,7 @@ TEST(GeneratedContent, EveryFrontEndSceneLoadsWithoutAnError) {
         LogCapture log(sf::log::Level::Warning);
         ASSERT_TRUE(host->loadScene(scene).isOk()) << host->world().lastLoadError();
         host->runFrames(10);
-        for (const auto& line : log.lines) {
-            // The only warning a start-up may give: no camera in a user-interface-only scene.
-            EXPECT_NE(line.find("camera"), std::string::npos) << scene << ": " << line;
-        }
+        for (const auto& line : log.lines) ADD_FAILURE() << scene << ": " << line;
         host.reset();
     }
     freshProcess();

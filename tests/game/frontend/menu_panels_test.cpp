@@ -147,9 +147,12 @@ TEST_F(PanelsTest, TheLinksOpenInTheBrowser) {
     FakeBrowser browser;
     const game::FrontEndLinks links = game::loadFrontEndConfig(host->assets()).links;
     ASSERT_FALSE(links.storePage.empty());
+    // One at a time: each launcher runs on its own, so two started together may write in either order.
     m().creditsOpen();
     EXPECT_TRUE(startShown()) << "the store button leaves the start panel shown";
+    ASSERT_EQ(browser.opened(1).size(), 1u);
     m().MoreGamesOpen();
+    ASSERT_EQ(browser.opened(2).size(), 2u);
     m().PolicyOpen();
     const auto opened = browser.opened(3);
     ASSERT_EQ(opened.size(), 3u);

@@ -159,14 +159,15 @@ TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
     menu.OpenSelectCountry();
     EXPECT_FALSE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
     EXPECT_TRUE(find(w, kCountryScreen).activeSelf());
-    using Pick = void (game::Menu::*)(sf::ObjectRef);
-    const Pick picks[] = {&game::Menu::OnClickedUSA,   &game::Menu::OnClickedRussia,  &game::Menu::OnClickedChina,
-                          &game::Menu::OnClickedIndia, &game::Menu::OnClickedEngland, &game::Menu::OnClickedTurkey};
+    const std::vector<std::function<void(game::Menu&)>> picks = {
+        [](game::Menu& x) { x.OnClickedUSA(nullptr); },     [](game::Menu& x) { x.OnClickedRussia(nullptr); },
+        [](game::Menu& x) { x.OnClickedChina(nullptr); },   [](game::Menu& x) { x.OnClickedIndia(nullptr); },
+        [](game::Menu& x) { x.OnClickedEngland(nullptr); }, [](game::Menu& x) { x.OnClickedTurkey(nullptr); }};
     const char* titles[] = {"THE  USA AGAINST TO WORLD",   "THE  RUSSIA AGAINST TO WORLD",
                             "THE  CHINA AGAINST TO WORLD", "THE  INDIA AGAINST TO WORLD",
                             "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD"};
     for (int c = 0; c < 6; ++c) {
-        (menu.*picks[c])(nullptr);
+        picks[std::size_t(c)](menu);
         EXPECT_EQ(game::Menu::a, c);
         EXPECT_EQ(text(kCampaignTitle), titles[c]);
         EXPECT_EQ(text(kPageTitle), game::battlefieldScene(c)) << "the page title names the shown page's battlefield";
