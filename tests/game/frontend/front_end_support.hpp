@@ -1,8 +1,8 @@
 #pragma once
 // Shared pieces of the front end's tests: a game host over the real content folder whose
 // preference store lives in a temporary folder (never the player's), a fresh process state for
-// every test (the statics and process-wide services the front end keeps), clicks on widgets
-// through the real pointer events, and a log capture.
+// every test (the statics and process-wide services the front end keeps) and clicks on widgets
+// through the real pointer events. Temporary folders and log captures are the shared ones.
 #include "battle/BattleServices.hpp"
 #include "camera/CamController.hpp"
 #include "frontend/AdvertService.hpp"
@@ -17,6 +17,8 @@
 #include <sf/ui/ui.hpp>
 
 #include <gtest/gtest.h>
+#include <support/log_capture.hpp>
+#include <support/temp_dir.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,53 +28,12 @@
 
 namespace fetest {
 
-class TempDir {
+/// A temporary folder named after the front end's tests, removed at the end.
+class TempDir : public sf::test::TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sf-frontend-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : sf::test::TempDir("sf-frontend") {}
 };
-
-/// Collects log lines of a level and above while alive (and keeps them off stderr).
-class LogCapture {
-public:
-    explicit LogCapture(sf::log::Level min = sf::log::Level::Info) : min_(min) {
-        sf::log::setSink(&LogCapture::sink, this);
-        sf::log::setStderrEnabled(false);
-    }
-    ~LogCapture() {
-        sf::log::setSink(nullptr, nullptr);
-        sf::log::setStderrEnabled(true);
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-    std::size_t count(const std::string& part) const {
-        std::size_t n = 0;
-        for (const auto& l : lines) n += l.find(part) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void sink(sf::log::Level level, std::string_view message, void* user) {
-        auto* self = static_cast<LogCapture*>(user);
-        if (level >= self->min_) self->lines.emplace_back(message);
-    }
-    sf::log::Level min_;
-};
+using sf::test::LogCapture;
 
 /// The process state a new run of the game starts with: no campaign chosen, camera statics 0, no
 /// advertising service, the battle's hooks unset.

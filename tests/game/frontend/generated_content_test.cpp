@@ -10,18 +10,11 @@
 #include <sf/render/image.hpp>
 #include <sf/render/quality.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 using namespace fetest;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
 
 const std::filesystem::path kContent = SF_CONTENT_DIR;
 
@@ -49,7 +42,7 @@ TEST(GeneratedContent, CommittedScenesAreTheGeneratorsOutput) {
         {menugen::kEndScene, menugen::endScene()},
     };
     for (const auto& [name, json] : scenes)
-        EXPECT_EQ(readFile(kContent / "scenes" / (std::string(name) + ".json")), menugen::format(json) + "\n")
+        EXPECT_EQ(sf::test::readFile(kContent / "scenes" / (std::string(name) + ".json")), menugen::format(json) + "\n")
             << name << ": run sf_make_menu and commit the result";
 }
 
