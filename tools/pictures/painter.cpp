@@ -15,8 +15,13 @@ Painter::Painter(int width, int height) : w_(width), h_(height) {
 
 void Painter::fill(const Shape& shape, sf::Color c) {
     constexpr int n = 4;
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
+    if (shape.empty()) return;
+    const int x0 = std::max(0, int(std::floor(shape.min.x * float(w_))) - 1);
+    const int x1 = std::min(w_, int(std::ceil(shape.max.x * float(w_))) + 1);
+    const int y0 = std::max(0, int(std::floor(shape.min.y * float(h_))) - 1);
+    const int y1 = std::min(h_, int(std::ceil(shape.max.y * float(h_))) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             int hits = 0;
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
@@ -46,42 +51,52 @@ sf::render::Image Painter::image() const {
 }
 
 Shape circle(Vec2 c, float r) {
-    return [=](Vec2 p) { return glm::dot(p - c, p - c) <= r * r; };
+    return Shape([=](Vec2 p) { return glm::dot(p - c, p - c) <= r * r; }, c - Vec2(r), c + Vec2(r));
 }
 
 Shape ring(Vec2 c, float outer, float inner) {
-    return [=](Vec2 p) {
-        const float d = glm::dot(p - c, p - c);
-        return d <= outer * outer && d >= inner * inner;
-    };
+    return Shape(
+        [=](Vec2 p) {
+            const float d = glm::dot(p - c, p - c);
+            return d <= outer * outer && d >= inner * inner;
+        },
+        c - Vec2(outer), c + Vec2(outer));
 }
 
 Shape box(Vec2 mn, Vec2 mx) {
-    return [=](Vec2 p) { return p.x >= mn.x && p.y >= mn.y && p.x <= mx.x && p.y <= mx.y; };
+    return Shape([](Vec2) { return true; }, mn, mx);
 }
 
 Shape roundedBox(Vec2 mn, Vec2 mx, float r) {
-    return [=](Vec2 p) {
-        if (p.x < mn.x || p.y < mn.y || p.x > mx.x || p.y > mx.y) return false;
-        const Vec2 q = glm::clamp(p, mn + Vec2(r), mx - Vec2(r));
-        return glm::dot(p - q, p - q) <= r * r;
-    };
+    return Shape(
+        [=](Vec2 p) {
+            const Vec2 q = glm::clamp(p, mn + Vec2(r), mx - Vec2(r));
+            return glm::dot(p - q, p - q) <= r * r;
+        },
+        mn, mx);
 }
 
 Shape segment(Vec2 a, Vec2 b, float hw) {
-    return [=](Vec2 p) {
-        const Vec2 ab = b - a;
-        const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-        const Vec2 d = p - (a + t * ab);
-        return glm::dot(d, d) <= hw * hw;
-    };
+    return Shape(
+        [=](Vec2 p) {
+            const Vec2 ab = b - a;
+            const float len2 = glm::dot(ab, ab);
+            const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+            const Vec2 d = p - (a + t * ab);
+            return glm::dot(d, d) <= hw * hw;
+        },
+        glm::min(a, b) - Vec2(hw), glm::max(a, b) + Vec2(hw));
 }
 
 Shape triangle(Vec2 a, Vec2 b, Vec2 c) { return polygon({a, b, c}); }
 
 Shape polygon(std::vector<Vec2> v) {
-    return [v = std::move(v)](Vec2 p) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (Vec2 q : v) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return Shape([v = std::move(v)](Vec2 p) {
         bool neg = false, pos = false;
         for (std::size_t i = 0; i < v.size(); ++i) {
             const Vec2 a = v[i], b = v[(i + 1) % v.size()];
@@ -90,7 +105,7 @@ Shape polygon(std::vector<Vec2> v) {
             pos = pos || s > 0;
         }
         return !(neg && pos);
-    };
+    }, lo, hi);
 }
 
 Shape star(Vec2 c, float outer, float inner) {
@@ -111,11 +126,14 @@ Shape star(Vec2 c, float outer, float inner) {
 
 Shape ellipse(Vec2 c, Vec2 r, float degrees) {
     const float cs = std::cos(-degrees * sf::kDegToRad), sn = std::sin(-degrees * sf::kDegToRad);
-    return [=](Vec2 p) {
-        const Vec2 d = p - c;
-        const Vec2 q{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
-        return (q.x * q.x) / (r.x * r.x) + (q.y * q.y) / (r.y * r.y) <= 1.0f;
-    };
+    const float reach = std::max(r.x, r.y);
+    return Shape(
+        [=](Vec2 p) {
+            const Vec2 d = p - c;
+            const Vec2 q{d.x * cs - d.y * sn, d.x * sn + d.y * cs};
+            return (q.x * q.x) / (r.x * r.x) + (q.y * q.y) / (r.y * r.y) <= 1.0f;
+        },
+        c - Vec2(reach), c + Vec2(reach));
 }
 
 Shape shield(Vec2 mn, Vec2 mx) {
@@ -125,31 +143,47 @@ Shape shield(Vec2 mn, Vec2 mx) {
     const float r = (mx.y - mid) * 1.25f;
     const Vec2 left{mx.x - r, mid}, right{mn.x + r, mid};
     (void)w;
-    return [=](Vec2 p) {
-        if (p.x < mn.x || p.x > mx.x || p.y < mn.y || p.y > mx.y) return false;
-        if (p.y <= mid) return true;
-        return glm::dot(p - left, p - left) <= r * r && glm::dot(p - right, p - right) <= r * r;
-    };
+    return Shape(
+        [=](Vec2 p) {
+            if (p.y <= mid) return true;
+            return glm::dot(p - left, p - left) <= r * r && glm::dot(p - right, p - right) <= r * r;
+        },
+        mn, mx);
 }
 
 Shape unite(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) || b(p); };
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const Vec2 lo = glm::min(a.min, b.min), hi = glm::max(a.max, b.max);
+    return Shape([a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) || b(p); }, lo, hi);
 }
 Shape subtract(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) && !b(p); };
+    const Vec2 lo = a.min, hi = a.max;
+    return Shape([a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) && !b(p); }, lo, hi);
 }
 Shape intersect(Shape a, Shape b) {
-    return [a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) && b(p); };
+    const Vec2 lo = glm::max(a.min, b.min), hi = glm::min(a.max, b.max);
+    return Shape([a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) && b(p); }, lo, hi);
 }
 Shape moved(Shape s, Vec2 offset) {
-    return [s = std::move(s), offset](Vec2 p) { return s(p - offset); };
+    const Vec2 lo = s.min + offset, hi = s.max + offset;
+    return Shape([s = std::move(s), offset](Vec2 p) { return s(p - offset); }, lo, hi);
 }
 Shape turned(Shape s, Vec2 pivot, float degrees) {
     const float cs = std::cos(-degrees * sf::kDegToRad), sn = std::sin(-degrees * sf::kDegToRad);
-    return [s = std::move(s), pivot, cs, sn](Vec2 p) {
+    // The turned box's corners bound the turned shape.
+    Vec2 lo(1e9f), hi(-1e9f);
+    const float c2 = std::cos(degrees * sf::kDegToRad), s2 = std::sin(degrees * sf::kDegToRad);
+    for (Vec2 q : {s.min, s.max, Vec2{s.min.x, s.max.y}, Vec2{s.max.x, s.min.y}}) {
+        const Vec2 d = q - pivot;
+        const Vec2 t = pivot + Vec2{d.x * c2 - d.y * s2, d.x * s2 + d.y * c2};
+        lo = glm::min(lo, t);
+        hi = glm::max(hi, t);
+    }
+    return Shape([s = std::move(s), pivot, cs, sn](Vec2 p) {
         const Vec2 d = p - pivot;
         return s(pivot + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs});
-    };
+    }, lo, hi);
 }
 
 sf::Color rgb(unsigned hex, float alpha) {

@@ -11,8 +11,19 @@
 namespace pictures {
 
 using sf::Vec2;
-/// Whether a point (0..1 each way, y down) lies inside a shape.
-using Shape = std::function<bool(Vec2)>;
+
+/// A shape: whether a point (0..1 each way, y down) lies inside it, and a box it stays within (so
+/// filling it only visits those pixels).
+struct Shape {
+    std::function<bool(Vec2)> inside;
+    Vec2 min{0, 0}, max{1, 1};
+
+    /// Nothing at all.
+    Shape() : inside([](Vec2) { return false; }), min(1, 1), max(0, 0) {}
+    Shape(std::function<bool(Vec2)> f, Vec2 lo, Vec2 hi) : inside(std::move(f)), min(lo), max(hi) {}
+    bool operator()(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y && inside(p); }
+    bool empty() const { return min.x > max.x || min.y > max.y; }
+};
 
 class Painter {
 public:

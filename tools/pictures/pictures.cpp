@@ -56,7 +56,7 @@ sf::render::Image rank(int n) {
         break;
     default: {
         // A laurel wreath: leaves along two arcs meeting under a large star.
-        Shape leaves = [](Vec2) { return false; };
+        Shape leaves;
         for (int side = -1; side <= 1; side += 2)
             for (int i = 0; i < 8; ++i) {
                 // From the bottom (180 degrees from the top) up each side to 40 degrees below the top.
@@ -198,7 +198,7 @@ std::vector<NamedPicture> battleIcons() {
                    icon(unite(unite(roundedBox({0.26f, 0.34f}, {0.74f, 0.88f}, 0.05f), roundedBox({0.18f, 0.22f}, {0.82f, 0.30f}, 0.02f)),
                               roundedBox({0.40f, 0.12f}, {0.60f, 0.24f}, 0.02f)))});
     {
-        Shape g = [](Vec2) { return false; };
+        Shape g;
         for (int i = 0; i < 4; ++i) {
             const float t = 0.16f + 0.2267f * float(i);
             g = unite(g, box({t - 0.025f, 0.14f}, {t + 0.025f, 0.86f}));
