@@ -2,6 +2,7 @@
 
 #include "bullet_convert.hpp"
 #include "shape_ray.hpp"
+#include "split_broadphase.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -235,7 +236,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorldDef def;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<SplitBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
@@ -262,7 +263,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<btDbvtBroadphase>();
+        broadphase = std::make_unique<SplitBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
         world->setGravity(toBt(def.gravity));
@@ -272,7 +273,7 @@ struct PhysicsWorld::Impl {
         world->setForceUpdateAllAabbs(false);
         // The broad phase's own incremental reshuffling of its resting tree (a share of its
         // leaves every step) was seen to leave it slower for rays than the full rebuilds below.
-        broadphase->m_fupdates = 0;
+        broadphase->setFixedUpdates(0);
     }
 
     ~Impl() {

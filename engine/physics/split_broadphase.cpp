@@ -1,0 +1,176 @@
+#include "split_broadphase.hpp"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <new>
+#include <utility>
+
+namespace sf::physics::detail {
+
+namespace {
+
+// The library's own pair collector, for a search across the halves: adds the overlap of a tree
+// leaf with one proxy to the shared cache (lower id first, as the library sorts them).
+struct CrossCollider final : btDbvt::ICollide {
+    using btDbvt::ICollide::Process;
+    btOverlappingPairCache* cache = nullptr;
+    btDbvtProxy* proxy = nullptr;
+    int added = 0;
+    void Process(const btDbvtNode* na, const btDbvtNode* nb) override {
+        if (na == nb) return;
+        auto* pa = static_cast<btDbvtProxy*>(na->data);
+        auto* pb = static_cast<btDbvtProxy*>(nb->data);
+        if (pa->m_uniqueId > pb->m_uniqueId) std::swap(pa, pb);
+        cache->addOverlappingPair(pa, pb);
+        ++added;
+    }
+    void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
+};
+
+// The movers' half numbers its proxies from here (about 5 x 10^8 fixtures can be made before the
+// ranges meet; the library numbers every proxy ever made, not the live ones).
+constexpr int kMoverIds = 1 << 29;
+
+bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
+    return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
+}
+
+} // namespace
+
+SplitBroadphase::SplitBroadphase() {
+    void* f = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
+    void* m = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
+    fixtures_ = new (f) btDbvtBroadphase(&cache_);
+    movers_ = new (m) btDbvtBroadphase(&cache_);
+    movers_->m_gid = kMoverIds;
+}
+
+SplitBroadphase::~SplitBroadphase() {
+    fixtures_->~btDbvtBroadphase();
+    movers_->~btDbvtBroadphase();
+    btAlignedFree(fixtures_);
+    btAlignedFree(movers_);
+}
+
+btDbvtBroadphase* SplitBroadphase::ownerOf(const btBroadphaseProxy& p) const {
+    return p.m_uniqueId >= kMoverIds ? movers_ : fixtures_;
+}
+
+void SplitBroadphase::searchOther(btDbvtBroadphase& other, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume) {
+    CrossCollider c;
+    c.cache = &cache_;
+    c.proxy = proxy;
+    // Resting set first, then the moving one: the order of the library's own search.
+    for (int set : {int(btDbvtBroadphase::FIXED_SET), int(btDbvtBroadphase::DYNAMIC_SET)}) {
+        btDbvt& tree = other.m_sets[set];
+        if (!tree.m_root) continue;
+        if (byVolume)
+            tree.collideTV(tree.m_root, proxy->leaf->volume, c);
+        else
+            tree.collideTTpersistentStack(tree.m_root, proxy->leaf, c);
+    }
+    own.m_newpairs += c.added;
+    other.m_newpairs += c.added;
+    if (c.added) other.m_needcleanup = true;
+}
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+    const auto* o = static_cast<const btCollisionObject*>(userPtr);
+    const bool fixture = o && isSolidFixture(*o);
+    btDbvtBroadphase& own = fixture ? *fixtures_ : *movers_;
+    btDbvtBroadphase& other = fixture ? *movers_ : *fixtures_;
+    // The library's createProxy searches its own trees by the new bounds.
+    auto* p = static_cast<btDbvtProxy*>(own.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher));
+    searchOther(other, own, p, true);
+    return p;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    ownerOf(*proxy)->destroyProxy(proxy, dispatcher);
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    btDbvtBroadphase& own = *ownerOf(*proxy);
+    btDbvtBroadphase& other = &own == fixtures_ ? *movers_ : *fixtures_;
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    const bool wasResting = p->stage == btDbvtBroadphase::STAGECOUNT;
+    const btDbvtVolume before = p->leaf->volume;
+    // Deferred: the library updates the leaf but does not search; the search is done here.
+    own.m_deferedcollide = true;
+    own.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    own.m_deferedcollide = false;
+    if (!wasResting && sameVolume(before, p->leaf->volume)) return;  // still inside its fattened bounds
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const bool fixture = &own == fixtures_;
+    // A fixture is never paired with another fixture. A body whose kind changed without leaving
+    // the world (not done by the physics world, which re-adds it) searches everything.
+    if (!fixture || !o || !isSolidFixture(*o)) {
+        CrossCollider c;
+        c.cache = &cache_;
+        c.proxy = p;
+        for (int set : {int(btDbvtBroadphase::FIXED_SET), int(btDbvtBroadphase::DYNAMIC_SET)}) {
+            btDbvt& tree = own.m_sets[set];
+            if (tree.m_root) tree.collideTTpersistentStack(tree.m_root, p->leaf, c);
+        }
+        own.m_newpairs += c.added;
+    }
+    searchOther(other, own, p, false);
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    ownerOf(*proxy)->getAabb(proxy, aabbMin, aabbMax);
+}
+
+void SplitBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    fixtures_->rayTest(from, to, callback, aabbMin, aabbMax);
+    movers_->rayTest(from, to, callback, aabbMin, aabbMax);
+}
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    fixtures_->aabbTest(aabbMin, aabbMax, callback);
+    movers_->aabbTest(aabbMin, aabbMax, callback);
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    fixtures_->calculateOverlappingPairs(dispatcher);
+    movers_->calculateOverlappingPairs(dispatcher);
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    const bool f = !fixtures_->m_sets[0].empty() || !fixtures_->m_sets[1].empty();
+    const bool m = !movers_->m_sets[0].empty() || !movers_->m_sets[1].empty();
+    if (f) fixtures_->getBroadphaseAabb(aabbMin, aabbMax);
+    if (!m) {
+        if (!f) movers_->getBroadphaseAabb(aabbMin, aabbMax);
+        return;
+    }
+    btVector3 lo, hi;
+    movers_->getBroadphaseAabb(lo, hi);
+    if (!f) {
+        aabbMin = lo;
+        aabbMax = hi;
+        return;
+    }
+    aabbMin.setMin(lo);
+    aabbMax.setMax(hi);
+}
+
+void SplitBroadphase::resetPool(btDispatcher* dispatcher) {
+    fixtures_->resetPool(dispatcher);
+    movers_->resetPool(dispatcher);
+}
+
+void SplitBroadphase::optimize() {
+    fixtures_->optimize();
+    movers_->optimize();
+}
+
+void SplitBroadphase::setFixedUpdates(int percent) {
+    fixtures_->m_fupdates = percent;
+    movers_->m_fupdates = percent;
+}
+
+} // namespace sf::physics::detail

@@ -1,0 +1,60 @@
+#pragma once
+// Broad phase in two halves for worlds with thousands of kinematic soldiers.
+//
+// A pair of two bodies that are both static or kinematic and neither a trigger never reaches the
+// narrow phase (the pair filter of the physics world), so searching such bodies against each other
+// is wasted work: with one tree, every soldier that moved searched the whole tree of moving
+// soldiers, only for the filter to refuse each overlap. Here kinematic bodies with a contact
+// response ("kinematic fixtures": soldiers walked by their agents) live in one pair of
+// bounding-volume trees, everything else (static scenery, dynamic bodies, triggers) in another; a
+// moved fixture searches only the other half, anything else searches both. The pairs found are
+// those one tree would give minus the ones the filter always refuses, and the library's own
+// per-tree logic (moving/resting sets, fattened bounds, cleanup) is reused unchanged. A world
+// without kinematic fixtures has everything in the second half and behaves exactly as with one
+// tree. Both halves share one pair cache; the second numbers its proxies from 2^29 so that pair
+// ids never clash.
+#include <btBulletCollisionCommon.h>
+
+namespace sf::physics::detail {
+
+class SplitBroadphase final : public btBroadphaseInterface {
+public:
+    SplitBroadphase();
+    ~SplitBroadphase() override;
+
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& aabbMin = btVector3(0, 0, 0),
+                 const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return &cache_; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache_; }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void resetPool(btDispatcher* dispatcher) override;
+    void printStats() override {}
+
+    /// Rebuilds all four trees (a lopsided tree slows every ray).
+    void optimize();
+    /// Share of the resting trees reshuffled per step, in percent (the library's m_fupdates).
+    void setFixedUpdates(int percent);
+
+    /// True for bodies that are searched only against the other half. Decided when the body
+    /// enters the world: the physics world re-adds a body whose kind or trigger flag changes.
+    static bool isSolidFixture(const btCollisionObject& o) { return o.isKinematicObject() && o.hasContactResponse(); }
+
+private:
+    btDbvtBroadphase* ownerOf(const btBroadphaseProxy& p) const;
+    void searchOther(btDbvtBroadphase& other, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume);
+
+    btHashedOverlappingPairCache cache_;
+    btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
+    btDbvtBroadphase* movers_;    // static, dynamic and trigger bodies
+};
+
+} // namespace sf::physics::detail
