@@ -6,11 +6,11 @@ namespace game {
 
 sf::ads::AdService* AdvertSystem::of(sf::World& world) {
     AdvertSystem* s = world.system<AdvertSystem>();
-    return s ? &s->service() : nullptr;
+    return s ? s->service() : nullptr;
 }
 
 void AdvertSystem::onBeginFrame() {
-    if (service_) service_->tick(world().time().unscaledDeltaTime);
+    if (ticks()) service_->tick(world().time().unscaledDeltaTime);
 }
 
 } // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // AdvertSystem: the advertising service of a world. It ticks the service once a frame with the
-// unscaled frame time (adverts keep loading while the game is paused at time scale 0) and lets
-// behaviours find the service: AdvertSystem::of(world). The service itself lives for the whole
-// process and is shared by the worlds that register it.
+// unscaled frame time (adverts keep loading while the game is paused at time scale 0), unless told
+// that someone else ticks it, and lets code find the service: AdvertSystem::of(world). The service
+// itself lives for the whole process.
 #include <sf/ads/AdService.hpp>
 #include <sf/core/system.hpp>
 
@@ -16,8 +16,11 @@ namespace game {
 
 class AdvertSystem final : public sf::System {
 public:
-    explicit AdvertSystem(std::shared_ptr<sf::ads::AdService> service) : service_(std::move(service)) {}
-    sf::ads::AdService& service() const { return *service_; }
+    /// `service` may be null (the world has none of its own); `tick`: this system ticks it.
+    explicit AdvertSystem(std::shared_ptr<sf::ads::AdService> service, bool tick = true)
+        : service_(std::move(service)), tick_(tick) {}
+    sf::ads::AdService* service() const { return service_.get(); }
+    bool ticks() const { return tick_ && service_; }
     /// The world's advertising service, null when none is registered.
     static sf::ads::AdService* of(sf::World& world);
 
@@ -25,6 +28,7 @@ public:
 
 private:
     std::shared_ptr<sf::ads::AdService> service_;
+    bool tick_ = true;
 };
 
 } // namespace game

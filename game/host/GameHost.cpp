@@ -1,5 +1,6 @@
 #include "host/GameHost.hpp"
 
+#include "frontend/AdvertService.hpp"
 #include "host/AdvertSystem.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
@@ -22,8 +23,18 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
                                              : std::make_shared<sf::AssetRegistry>(options.contentRoot);
     h->dataDir_ = options.dataDir.empty() ? sf::platform::userDataDir() : options.dataDir;
     h->prefs_ = std::make_unique<sf::Preferences>(h->dataDir_ / kPreferencesFile);
-    h->adverts_ = options.adverts ? options.adverts
-                                  : std::make_shared<sf::ads::LocalAdService>(sf::ads::LocalAdConfig::fromEnvironment());
+    // The advertising service: the given one; else the process's, left to whoever ticks it; else
+    // the front end's configured one, installed for the process and ticked here.
+    bool tickAdverts = true;
+    if (options.adverts) {
+        h->adverts_ = options.adverts;
+    } else if (game::advertService()) {
+        tickAdverts = !game::advertServiceTickedByFrontEnd();
+    } else {
+        h->adverts_ = game::makeConfiguredAdService(*h->assets_);
+        game::setAdvertService(h->adverts_, true);
+        h->installedAdverts_ = true;
+    }
 
     h->world_ = std::make_unique<sf::World>(h->assets_);
     sf::World& w = *h->world_;
@@ -40,7 +51,7 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     h->ui_ = &w.addSystem<sf::ui::UiSystem>();
     sf::RenderSettings::ensure(w);
     w.addSystem<StoreAccess>(*h->prefs_);
-    w.addSystem<AdvertSystem>(h->adverts_);
+    w.addSystem<AdvertSystem>(h->adverts_, tickAdverts);
 
     if (options.rendering) {
         sf::RenderSystem& rs = w.addSystem<sf::RenderSystem>();
@@ -61,6 +72,8 @@ GameHost::~GameHost() {
     // The world goes first: its systems and objects refer to the store, the adverts and the
     // user interface's renderer.
     world_.reset();
+    // A service installed for this host's ticking must not stay installed untended.
+    if (installedAdverts_ && game::advertService() == adverts_.get()) game::setAdvertService(nullptr, false);
 }
 
 int GameHost::runFrames(int n, double dt) {

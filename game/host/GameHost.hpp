@@ -12,8 +12,10 @@
 //   - the preference store, <data folder>/preferences.json, the data folder being the user's
 //     (platform::userDataDir(): $SF_DATA_DIR when set, so tests and the battle runner never touch
 //     a player's progress) unless GameHostOptions::dataDir names another;
-//   - the advertising service (the local one, configured from the environment, unless given),
-//     ticked once a frame with the unscaled frame time by AdvertSystem;
+//   - the advertising service: the one given in the options, else the process's (the front end's
+//     slot, game::advertService()), else the front end's configured local service, which the
+//     host installs in that slot; AdvertSystem ticks it once a frame with the unscaled frame
+//     time unless the front end ticks it itself (a service the program installed for it to tick);
 // and registers, in this order, the systems every game world needs: physics, the soldiers'
 // SoldierSystem (after physics), navigation, animation, audio (silent unless sound is asked for),
 // the user interface, RenderSettings, StoreAccess (the behaviours' way to the preference store),
@@ -52,8 +54,9 @@ struct GameHostOptions {
     bool rendering = false;
     /// Open the sound card (falls back to silence when none opens). Off: silent mixing only.
     bool sound = false;
-    /// The process's advertising service; empty: a LocalAdService from the environment
-    /// (SF_LOCAL_ADS, SF_LOCAL_ADS_DELAY; off by default).
+    /// The advertising service this world ticks; empty: the process's installed one, else the
+    /// front end's configured local service (content/config/frontend.json and SF_LOCAL_ADS...),
+    /// installed for the process by this host and removed again when the host ends.
     std::shared_ptr<sf::ads::AdService> adverts;
 };
 
@@ -72,7 +75,9 @@ public:
     sf::World& world() { return *world_; }
     sf::AssetRegistry& assets() { return *assets_; }
     sf::Preferences& preferences() { return *prefs_; }
-    sf::ads::AdService& adverts() { return *adverts_; }
+    /// The world's advertising service (null only when an installed one is not shared with the
+    /// host; the front end then reaches it through its own slot).
+    sf::ads::AdService* adverts() { return adverts_.get(); }
     const std::shared_ptr<sf::ads::AdService>& advertService() const { return adverts_; }
     /// The data folder the preference store lives in.
     const std::filesystem::path& dataDir() const { return dataDir_; }
@@ -95,6 +100,7 @@ private:
     std::filesystem::path dataDir_;
     std::unique_ptr<sf::Preferences> prefs_;
     std::shared_ptr<sf::ads::AdService> adverts_;
+    bool installedAdverts_ = false; // this host put adverts_ into the front end's slot
     std::unique_ptr<sf::World> world_;
     std::unique_ptr<sf::ui::UiRenderer> uiRenderer_;
     sf::RenderSystem* render_ = nullptr;
