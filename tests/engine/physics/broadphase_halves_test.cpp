@@ -1,0 +1,97 @@
+// Kinematic bodies without a trigger are kept apart from everything else in the broad phase and
+// are never searched against each other: every pair that can matter must still be found, whichever
+// side moves and whichever side rests, also after a body changed kind.
+#include "physics_test_util.hpp"
+
+#include <algorithm>
+
+namespace sf::physics::test {
+namespace {
+
+struct Side {
+    BodyType type;
+    bool trigger;
+};
+
+struct PairCase {
+    const char* name;
+    Side mover;   // walked from x = -4 to x = 0 in 0.1 m steps
+    Side rester;  // stands at the origin from the start (asleep if dynamic)
+    bool expectEnter;  // a trigger contact is reported
+    bool expectPush;   // the resting body is pushed away
+};
+
+BodyId addBox(PhysicsWorld& w, Side s, Vec3 at, ColliderId* collider) {
+    BodyDef b;
+    b.type = s.type;
+    b.position = at;
+    BodyId id = w.createBody(b).value;
+    ColliderDef c = boxDef({1, 1, 1});
+    c.isTrigger = s.trigger;
+    *collider = w.createCollider(id, c).value;
+    return id;
+}
+
+TEST(BroadphaseHalves, PairsAcrossTheHalvesAreFoundWhicheverSideMoves) {
+    const PairCase cases[] = {
+        {"solid kinematic into resting kinematic trigger", {BodyType::Kinematic, false},
+         {BodyType::Kinematic, true}, true, false},
+        {"kinematic trigger into resting solid kinematic", {BodyType::Kinematic, true},
+         {BodyType::Kinematic, false}, true, false},
+        {"solid kinematic into static trigger", {BodyType::Kinematic, false}, {BodyType::Static, true}, true, false},
+        {"solid kinematic into sleeping dynamic box", {BodyType::Kinematic, false}, {BodyType::Dynamic, false},
+         false, true},
+        {"solid kinematic into resting solid kinematic", {BodyType::Kinematic, false},
+         {BodyType::Kinematic, false}, false, false},
+    };
+    for (const PairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld w({.gravity = {0, 0, 0}});
+        ColliderId moverCollider, resterCollider;
+        BodyId mover = addBox(w, c.mover, {-4, 0.5f, 0}, &moverCollider);
+        BodyId rester = addBox(w, c.rester, {0, 0.5f, 0}, &resterCollider);
+        // Long enough for the resting body to leave the broad phase's moving set (and to sleep).
+        steps(w, 150);
+        int enters = 0;
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_EQ(w.setPose(mover, {-4 + 0.1f * float(i), 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
+            w.step();
+            enters += int(std::count_if(w.triggerEnters().begin(), w.triggerEnters().end(), [&](const ContactEvent& e) {
+                return e.collider == resterCollider && e.other == moverCollider;
+            }));
+        }
+        EXPECT_EQ(enters, c.expectEnter ? 1 : 0);
+        const float moved = glm::length(w.pose(rester).value.position - Vec3(0, 0.5f, 0));
+        if (c.expectPush)
+            EXPECT_GT(moved, 0.3f);
+        else
+            EXPECT_LT(moved, 1e-6f);
+    }
+}
+
+TEST(BroadphaseHalves, AKinematicBodyMadeDynamicFallsOntoTheGroundAndBack) {
+    PhysicsWorld w;
+    addGround(w);
+    ColliderId box;
+    BodyId b = addBox(w, {BodyType::Kinematic, false}, {0, 3, 0}, &box);
+    steps(w, 10);
+    EXPECT_NEAR(w.pose(b).value.position.y, 3.0f, 1e-6f);  // kinematic: stays where put
+    ASSERT_EQ(w.setBodyType(b, BodyType::Dynamic), Status::Ok);
+    steps(w, 150);
+    EXPECT_NEAR(w.pose(b).value.position.y, 0.5f, 0.05f);  // landed on the ground, not through it
+    // Kinematic again, walked into a static trigger: the contact is reported.
+    ColliderDef t = boxDef({1, 1, 1});
+    t.isTrigger = true;
+    const ColliderId zone = w.createStaticCollider(t, {3, 0.5f, 0}).value.collider;
+    ASSERT_EQ(w.setBodyType(b, BodyType::Kinematic), Status::Ok);
+    int enters = 0;
+    for (int i = 1; i <= 30; ++i) {
+        ASSERT_EQ(w.setPose(b, {0.1f * float(i), 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
+        w.step();
+        for (const ContactEvent& e : w.triggerEnters()) enters += e.collider == zone;
+    }
+    EXPECT_EQ(enters, 1);
+}
+
+} // namespace
+} // namespace sf::physics::test
