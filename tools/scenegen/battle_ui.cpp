@@ -301,7 +301,7 @@ Json battleControllerFields() {
     for (const game::TroopType& t : game::troopRoster())
         // The portrait as a picture asset name (content/pictures/troops/<template>.png).
         troops.push_back(Json{{"deployableTroops", std::string(t.playerTemplate)}, {"troopCosts", t.cost},
-                              {"buttonImage", "troops/" + std::string(t.playerTemplate)}});
+                              {"buttonImage", std::string(t.buttonImage)}});
     f["troops"] = troops;
     return f;
 }
