@@ -34,24 +34,24 @@ Vec2 boundaryPoint(float angle) {
 
 } // namespace
 
-std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillSpec& spec, const ScreenRect& uv) {
+std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params, const ScreenRect& uv) {
     std::vector<FillQuad> out;
-    const float amount = std::isnan(spec.amount) ? 0.0f : std::clamp(spec.amount, 0.0f, 1.0f);
+    const float amount = std::isnan(params.amount) ? 0.0f : std::clamp(params.amount, 0.0f, 1.0f);
     if (amount <= 0.0f) return out;
     const UnitMap m{rect, uv};
     if (amount >= 1.0f) {
         out.push_back(box(m, {0, 0}, {1, 1}));
         return out;
     }
-    switch (spec.method) {
+    switch (params.method) {
     case FillMethod::Horizontal:
-        if (((spec.origin % 2) + 2) % 2 == 0)
+        if (((params.origin % 2) + 2) % 2 == 0)
             out.push_back(box(m, {0, 0}, {amount, 1}));
         else
             out.push_back(box(m, {1 - amount, 0}, {1, 1}));
         return out;
     case FillMethod::Vertical:
-        if (((spec.origin % 2) + 2) % 2 == 0)
+        if (((params.origin % 2) + 2) % 2 == 0)
             out.push_back(box(m, {0, 0}, {1, amount}));
         else
             out.push_back(box(m, {0, 1 - amount}, {1, 1}));
@@ -61,10 +61,10 @@ std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillSpec& spec, co
 
     // Pie: from the centre, starting towards the origin's edge, sweeping amount x 360 degrees.
     // Angles are taken in the unit square, so the sweep looks the same on any rectangle.
-    const int origin = ((spec.origin % 4) + 4) % 4;
+    const int origin = ((params.origin % 4) + 4) % 4;
     const float startDeg = -90.0f + 90.0f * float(origin); // bottom, right, top, left
     const float sweep = amount * 360.0f;
-    const float dir = spec.clockwise ? -1.0f : 1.0f; // clockwise on a y-up screen turns negative
+    const float dir = params.clockwise ? -1.0f : 1.0f; // clockwise on a y-up screen turns negative
     std::vector<float> steps{0.0f};                   // degrees along the sweep
     for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
         float along = std::fmod((corner - startDeg) * dir, 360.0f);

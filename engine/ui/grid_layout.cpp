@@ -9,7 +9,7 @@ namespace sf::ui {
 
 GridLayout::~GridLayout() = default;
 
-GridSpec GridLayout::spec() const {
+GridParams GridLayout::params() const {
     return {cellSize, spacing, padding, startCorner, startAxis, childAlignment, constraint, constraintCount};
 }
 
@@ -29,7 +29,7 @@ std::vector<UiRect*> GridLayout::layoutChildren() const {
 
 void GridLayout::apply(Vec2 containerSize) {
     std::vector<UiRect*> children = layoutChildren();
-    const std::vector<Vec2> offsets = gridCellOffsets(spec(), containerSize, int(children.size()));
+    const std::vector<Vec2> offsets = gridCellOffsets(params(), containerSize, int(children.size()));
     for (std::size_t i = 0; i < children.size(); ++i) {
         UiRect& r = *children[i];
         // Anchored at the container's top-left corner; the cell's top-left is offsets[i] (y down).

@@ -12,7 +12,7 @@ struct Counts {
     int cellsX, cellsY, perMainAxis, actualX, actualY;
 };
 
-Counts counts(const GridSpec& s, Vec2 container, int n) {
+Counts counts(const GridParams& s, Vec2 container, int n) {
     int cellsX = 1, cellsY = 1;
     const int k = std::max(1, s.constraintCount);
     const float innerW = container.x - s.padding.x - s.padding.y;
@@ -50,13 +50,13 @@ Counts counts(const GridSpec& s, Vec2 container, int n) {
 }
 } // namespace
 
-GridShape gridShape(const GridSpec& spec, Vec2 containerSize, int count) {
+GridShape gridShape(const GridParams& params, Vec2 containerSize, int count) {
     if (count <= 0) return {};
-    Counts c = counts(spec, containerSize, count);
+    Counts c = counts(params, containerSize, count);
     return {c.actualX, c.actualY};
 }
 
-std::vector<Vec2> gridCellOffsets(const GridSpec& s, Vec2 container, int n) {
+std::vector<Vec2> gridCellOffsets(const GridParams& s, Vec2 container, int n) {
     std::vector<Vec2> out;
     if (n <= 0) return out;
     out.reserve(std::size_t(n));

@@ -85,7 +85,7 @@ TEST(RectMath, ScreenToLocalIsMeasuredFromThePivot) {
 }
 
 TEST(GridMath, CellOffsetsByCornerAndAxis) {
-    GridSpec s;
+    GridParams s;
     s.cellSize = {100, 50};
     s.spacing = {10, 5};
     s.padding = {4, 0, 2, 0}; // left 4, top 2
@@ -120,7 +120,7 @@ TEST(GridMath, CellOffsetsByCornerAndAxis) {
 }
 
 TEST(GridMath, FlexibleFitsTheWidthAndAlignmentCentres) {
-    GridSpec s;
+    GridParams s;
     s.cellSize = {100, 100};
     s.spacing = {20, 20};
     // 340 wide: exactly 3 cells of 100 with two gaps of 20 -> 3 columns (no rounding loss).
@@ -139,7 +139,7 @@ TEST(GridMath, FlexibleFitsTheWidthAndAlignmentCentres) {
 
 TEST(GridMath, PlacementGridOfFourByFour) {
     // The battle's grid panel: 1000 / gs cells and its spacing formula for gs = 4.
-    GridSpec s;
+    GridParams s;
     const int gs = 4;
     s.cellSize = {1000.0f / float(gs), 1000.0f / float(gs)};
     s.spacing = {2.6f / (float(gs) * 1.05f) * 20.0f, 2.6f / (float(gs) * 1.1f) * 20.0f};

@@ -15,7 +15,7 @@ struct FillQuad {
     std::array<Vec2, 4> uvs;
 };
 
-struct FillSpec {
+struct FillParams {
     FillMethod method = FillMethod::Horizontal;
     /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right,
     /// 2 top, 3 left. Other values are taken modulo the count.
@@ -28,7 +28,7 @@ struct FillSpec {
 
 /// The visible part of `rect` (y up) for a fill. `uv` is the picture area the full rectangle
 /// shows (default the whole picture). Amount 0 gives no quad; amount 1 the whole rectangle.
-std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillSpec& spec, const ScreenRect& uv = {0, 0, 1, 1});
+std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params, const ScreenRect& uv = {0, 0, 1, 1});
 
 /// Area covered by the quads (each counted once; they never overlap), in the rectangle's units squared.
 float fillArea(const std::vector<FillQuad>& quads);

@@ -30,7 +30,7 @@ public:
 
     ~GridLayout() override;
 
-    GridSpec spec() const;
+    GridParams params() const;
     /// The children that take a cell, in cell order.
     std::vector<UiRect*> layoutChildren() const;
     /// Places the children now for a container of `containerSize` (the UiSystem calls it with the

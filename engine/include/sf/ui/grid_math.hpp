@@ -7,7 +7,7 @@
 
 namespace sf::ui {
 
-struct GridSpec {
+struct GridParams {
     /// Size of every cell, in the container's units (> 0 for a meaningful grid).
     Vec2 cellSize{100, 100};
     /// Gap between neighbouring cells (x between columns, y between rows).
@@ -29,10 +29,10 @@ struct GridShape {
 };
 
 /// Columns and rows actually used by `count` cells in a container of `containerSize`.
-GridShape gridShape(const GridSpec& spec, Vec2 containerSize, int count);
+GridShape gridShape(const GridParams& params, Vec2 containerSize, int count);
 
 /// Top-left corner of each of `count` cells, measured from the container's top-left corner with
 /// y DOWN (rows grow downwards), in the container's units. Cell i is the i-th laid-out child.
-std::vector<Vec2> gridCellOffsets(const GridSpec& spec, Vec2 containerSize, int count);
+std::vector<Vec2> gridCellOffsets(const GridParams& params, Vec2 containerSize, int count);
 
 } // namespace sf::ui

@@ -27,7 +27,7 @@ public:
 
     ~Image() override;
 
-    FillSpec fillSpec() const { return {fillMethod, fillOrigin, imageType == ImageType::Filled ? fillAmount : 1.0f, fillClockwise}; }
+    FillParams fillSpec() const { return {fillMethod, fillOrigin, imageType == ImageType::Filled ? fillAmount : 1.0f, fillClockwise}; }
 };
 
 } // namespace sf::ui
