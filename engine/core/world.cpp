@@ -694,6 +694,7 @@ Object* World::find(std::string_view nameOrPath) const {
 
 std::vector<Component*> World::findComponents(const TypeInfo& type, bool includeInactive) {
     std::vector<Component*> out;
+    int matchedTypes = 0;
     for (auto& [key, set] : byType_) {
         Component* sample = nullptr;
         for (auto& e : set.entries)
@@ -704,6 +705,7 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
         if (!sample) continue;
         bool match = key == type.type || (type.isInstance && type.isInstance(sample));
         if (!match) continue;
+        ++matchedTypes;
         for (auto& e : set.entries) {
             Component* c = e.item;
             if (!c || c->destroyed_) continue;
@@ -711,7 +713,9 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
             out.push_back(c);
         }
     }
-    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
+    // Each type's set is kept in creation order already; only a mix of types needs sorting.
+    if (matchedTypes > 1)
+        std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial_ < b->serial_; });
     return out;
 }
 

@@ -79,6 +79,21 @@ TEST(Tags, ManyObjectsStayInCreationOrderThroughChurn) {
     EXPECT_EQ(w.countWithTag("Knight"), expect.size());
 }
 
+TEST(Queries, BaseClassQueryMergesTypesInCreationOrder) {
+    // Each type is indexed on its own; a base-class query across types must still come back in
+    // creation order, also after destroyed slots are reused.
+    sf::World w;
+    auto& h1 = w.createObject("a").addComponent<Holder>();
+    auto& c1 = w.createObject("b").addComponent<Clicker>();
+    sf::Object& gone = w.createObject("c");
+    gone.addComponent<Holder>();
+    auto& h2 = w.createObject("d").addComponent<Holder>();
+    w.destroyNow(gone);
+    auto& c2 = w.createObject("e").addComponent<Clicker>();
+    EXPECT_EQ(w.findComponents<sf::Behaviour>(), (std::vector<sf::Behaviour*>{&h1, &c1, &h2, &c2}));
+    EXPECT_EQ(w.findComponents<Holder>(), (std::vector<Holder*>{&h1, &h2}));
+}
+
 TEST(Queries, ByTypeByNameAndByPath) {
     sf::World w;
     sf::Object& root = w.createObject("Canvas");
