@@ -1,8 +1,10 @@
 #include <sf/physics/physics_world.hpp>
 
 #include "bullet_convert.hpp"
+#include "kinematic_world.hpp"
 #include "shape_ray.hpp"
 #include "split_broadphase.hpp"
+#include "step_options.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -11,6 +13,13 @@
 #include <cmath>
 
 namespace sf::physics {
+
+namespace detail {
+StepOptions& stepOptions() {
+    static StepOptions options;
+    return options;
+}
+} // namespace detail
 
 using namespace detail;
 
@@ -234,11 +243,12 @@ struct MeshRayResult final : btCollisionWorld::RayResultCallback {
 
 struct PhysicsWorld::Impl {
     PhysicsWorldDef def;
+    StepOptions options = stepOptions();
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<SplitBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<KinematicWorld> world;
     PairFilter filter;
     btCompoundShape emptyShape{false, 0};
 
@@ -259,13 +269,15 @@ struct PhysicsWorld::Impl {
     // Bodies at rest move from the broad phase's moving tree to its resting tree one by one in
     // the step after they were added or last moved: the trees are rebuilt once more after it.
     std::uint64_t followUpOptimizeAt = 0;
+    unsigned followUpHalves = 0;  // with options.lightRebuilds: the halves due at followUpOptimizeAt
 
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
         broadphase = std::make_unique<SplitBroadphase>();
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-        world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+        world = std::make_unique<KinematicWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(),
+                                                 options.skipRestingKinematics);
         world->setGravity(toBt(def.gravity));
         world->getSolverInfo().m_numIterations = def.solverIterations;
         world->getPairCache()->setOverlapFilterCallback(&filter);
@@ -297,7 +309,15 @@ struct PhysicsWorld::Impl {
         b.aabbDirty = true;
         dirtyAabbs.push_back(i);
     }
+    // Leaves below which a light rebuild joins them bottom-up (the library's pairwise merge costs
+    // the cube of the count; top-down splits cost n log n and give trees as quick for rays).
+    static constexpr int kBottomUpBelow = 8;
+
     void optimizeIfLopsided() {
+        if (options.lightRebuilds) {
+            rebuildLopsidedHalves();
+            return;
+        }
         if (steps != 0 && steps == followUpOptimizeAt) {
             broadphase->optimize();
             followUpOptimizeAt = 0;
@@ -307,6 +327,24 @@ struct PhysicsWorld::Impl {
         addsSinceOptimize = 0;
         followUpOptimizeAt = steps + 1;
     }
+    // Only the half that received the bodies is rebuilt: ragdolls of fallen soldiers (eleven
+    // bodies each) go to the movers' half and leave the thousands of soldiers' trees alone.
+    void rebuildLopsidedHalves() {
+        if (steps != 0 && steps == followUpOptimizeAt) {
+            broadphase->rebuild(followUpHalves, kBottomUpBelow);
+            followUpOptimizeAt = 0;
+            followUpHalves = 0;
+        }
+        unsigned due = 0;
+        for (SplitBroadphase::Half h : {SplitBroadphase::kFixtureHalf, SplitBroadphase::kMoverHalf}) {
+            std::size_t adds = broadphase->addsSinceRebuild(h);
+            if (adds >= 256 && adds * 4 >= broadphase->bodyCount(h)) due |= h;
+        }
+        if (!due) return;
+        broadphase->rebuild(due, kBottomUpBelow);
+        followUpHalves |= due;
+        followUpOptimizeAt = steps + 1;
+    }
 
     // onlyStatic: before a step, which itself updates every awake body's bounds.
     void flushAabbs(bool onlyStatic) {
@@ -314,7 +352,7 @@ struct PhysicsWorld::Impl {
             BodySlot& b = bodies.items[i];
             if (!b.live || !b.aabbDirty) continue;
             b.aabbDirty = false;
-            if (b.inWorld && (!onlyStatic || !b.rb->isActive())) world->updateSingleAabb(b.rb.get());
+            if (b.inWorld && (!onlyStatic || !b.rb->isActive())) world->updateBounds(*b.rb);
         }
         dirtyAabbs.clear();
     }
@@ -338,6 +376,7 @@ struct PhysicsWorld::Impl {
     void addToWorld(BodySlot& b) {
         int group = b.shapeColliders.empty() ? 0 : int(b.group);
         int mask = b.shapeColliders.empty() ? 0 : int(b.mask);
+        KinematicWorld::markPlaced(*b.rb);
         world->addRigidBody(b.rb.get(), group, mask);
         b.inWorld = true;
         ++addsSinceOptimize;
@@ -425,6 +464,7 @@ struct PhysicsWorld::Impl {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
         }
+        KinematicWorld::markPlaced(rb);
     }
 
     // Rebuilds a body's Bullet shape, mass and flags after its colliders or kind changed, keeping
@@ -813,6 +853,7 @@ Status PhysicsWorld::setPose(BodyId id, Vec3 position, Quat rotation, bool telep
         rb.activate(true);
         break;
     }
+    KinematicWorld::markPlaced(rb);
     m_->markAabbDirty(id.index);
     return Status::Ok;
 }

@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -80,6 +81,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     const bool fixture = o && isSolidFixture(*o);
     btDbvtBroadphase& own = fixture ? *fixtures_ : *movers_;
     btDbvtBroadphase& other = fixture ? *movers_ : *fixtures_;
+    ++(fixture ? fixtureAdds_ : moverAdds_);
     // The library's createProxy searches its own trees by the new bounds.
     auto* p = static_cast<btDbvtProxy*>(own.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher));
     searchOther(other, own, p, true);
@@ -117,6 +119,26 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
         own.m_newpairs += c.added;
     }
     searchOther(other, own, p, false);
+}
+
+bool SplitBroadphase::keepMoving(btBroadphaseProxy* proxy) {
+    auto* p = static_cast<btDbvtProxy*>(proxy);
+    if (p->stage == btDbvtBroadphase::STAGECOUNT) return false;
+    btDbvtBroadphase& own = *ownerOf(*proxy);
+    // The library's setAabb for unchanged bounds inside the leaf's fattened ones: counted as an
+    // update call, the leaf kept, the proxy moved to the head of the current stage's list.
+    ++own.m_updates_call;
+    btDbvtProxy*& from = own.m_stageRoots[p->stage];
+    if (p->links[0]) p->links[0]->links[1] = p->links[1];
+    else from = p->links[1];
+    if (p->links[1]) p->links[1]->links[0] = p->links[0];
+    btDbvtProxy*& to = own.m_stageRoots[own.m_stageCurrent];
+    p->links[0] = nullptr;
+    p->links[1] = to;
+    if (to) to->links[0] = p;
+    to = p;
+    p->stage = own.m_stageCurrent;
+    return true;
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -166,6 +188,25 @@ void SplitBroadphase::resetPool(btDispatcher* dispatcher) {
 void SplitBroadphase::optimize() {
     fixtures_->optimize();
     movers_->optimize();
+}
+
+void SplitBroadphase::rebuild(unsigned halves, int bottomUpBelow) {
+    bottomUpBelow = std::max(bottomUpBelow, 3);  // the library's top-down split needs more than 2
+    if (halves & kFixtureHalf) {
+        fixtures_->m_sets[0].optimizeTopDown(bottomUpBelow);
+        fixtures_->m_sets[1].optimizeTopDown(bottomUpBelow);
+        fixtureAdds_ = 0;
+    }
+    if (halves & kMoverHalf) {
+        movers_->m_sets[0].optimizeTopDown(bottomUpBelow);
+        movers_->m_sets[1].optimizeTopDown(bottomUpBelow);
+        moverAdds_ = 0;
+    }
+}
+
+std::size_t SplitBroadphase::bodyCount(Half half) const {
+    const btDbvtBroadphase& b = half == kFixtureHalf ? *fixtures_ : *movers_;
+    return std::size_t(b.m_sets[0].m_leaves + b.m_sets[1].m_leaves);
 }
 
 void SplitBroadphase::setFixedUpdates(int percent) {

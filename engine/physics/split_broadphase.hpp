@@ -39,8 +39,26 @@ public:
     void resetPool(btDispatcher* dispatcher) override;
     void printStats() override {}
 
-    /// Rebuilds all four trees (a lopsided tree slows every ray).
+    /// What setAabb() does for a body in a moving set whose bounds did not change, without
+    /// recomputing or comparing them: the body stays in its half's moving set (a body the library
+    /// updates every step never goes to the resting set), in the same order of the set's stage
+    /// lists. Returns false, doing nothing, for a body in a resting set: update it in full.
+    bool keepMoving(btBroadphaseProxy* proxy);
+
+    /// The two halves, as bits for rebuild().
+    enum Half : unsigned { kFixtureHalf = 1, kMoverHalf = 2, kBothHalves = 3 };
+
+    /// Rebuilds all four trees (a lopsided tree slows every ray) with the library's default
+    /// split: top-down, bottom-up below 128 leaves (which costs about n^3/6 volume merges per
+    /// group of 128 leaves: milliseconds at 4,000 soldiers).
     void optimize();
+    /// Rebuilds both trees of the given halves top-down, bottom-up only below `bottomUpBelow`
+    /// leaves (at least 3). Ray casts and pairs do not depend on the trees' shape, only their cost.
+    void rebuild(unsigned halves, int bottomUpBelow);
+    /// Bodies added to a half (kFixtureHalf or kMoverHalf) since rebuild() last rebuilt it.
+    std::size_t addsSinceRebuild(Half half) const { return half == kFixtureHalf ? fixtureAdds_ : moverAdds_; }
+    /// Bodies in a half, moving and resting.
+    std::size_t bodyCount(Half half) const;
     /// Share of the resting trees reshuffled per step, in percent (the library's m_fupdates).
     void setFixedUpdates(int percent);
 
@@ -55,6 +73,7 @@ private:
     btHashedOverlappingPairCache cache_;
     btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
     btDbvtBroadphase* movers_;    // static, dynamic and trigger bodies
+    std::size_t fixtureAdds_ = 0, moverAdds_ = 0;
 };
 
 } // namespace sf::physics::detail

@@ -1,0 +1,56 @@
+#pragma once
+// The dynamics world of a PhysicsWorld: the library's discrete world, except that kinematic bodies
+// left where they are cost nothing per step.
+//
+// Each step the library recomputes the bounds of every awake body and the speed of every
+// kinematic body (from its last two poses). Kinematic bodies never sleep, so thousands of soldiers
+// standing still (fighting) were visited every step for results that could not change. Here every
+// body carries two marks (in the collision object's second user index, see markPlaced):
+// - bounds stale: placed since its broad-phase bounds were last computed. A kinematic body whose
+//   bounds are not stale keeps them: they are a function of its pose, which did not change. It
+//   stays in the broad phase's moving set (SplitBroadphase::keepMoving), as it does when the
+//   library updates it every step, so the broad phase, its pairs and their order stay the same.
+// - kinematic saves due (0..2): the library's kinematic save derives the speed from the pose at
+//   the previous save to the current one and then makes them equal. The first save after a move
+//   gives the move's speed, the second the speed of no move; any later save repeats the second
+//   bit for bit, so it is skipped. A body moved once and then left alone therefore gets exactly
+//   the library's results: zero speed from the step after its move on.
+// Dynamic and static bodies are handled exactly as by the library.
+#include "split_broadphase.hpp"
+
+#include <btBulletDynamicsCommon.h>
+
+namespace sf::physics::detail {
+
+class KinematicWorld final : public btDiscreteDynamicsWorld {
+public:
+    KinematicWorld(btDispatcher* dispatcher, SplitBroadphase* broadphase, btConstraintSolver* solver,
+                   btCollisionConfiguration* config, bool skipResting)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), split_(broadphase),
+          skipResting_(skipResting) {}
+
+    /// Marks a body as placed: its bounds and (if kinematic) its speed are brought up to date by the
+    /// next step. Call on every change of pose, shape, kind or world membership.
+    static void markPlaced(btCollisionObject& o) { o.setUserIndex2(kBoundsStale | (2 << kSavesShift)); }
+
+    /// Updates one body's bounds now (a ray cast needs them before the step).
+    void updateBounds(btCollisionObject& o) {
+        o.setUserIndex2(o.getUserIndex2() & ~kBoundsStale);
+        updateSingleAabb(&o);
+    }
+
+    void updateAabbs() override;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    static constexpr int kBoundsStale = 1;
+    static constexpr int kSavesShift = 1;
+    static constexpr int kSavesMask = 3 << kSavesShift;
+
+    SplitBroadphase* split_;
+    bool skipResting_;
+};
+
+} // namespace sf::physics::detail

@@ -1,0 +1,23 @@
+#pragma once
+// Switches between the fast stepping paths and the library's plain ones, for benchmarks and tests
+// that compare the two. Read when a physics world is made; the defaults are what the game uses.
+// Not thread-safe: set them before making worlds.
+
+namespace sf::physics::detail {
+
+struct StepOptions {
+    /// Kinematic bodies that were not placed since their last step keep their bounds and their
+    /// (zero) speed without being visited again: thousands of soldiers standing still cost
+    /// nothing. Off: every awake body's bounds and every kinematic body's speed are recomputed
+    /// each step, as the library does.
+    bool skipRestingKinematics = true;
+    /// After many bodies were added only the broad-phase half that received them is rebuilt, by
+    /// a cheap top-down split. Off: all four trees are rebuilt with the library's default split
+    /// (bottom-up below 128 leaves, which costs milliseconds at battle scale).
+    bool lightRebuilds = true;
+};
+
+/// The options read by every PhysicsWorld made after the call.
+StepOptions& stepOptions();
+
+} // namespace sf::physics::detail
