@@ -16,8 +16,15 @@ AnimValue AnimTrack::sample(float t) const {
     if (keys.empty()) return AnimValue{{}, components};
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    // First key strictly after t; its predecessor is at or before t.
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const AnimKey& k) { return x < k.time; });
+    // First key strictly after t; its predecessor is at or before t. Tracks have a few keys (the
+    // soldiers' 1-5): a forward scan beats a binary search there; long tracks search.
+    auto hi = keys.begin() + 1;
+    if (keys.size() <= 16) {
+        while (hi->time <= t) ++hi; // stops at the last key at the latest, as t < keys.back().time
+    } else {
+        hi = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const AnimKey& k) { return x < k.time; });
+        if (hi == keys.end()) --hi; // only for a time that is not a number
+    }
     auto lo = hi - 1;
     if (interp == AnimInterp::Step) return lo->value;
     float span = hi->time - lo->time;

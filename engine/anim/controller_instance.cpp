@@ -12,8 +12,10 @@ ControllerInstance::ControllerInstance(AnimControllerPtr controller) : controlle
         log::error("anim: a controller instance needs a loaded controller with at least one state");
         std::abort();
     }
-    values_.reserve(controller_->parameters.size());
-    for (const AnimParamDef& p : controller_->parameters) values_.push_back(p.defaultValue);
+    paramCount_ = controller_->parameters.size();
+    if (paramCount_ > kInlineParams) moreValues_.resize(paramCount_);
+    float* v = values();
+    for (size_t i = 0; i < paramCount_; ++i) v[i] = controller_->parameters[i].defaultValue;
     state_ = std::clamp(controller_->defaultState, 0, int(controller_->states.size()) - 1);
 }
 
@@ -25,60 +27,61 @@ int ControllerInstance::param(std::string_view name, AnimParamType type) const {
 bool ControllerInstance::setBool(std::string_view name, bool v) {
     int i = param(name, AnimParamType::Bool);
     if (i < 0) return false;
-    values_[size_t(i)] = v ? 1.0f : 0.0f;
+    values()[size_t(i)] = v ? 1.0f : 0.0f;
     return true;
 }
 bool ControllerInstance::setTrigger(std::string_view name) {
     int i = param(name, AnimParamType::Trigger);
     if (i < 0) return false;
-    values_[size_t(i)] = 1.0f;
+    values()[size_t(i)] = 1.0f;
     return true;
 }
 bool ControllerInstance::resetTrigger(std::string_view name) {
     int i = param(name, AnimParamType::Trigger);
     if (i < 0) return false;
-    values_[size_t(i)] = 0.0f;
+    values()[size_t(i)] = 0.0f;
     return true;
 }
 bool ControllerInstance::setFloat(std::string_view name, float v) {
     int i = param(name, AnimParamType::Float);
     if (i < 0 || !std::isfinite(v)) return false;
-    values_[size_t(i)] = v;
+    values()[size_t(i)] = v;
     return true;
 }
 bool ControllerInstance::setInt(std::string_view name, int v) {
     int i = param(name, AnimParamType::Int);
     if (i < 0) return false;
-    values_[size_t(i)] = float(v);
+    values()[size_t(i)] = float(v);
     return true;
 }
 bool ControllerInstance::getBool(std::string_view name) const {
     int i = param(name, AnimParamType::Bool);
-    return i >= 0 && values_[size_t(i)] != 0.0f;
+    return i >= 0 && values()[size_t(i)] != 0.0f;
 }
 bool ControllerInstance::getTrigger(std::string_view name) const {
     int i = param(name, AnimParamType::Trigger);
-    return i >= 0 && values_[size_t(i)] != 0.0f;
+    return i >= 0 && values()[size_t(i)] != 0.0f;
 }
 float ControllerInstance::getFloat(std::string_view name) const {
     int i = param(name, AnimParamType::Float);
-    return i >= 0 ? values_[size_t(i)] : 0.0f;
+    return i >= 0 ? values()[size_t(i)] : 0.0f;
 }
 int ControllerInstance::getInt(std::string_view name) const {
     int i = param(name, AnimParamType::Int);
-    return i >= 0 ? int(values_[size_t(i)]) : 0;
+    return i >= 0 ? int(values()[size_t(i)]) : 0;
 }
 
 float ControllerInstance::speedOf(int state) const {
     const AnimStateDef& s = controller_->states[size_t(state)];
     float sp = s.speed;
-    if (s.speedParam >= 0) sp *= values_[size_t(s.speedParam)];
+    if (s.speedParam >= 0) sp *= values()[size_t(s.speedParam)];
     return std::isfinite(sp) ? sp : 0.0f;
 }
 
 bool ControllerInstance::conditionsHold(const AnimTransition& t) const {
+    const float* vals = values();
     for (const AnimCondition& c : t.conditions) {
-        float v = values_[c.param];
+        float v = vals[c.param];
         bool ok = false;
         switch (c.op) {
         case AnimCondOp::IsTrue: ok = v != 0.0f; break;
@@ -107,7 +110,7 @@ bool ControllerInstance::exitReached(const AnimTransition& t, float prev, float 
 
 void ControllerInstance::take(const AnimTransition& t) {
     for (const AnimCondition& c : t.conditions)
-        if (c.op == AnimCondOp::TriggerSet) values_[c.param] = 0.0f;
+        if (c.op == AnimCondOp::TriggerSet) values()[c.param] = 0.0f;
     if (t.duration > 0) {
         fromState_ = state_;
         fromTime_ = time_;
@@ -158,43 +161,7 @@ bool ControllerInstance::play(std::string_view state, float normalizedTime) {
 }
 
 void ControllerInstance::evaluate(std::vector<PropertyWrite>& out) const {
-    const AnimStateDef& cur = controller_->states[size_t(state_)];
-    if (fromState_ < 0) {
-        if (!cur.clip) return;
-        const float t = cur.clip->localTime(time_);
-        for (size_t i = 0; i < cur.clip->tracks.size(); ++i)
-            out.push_back({cur.trackBindings[i], cur.clip->tracks[i].sample(t)});
-        return;
-    }
-    // Crossfade: the fading state's values first, then the current state's blended over them.
-    const AnimStateDef& from = controller_->states[size_t(fromState_)];
-    const float w = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
-    const size_t nb = controller_->bindings.size();
-    blendA_.resize(nb);
-    has_.assign(nb, 0);
-    if (from.clip) {
-        const float t = from.clip->localTime(fromTime_);
-        for (size_t i = 0; i < from.clip->tracks.size(); ++i) {
-            uint16_t b = from.trackBindings[i];
-            blendA_[b] = from.clip->tracks[i].sample(t);
-            has_[b] = 1;
-        }
-    }
-    if (cur.clip) {
-        const float t = cur.clip->localTime(time_);
-        for (size_t i = 0; i < cur.clip->tracks.size(); ++i) {
-            uint16_t b = cur.trackBindings[i];
-            AnimValue v = cur.clip->tracks[i].sample(t);
-            if (has_[b]) {
-                for (int c = 0; c < v.count; ++c)
-                    v.v[size_t(c)] = blendA_[b].v[size_t(c)] + (v.v[size_t(c)] - blendA_[b].v[size_t(c)]) * w;
-            }
-            has_[b] = 2;
-            out.push_back({b, v});
-        }
-    }
-    for (size_t b = 0; b < nb; ++b)
-        if (has_[b] == 1) out.push_back({uint16_t(b), blendA_[b]});
+    forEachWrite([&out](uint16_t binding, const AnimValue& value) { out.push_back({binding, value}); });
 }
 
 } // namespace sf

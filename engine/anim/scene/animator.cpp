@@ -1,12 +1,14 @@
 #include <sf/anim/animation_system.hpp>
 #include <sf/anim/anim_loader.hpp>
 #include <sf/anim/animator.hpp>
+#include <sf/anim/euler_rotation.hpp>
 #include <sf/core/assets.hpp>
 #include <sf/core/object.hpp>
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace sf {
 
@@ -40,13 +42,13 @@ AnimControllerPtr loadAnimController(AssetRegistry& assets, std::string_view nam
 
 // ---------------------------------------------------------------------------------------------
 
-ControllerInstance* Animator::instance() const {
+ControllerInstance* Animator::loadInstance() const {
     if (controller.empty()) {
         instance_.reset();
         loadedName_.clear();
         return nullptr;
     }
-    if (instance_ && loadedName_ == controller) return instance_.get();
+    if (instance_ && loadedName_ == controller) return &*instance_;
     if (loadFailed_ && loadedName_ == controller) return nullptr;
     loadedName_ = controller;
     std::string error;
@@ -58,9 +60,9 @@ ControllerInstance* Animator::instance() const {
         return nullptr;
     }
     loadFailed_ = false;
-    instance_ = std::make_unique<ControllerInstance>(std::move(c));
+    instance_.emplace(std::move(c));
     const_cast<Animator*>(this)->bound_ = false;
-    return instance_.get();
+    return &*instance_;
 }
 
 void Animator::onCreate() {
@@ -69,6 +71,19 @@ void Animator::onCreate() {
         log::warn("Animator on '{}': this world has no AnimationSystem, so it will not play "
                   "(add world.addSystem<AnimationSystem>())",
                   object().path());
+    enlist();
+}
+
+void Animator::onEnable() { enlist(); }
+
+void Animator::onDestroy() {
+    if (system_) system_->unlist(*this);
+    system_ = nullptr;
+}
+
+void Animator::enlist() {
+    if (system_) return;
+    if (AnimationSystem* sys = world().system<AnimationSystem>()) sys->enlist(*this);
 }
 
 bool Animator::setBool(std::string_view n, bool v) {
@@ -125,56 +140,89 @@ void Animator::bind() {
     const AnimController& c = instance_->controller();
     const AnimationSystem* sys = world().system<AnimationSystem>();
     targets_.assign(c.bindings.size(), Target{});
+    transformsOnly_ = true;
     for (size_t i = 0; i < c.bindings.size(); ++i) {
         const AnimBinding& b = c.bindings[i];
+        Target& t = targets_[i];
+        t.kind = b.kind;
+        if (b.kind == AnimPropertyKind::Named) transformsOnly_ = false;
         Object* o = b.path.empty() ? &object() : object().findChild(b.path);
         if (!o) {
             log::warn("Animator on '{}': controller '{}' animates '{}' of '{}', but there is no such child; skipped",
                       object().path(), c.name, b.property, b.path);
             continue;
         }
-        Target& t = targets_[i];
-        t.object = o->ref();
+        t.index = o->slotIndex();
+        t.generation = o->slotGeneration();
         t.present = true;
-        if (b.kind == AnimPropertyKind::Named && b.property != "active")
-            t.named = sys ? sys->namedApplier(b.property) : nullptr;
+        if (b.kind == AnimPropertyKind::Named) {
+            if (b.property == "active")
+                t.active = true; // built in
+            else
+                t.named = sys ? sys->namedApplier(b.property) : nullptr;
+        }
     }
     bound_ = true;
 }
+
+namespace {
+template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+} // namespace
 
 void Animator::step(float dt) {
     ControllerInstance* c = instance();
     if (!c) return;
     c->update(dt * std::max(0.0f, speed));
-    applyPose();
+    apply(*c);
 }
 
 void Animator::applyPose() {
-    ControllerInstance* c = instance();
-    if (!c) return;
-    if (!bound_) bind();
-    writes_.clear();
-    c->evaluate(writes_);
-    const auto& bindings = c->controller().bindings;
-    for (const PropertyWrite& w : writes_) {
-        const Target& t = targets_[w.binding];
-        if (!t.present) continue;
-        Object* o = t.object.get();
-        if (!o) continue;
-        switch (bindings[w.binding].kind) {
-        case AnimPropertyKind::LocalPosition: o->transform().setLocalPosition(w.value.vec3()); break;
-        case AnimPropertyKind::LocalRotation: o->transform().setLocalRotation(fromEuler(w.value.vec3())); break;
-        case AnimPropertyKind::LocalScale: o->transform().setLocalScale(w.value.vec3()); break;
-        case AnimPropertyKind::Named:
-            if (t.named) {
-                (*t.named)(*o, w.value);
-            } else if (bindings[w.binding].property == "active") {
-                bool on = w.value.scalar() > 0.5f;
-                if (o->activeSelf() != on) o->setActive(on);
-            }
+    if (ControllerInstance* c = instance()) apply(*c);
+}
+
+void Animator::write(Target& t, const AnimValue& value) {
+    if (!t.present) return;
+    Object* o = world().objectAt(t.index, t.generation);
+    if (!o) return;
+    switch (t.kind) {
+    case AnimPropertyKind::LocalPosition: o->transform().setLocalPosition(value.vec3()); break;
+    case AnimPropertyKind::LocalRotation: {
+        Transform& tr = o->transform();
+        const Vec3 e = value.vec3();
+        if (t.written && sameBits(e, t.lastEuler)) {
+            if (!sameBits(tr.localRotation(), t.lastStored)) tr.setLocalRotation(t.lastRaw);
             break;
         }
+        t.lastEuler = e;
+        t.lastRaw = eulerRotation(e);
+        tr.setLocalRotation(t.lastRaw);
+        t.lastStored = tr.localRotation();
+        t.written = true;
+        break;
     }
+    case AnimPropertyKind::LocalScale: o->transform().setLocalScale(value.vec3()); break;
+    case AnimPropertyKind::Named:
+        if (t.named) {
+            (*t.named)(*o, value);
+        } else if (t.active) {
+            bool on = value.scalar() > 0.5f;
+            if (o->activeSelf() != on) o->setActive(on);
+        }
+        break;
+    }
+}
+
+void Animator::apply(ControllerInstance& c) {
+    if (!bound_) bind();
+    if (transformsOnly_) {
+        // Writes to transforms cannot reach the instance: apply each as it is evaluated.
+        c.forEachWrite([this](uint16_t binding, const AnimValue& value) { write(targets_[binding], value); });
+        return;
+    }
+    // Named values run other modules' code, which might drive this animator: evaluate first.
+    writes_.clear();
+    c.evaluate(writes_);
+    for (const PropertyWrite& pw : writes_) write(targets_[pw.binding], pw.value);
 }
 
 SF_COMPONENT(Animator, "Plays an animation controller on this object and its children",
@@ -183,7 +231,29 @@ SF_COMPONENT(Animator, "Plays an animation controller on this object and its chi
 
 // ---------------------------------------------------------------------------------------------
 
-void AnimationSystem::onAdded() { registerAnimationLoaders(world().assets()); }
+void AnimationSystem::onAdded() {
+    registerAnimationLoaders(world().assets());
+    // Animators already alive (a system added after them); later ones enlist themselves.
+    for (Animator* a : world().findComponents<Animator>()) a->enlist();
+}
+
+void AnimationSystem::enlist(Animator& a) {
+    a.system_ = this;
+    const std::uint64_t serial = a.serial();
+    if (animators_.empty() || animators_.back()->serial() < serial) {
+        animators_.push_back(&a);
+        return;
+    }
+    auto it = std::lower_bound(animators_.begin(), animators_.end(), serial,
+                               [](const Animator* x, std::uint64_t s) { return x->serial() < s; });
+    animators_.insert(it, &a);
+}
+
+void AnimationSystem::unlist(Animator& a) {
+    auto it = std::lower_bound(animators_.begin(), animators_.end(), a.serial(),
+                               [](const Animator* x, std::uint64_t s) { return x->serial() < s; });
+    if (it != animators_.end() && *it == &a) animators_.erase(it);
+}
 
 void AnimationSystem::setNamedApplier(const std::string& property, NamedApplier applier) {
     appliers_[property] = std::move(applier);
@@ -197,7 +267,12 @@ const AnimationSystem::NamedApplier* AnimationSystem::namedApplier(const std::st
 void AnimationSystem::onAnimation() {
     const float dt = world().time().deltaTime;
     lastStepped_ = 0;
-    for (Animator* a : world().findComponents<Animator>()) {
+    // The list of the pass is taken first, as a search of the world would give it: animators on
+    // objects active in the hierarchy, enabled or not. Each is stepped if live at its turn.
+    pass_.clear();
+    for (Animator* a : animators_)
+        if (a->live() || (!a->destroyed() && a->object().activeInHierarchy())) pass_.push_back(a);
+    for (Animator* a : pass_) {
         if (!a->live()) continue;
         a->step(dt);
         ++lastStepped_;

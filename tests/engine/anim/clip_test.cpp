@@ -1,5 +1,7 @@
 #include "anim_test_util.hpp"
 
+#include <limits>
+
 namespace sf {
 namespace {
 
@@ -76,6 +78,31 @@ TEST(Clip, SamplingHoldsTheEndsAndStepsWhenAsked) {
     for (const Case& c : cases) {
         t.interp = c.interp;
         EXPECT_FLOAT_EQ(t.sample(c.time).scalar(), c.value) << int(c.interp) << " at " << c.time;
+    }
+}
+
+TEST(Clip, ShortAndLongTracksFindTheSameSegment) {
+    // Tracks of a few keys are scanned, long ones searched: both must pick the segment that
+    // starts at or before the time, also across repeated key times.
+    for (int n : {2, 3, 5, 16, 17, 40}) {
+        AnimTrack t;
+        t.components = 1;
+        for (int k = 0; k < n; ++k) {
+            const float time = float((k + 1) / 2) * 0.25f; // 0, then pairs: 0.25, 0.25, 0.5, 0.5, ...
+            t.keys.push_back({time, {{float(k * k), 0, 0, 0}, 1}});
+        }
+        for (size_t k = 0; k + 1 < t.keys.size(); ++k) {
+            const AnimKey& lo = t.keys[k];
+            const AnimKey& hi = t.keys[k + 1];
+            if (!(hi.time > lo.time)) continue;
+            const float mid = (lo.time + hi.time) / 2;
+            const float want = lo.value.v[0] + (hi.value.v[0] - lo.value.v[0]) * ((mid - lo.time) / (hi.time - lo.time));
+            EXPECT_EQ(t.sample(mid).scalar(), want) << n << " keys, between keys " << k << " and " << k + 1;
+            t.interp = AnimInterp::Step;
+            EXPECT_EQ(t.sample(lo.time).scalar(), lo.value.v[0]) << n << " keys, at key " << k;
+            t.interp = AnimInterp::Linear;
+        }
+        EXPECT_EQ(t.sample(std::numeric_limits<float>::quiet_NaN()).count, 1) << "a time that is not a number is harmless";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sf {
 
@@ -29,8 +30,18 @@ public:
     std::size_t lastStepped() const { return lastStepped_; }
 
 private:
+    friend class Animator;
+    /// Animator list, kept as animators come and go instead of searched for every frame.
+    void enlist(Animator& a);
+    void unlist(Animator& a);
+
     std::map<std::string, NamedApplier, std::less<>> appliers_;
     std::size_t lastStepped_ = 0;
+    /// Every animator of the world that came to life and is not destroyed, in creation order.
+    std::vector<Animator*> animators_;
+    /// The animators one pass steps: those live, or on an object active in the hierarchy, at
+    /// its start (so a step that shows another animator's object steps it from the next frame).
+    std::vector<Animator*> pass_;
 };
 
 } // namespace sf

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,11 @@ public:
     bool play(std::string_view state, float normalizedTime = 0);
 
     /// The playing instance, loading the controller on first use; null when it does not load.
-    ControllerInstance* instance() const;
+    ControllerInstance* instance() const {
+        if (instance_ && loadedName_ == controller) [[likely]]
+            return &*instance_;
+        return loadInstance();
+    }
     /// Advances by `dt` game seconds (× speed) and applies the pose. Called by AnimationSystem;
     /// tests may call it directly.
     void step(float dt);
@@ -74,19 +79,47 @@ public:
     void applyPose();
 
     void onCreate() override;
+    void onEnable() override;
+    void onDestroy() override;
 
 private:
+    friend class AnimationSystem;
+    ControllerInstance* loadInstance() const;
     void bind();
-    mutable std::unique_ptr<ControllerInstance> instance_;
+    void apply(ControllerInstance& c);
+    /// Joins the world's AnimationSystem's list once (on create, and on each enable in case the
+    /// system was added after this animator came to life).
+    void enlist();
+
+    // The playing instance lives inside the animator: the soldiers' code reads and writes its
+    // parameters every step, and the system steps it every frame, with no pointer to chase.
+    mutable std::optional<ControllerInstance> instance_;
     mutable std::string loadedName_;
     mutable bool loadFailed_ = false;
+    /// One per binding of the controller: where its values go, and what was written last.
     struct Target {
-        ObjectRef object;
+        // The object, found by the world's slot table on each write (the generation check makes
+        // a destroyed part read as absent, as an ObjectRef would).
+        std::uint32_t index = 0;
+        std::uint32_t generation = 0;
         const std::function<void(Object&, const AnimValue&)>* named = nullptr;
+        AnimPropertyKind kind = AnimPropertyKind::Named;
         bool present = false;
+        bool active = false; ///< the "active" named value
+        // Rotation writes: the Euler angles last written, the quaternion made of them and what the
+        // transform held after the write. A write of the same angles onto a transform that still
+        // holds that value changes nothing and is skipped (held poses); any other write is made
+        // as the plain path makes it, so the bits are always those of the plain path.
+        bool written = false;
+        Vec3 lastEuler{0, 0, 0};
+        Quat lastRaw{1, 0, 0, 0};
+        Quat lastStored{1, 0, 0, 0};
     };
+    void write(Target& t, const AnimValue& value);
     std::vector<Target> targets_;
     bool bound_ = false;
+    bool transformsOnly_ = true; ///< no binding is a named value
+    AnimationSystem* system_ = nullptr; ///< the system whose list holds this animator
     std::vector<PropertyWrite> writes_;
 };
 

@@ -4,6 +4,8 @@
 // Animator component owns one and applies what evaluate() writes.
 #include <sf/anim/anim_controller.hpp>
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +64,9 @@ public:
     /// clip keys. During a crossfade a binding keyed by both states is blended; one keyed by
     /// one of them alone takes that state's value.
     void evaluate(std::vector<PropertyWrite>& out) const;
+    /// The same writes as evaluate(), in the same order, handed to `write(binding, value)` as
+    /// they are made (no list). `write` must not change this instance.
+    template <class F> void forEachWrite(F&& write) const;
 
 private:
     int param(std::string_view name, AnimParamType type) const;
@@ -70,8 +75,19 @@ private:
     void take(const AnimTransition& t);
     float speedOf(int state) const;
 
+    // One value per parameter (bools and triggers 0/1), inside the instance for the usual few
+    // parameters (read by name every step by the soldiers' code: no extra cache miss), in
+    // moreValues_ when the controller has more than kInlineParams.
+    static constexpr size_t kInlineParams = 8;
+    float* values() { return paramCount_ <= kInlineParams ? inlineValues_.data() : moreValues_.data(); }
+    const float* values() const {
+        return paramCount_ <= kInlineParams ? inlineValues_.data() : moreValues_.data();
+    }
+
     AnimControllerPtr controller_;
-    std::vector<float> values_; // one per parameter; bools and triggers 0/1
+    size_t paramCount_ = 0;
+    std::array<float, kInlineParams> inlineValues_{};
+    std::vector<float> moreValues_;
     int state_ = 0;
     float time_ = 0;
     bool justEntered_ = true; // exit time counts from before the state's start
@@ -83,5 +99,45 @@ private:
     mutable std::vector<AnimValue> blendA_;
     mutable std::vector<uint8_t> has_;
 };
+
+template <class F> void ControllerInstance::forEachWrite(F&& write) const {
+    const AnimStateDef& cur = controller_->states[size_t(state_)];
+    if (fromState_ < 0) {
+        if (!cur.clip) return;
+        const float t = cur.clip->localTime(time_);
+        const auto& tracks = cur.clip->tracks;
+        for (size_t i = 0; i < tracks.size(); ++i) write(cur.trackBindings[i], tracks[i].sample(t));
+        return;
+    }
+    // Crossfade: the fading state's values first, then the current state's blended over them.
+    const AnimStateDef& from = controller_->states[size_t(fromState_)];
+    const float w = std::clamp(fadeElapsed_ / fadeDuration_, 0.0f, 1.0f);
+    const size_t nb = controller_->bindings.size();
+    blendA_.resize(nb);
+    has_.assign(nb, 0);
+    if (from.clip) {
+        const float t = from.clip->localTime(fromTime_);
+        for (size_t i = 0; i < from.clip->tracks.size(); ++i) {
+            uint16_t b = from.trackBindings[i];
+            blendA_[b] = from.clip->tracks[i].sample(t);
+            has_[b] = 1;
+        }
+    }
+    if (cur.clip) {
+        const float t = cur.clip->localTime(time_);
+        for (size_t i = 0; i < cur.clip->tracks.size(); ++i) {
+            uint16_t b = cur.trackBindings[i];
+            AnimValue v = cur.clip->tracks[i].sample(t);
+            if (has_[b]) {
+                for (int c = 0; c < v.count; ++c)
+                    v.v[size_t(c)] = blendA_[b].v[size_t(c)] + (v.v[size_t(c)] - blendA_[b].v[size_t(c)]) * w;
+            }
+            has_[b] = 2;
+            write(b, static_cast<const AnimValue&>(v));
+        }
+    }
+    for (size_t b = 0; b < nb; ++b)
+        if (has_[b] == 1) write(uint16_t(b), static_cast<const AnimValue&>(blendA_[b]));
+}
 
 } // namespace sf
