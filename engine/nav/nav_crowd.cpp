@@ -43,32 +43,33 @@ const char* toString(NavAvoidance a) {
     return "?";
 }
 
+// Fields read in every step by the loops over all slots come first (the id check, the pose and
+// the speed cap share the first cache line); the owner's name, read only by log lines, is last.
 struct NavCrowd::Slot {
     std::uint32_t generation = 0;
+    int crowdIndex = -1;         // library agent index while on the mesh, else -1
     bool alive = false;
-    std::string owner;
-    NavAgentParams params;
     bool enabled = false;
     bool stopped = false;
-    int crowdIndex = -1;         // library agent index while on the mesh, else -1
-    Vec3 position{};
-    Vec3 velocity{};
-    float yaw = 0;
-    float appliedMaxSpeed = -1;  // speed cap last handed to the library
-
     bool hasDestination = false;
-    Vec3 requested{};            // last destination asked for, before snapping
-    NavPoint wanted;             // snapped destination
     bool dirty = false;          // wanted changed since it was last handed to the crowd
     bool queued = false;         // waiting in planQueue for a full path
-    NavPoint planned;            // the destination the current path leads to
     bool hasPlanned = false;
     bool partial = false;        // the current path ends short of `planned` (unreachable)
-    float slid = 0;              // m the destination slid since the path was planned
-
+    Vec3 position{};
+    float yaw = 0;
+    float appliedMaxSpeed = -1;  // speed cap last handed to the library
     float remaining = 0;
     bool hasPath = false;
     bool pathPending = false;
+    Vec3 velocity{};
+    NavAgentParams params;
+
+    Vec3 requested{};            // last destination asked for, before snapping
+    NavPoint wanted;             // snapped destination
+    NavPoint planned;            // the destination the current path leads to
+    float slid = 0;              // m the destination slid since the path was planned
+    std::string owner;
 };
 
 NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& config)
@@ -515,6 +516,31 @@ std::optional<NavAgentState> NavCrowd::state(NavAgentId id) const {
     st.enabled = s->enabled;
     st.onMesh = s->crowdIndex >= 0;
     return st;
+}
+
+bool NavCrowd::pose(NavAgentId id, Vec3& position, float& facingYaw) const {
+    const Slot* s = slot(id);
+    if (!s || s->crowdIndex < 0) return false;
+    position = s->position;
+    facingYaw = s->yaw;
+    return true;
+}
+
+void NavCrowd::poses(const NavAgentId* ids, std::size_t count, NavAgentPose* out) const {
+    constexpr std::size_t kAhead = 8;  // slots read ahead: enough to hide a memory load behind the copies
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count && ids[i + kAhead].index < slots_.size())
+            __builtin_prefetch(&slots_[ids[i + kAhead].index]);
+        NavAgentPose& p = out[i];
+        const Slot* s = slot(ids[i]);
+        if (s && s->crowdIndex >= 0) {
+            p.position = s->position;
+            p.facingYaw = s->yaw;
+            p.onMesh = true;
+        } else {
+            p = NavAgentPose{};
+        }
+    }
 }
 
 void NavCrowd::step(float dt) {

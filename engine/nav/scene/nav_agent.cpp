@@ -4,6 +4,8 @@
 #include <sf/log.hpp>
 #include <sf/nav/nav_system.hpp>
 
+#include <cstring>
+
 namespace sf {
 
 SF_COMPONENT(NavAgent, "Navigation agent: walks its object on the navigation mesh",
@@ -26,6 +28,16 @@ NavAgentParams NavAgent::params() const {
     p.angularSpeed = angularSpeed;
     p.stoppingDistance = stoppingDistance;
     return p;
+}
+
+const Vec3& NavAgent::eulerOf(const Quat& rotation) {
+    // Bitwise, not ==: +0 and -0 (or two NaNs) must not share a cached answer they would not give.
+    if (!seenValid_ || std::memcmp(&rotation, &seenRotation_, sizeof(Quat)) != 0) {
+        seenRotation_ = rotation;
+        seenEuler_ = toEuler(rotation);
+        seenValid_ = true;
+    }
+    return seenEuler_;
 }
 
 void NavAgent::onEnable() {

@@ -179,38 +179,69 @@ void NavSystem::syncParams(NavAgent& a) {
     const NavAgentParams& q = a.applied_;
     if (p.radius != q.radius || p.height != q.height || p.speed != q.speed || p.acceleration != q.acceleration ||
         p.angularSpeed != q.angularSpeed || p.stoppingDistance != q.stoppingDistance) {
-        crowd_->setParams(a.id_, p);
-        a.applied_ = p;
+        if (crowd_->setParams(a.id_, p)) a.applied_ = p;
     }
 }
 
+namespace {
+
+// The object's pose: its transform and, on the next line, the parent pointer that every world
+// position or rotation read looks at.
+void prefetchTransform(const Transform& t) {
+    __builtin_prefetch(&t);
+    __builtin_prefetch(reinterpret_cast<const char*>(&t) + 64);
+}
+
+} // namespace
+
 void NavSystem::onFixedStep() {
     if (!crowd_) return;
+    // A battle's soldiers are scattered in memory and rarely in the cache when navigation runs, so
+    // both passes are tight loops that read ahead: agents 16 ahead, their objects 8 ahead. An
+    // agent of an older crowd (epoch) is skipped; a stale id of this crowd is refused by the
+    // crowd's own calls, which changes nothing here.
+    constexpr std::size_t kAgentsAhead = 16, kObjectsAhead = 8;
+    //
     // Before: settings changed by behaviours this step, and turns given to the objects (an
     // attacking soldier looks at its target) become the agents' facing.
-    for (NavAgent* a : agents_) {
-        if (!inCrowd(*a)) continue;
-        syncParams(*a);
-        if (a->updateRotation) {
-            const float yaw = yawOf(a->transform());
-            if (std::fabs(deltaAngle(yaw, a->writtenYaw_)) > kYawEpsilon) {
-                crowd_->setFacing(a->id_, yaw);
-                a->writtenYaw_ = yaw;
-            }
+    stepAgents_.clear();
+    stepIds_.clear();
+    const std::size_t n = agents_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAgentsAhead < n) {
+            __builtin_prefetch(agents_[i + kAgentsAhead]);
+            __builtin_prefetch(reinterpret_cast<const char*>(agents_[i + kAgentsAhead]) + 64);
         }
+        if (i + kObjectsAhead < n) prefetchTransform(agents_[i + kObjectsAhead]->transform());
+        NavAgent* a = agents_[i];
+        if (a->epoch_ != epoch_ || !a->id_.valid()) continue;
+        syncParams(*a);
+        Transform& t = a->transform();
+        if (a->updateRotation) {
+            const float yaw = a->eulerOf(t.rotation()).y;
+            if (std::fabs(deltaAngle(yaw, a->writtenYaw_)) > kYawEpsilon && crowd_->setFacing(a->id_, yaw))
+                a->writtenYaw_ = yaw;
+        }
+        stepAgents_.push_back({a, &t, a->baseOffset, a->writtenYaw_, a->updatePosition, a->updateRotation});
+        stepIds_.push_back(a->id_);
     }
     crowd_->step(world().time().fixedDeltaTime);
-    for (NavAgent* a : agents_) {
-        if (!inCrowd(*a)) continue;
-        const auto s = crowd_->state(a->id_);
-        if (!s || !s->onMesh) continue;
-        Transform& t = a->transform();
-        if (a->updatePosition) t.setPosition(s->position + Vec3(0, a->baseOffset, 0));
-        if (a->updateRotation && std::fabs(deltaAngle(a->writtenYaw_, s->facingYaw)) > kYawEpsilon) {
-            Vec3 e = toEuler(t.rotation());
-            e.y = s->facingYaw;
+    // After: positions (plus baseOffset) and changed facings to the objects.
+    const std::size_t m = stepAgents_.size();
+    stepPoses_.resize(m);
+    crowd_->poses(stepIds_.data(), m, stepPoses_.data());
+    for (std::size_t i = 0; i < m; ++i) {
+        if (i + kObjectsAhead < m) prefetchTransform(*stepAgents_[i + kObjectsAhead].transform);
+        const NavAgentPose& p = stepPoses_[i];
+        if (!p.onMesh) continue;  // stale, or off the mesh
+        const StepAgent& sa = stepAgents_[i];
+        Transform& t = *sa.transform;
+        if (sa.updatePosition) t.setPosition(p.position + Vec3(0, sa.baseOffset, 0));
+        if (sa.updateRotation && std::fabs(deltaAngle(sa.writtenYaw, p.facingYaw)) > kYawEpsilon) {
+            Vec3 e = sa.agent->eulerOf(t.rotation());
+            e.y = p.facingYaw;
             t.setRotation(fromEuler(e));
-            a->writtenYaw_ = s->facingYaw;
+            sa.agent->writtenYaw_ = p.facingYaw;
         }
     }
 }

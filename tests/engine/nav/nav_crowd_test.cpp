@@ -317,6 +317,54 @@ TEST_F(NavCrowdTest, IdsAreGenerationChecked) {
     EXPECT_FALSE(crowd.contains(NavAgentId{}));
 }
 
+// The bulk read the scene layer copies objects from must say what state() says, for agents in
+// every condition and after every kind of call that moves or turns them.
+TEST_F(NavCrowdTest, PosesAgreeWithStatesForEveryKindOfAgent) {
+    LogCapture log;  // the agent off the mesh writes one line
+    NavCrowd crowd = makeCrowd();
+    const NavAgentId walker = crowd.add({-10, 0, 0}, {}, "walker", true, 45);
+    const NavAgentId standing = crowd.add({5, 0, 5}, {}, "standing", true, 300);
+    const NavAgentId off = crowd.add({0, 0, 0}, {}, "off", false);
+    const NavAgentId lost = crowd.add({0, 0, 500}, {}, "far off the mesh");
+    const NavAgentId removed = crowd.add({3, 0, 3}, {}, "removed");
+    ASSERT_TRUE(crowd.remove(removed));
+    crowd.setDestination(walker, {10, 0, 4});
+    const std::vector<NavAgentId> ids{walker, standing, off, lost, removed, NavAgentId{}, walker};
+    auto expectAgree = [&](const char* when) {
+        std::vector<NavAgentPose> poses(ids.size(), NavAgentPose{Vec3(7), 7, true});
+        crowd.poses(ids.data(), ids.size(), poses.data());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << when << ", agent " << i);
+            const auto s = crowd.state(ids[i]);
+            const bool onMesh = s && s->onMesh;
+            EXPECT_EQ(poses[i].onMesh, onMesh);
+            Vec3 position(-1);
+            float yaw = -1;
+            EXPECT_EQ(crowd.pose(ids[i], position, yaw), onMesh);
+            if (!onMesh) {
+                EXPECT_EQ(poses[i].position, Vec3(0));
+                EXPECT_EQ(poses[i].facingYaw, 0.0f);
+                EXPECT_EQ(position, Vec3(-1)) << "left alone";
+                continue;
+            }
+            EXPECT_EQ(poses[i].position, s->position);
+            EXPECT_EQ(poses[i].facingYaw, s->facingYaw);
+            EXPECT_EQ(position, s->position);
+            EXPECT_EQ(yaw, s->facingYaw);
+        }
+    };
+    expectAgree("added");
+    for (int i = 0; i < 30; ++i) crowd.step(kDt);
+    expectAgree("walking");
+    crowd.setFacing(standing, 123);
+    crowd.warp(walker, {-4, 0, -4});
+    crowd.enable(off, {2, 0, -2});
+    expectAgree("turned, warped, switched on");
+    crowd.step(kDt);
+    crowd.disable(walker);
+    expectAgree("switched off");
+}
+
 TEST_F(NavCrowdTest, FullCrowdRefusesWithALogLine) {
     LogCapture log;
     NavCrowdConfig cfg;

@@ -109,6 +109,33 @@ TEST_F(NavSceneTest, AgentsWalkTheirObjectsAroundTheObstacleAndFaceAlongTheirVel
     EXPECT_NEAR(pa.y, 0.9f, 0.25f) << "stands baseOffset above the ground";
 }
 
+// The system keeps the Euler angles of the rotation it last read; every change of the object's
+// rotation, also back to an earlier one, must reach the agent's facing, and a standing agent
+// must leave the rotation it was given alone.
+TEST_F(NavSceneTest, TurnsGivenToTheObjectBecomeTheFacingAndStay) {
+    struct Case {
+        float yaw;
+        Vec3 extra;  // pitch and roll besides the turn: kept by the facing's write-back
+    };
+    const Case cases[] = {{30, {}}, {100, {}}, {30, {}}, {359.5f, {}}, {0, {}}, {30, {}}, {200, {10, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw);
+        const Quat q = fromEuler({c.extra.x, c.yaw, c.extra.z});
+        a->transform().setRotation(q);
+        host->runFrames(1, kFrame);
+        EXPECT_NEAR(std::fabs(deltaAngle(agent(a).state()->facingYaw, c.yaw)), 0.0f, 1e-3f);
+        EXPECT_EQ(a->transform().rotation(), glm::normalize(q)) << "a standing agent does not turn its object";
+    }
+    // Walking, the agent turns its object along the velocity (towards +x: 90 degrees) and keeps
+    // its pitch.
+    agent(a).setDestination(a->transform().position() + Vec3(6, 0, 0));
+    agent(a).angularSpeed = 720;
+    host->runFrames(40, kFrame);
+    const Vec3 e = a->transform().eulerAngles();
+    EXPECT_NEAR(std::fabs(deltaAngle(e.y, 90)), 0.0f, 5.0f);
+    EXPECT_NEAR(std::fabs(deltaAngle(e.x, 10)), 0.0f, 0.01f);
+}
+
 TEST_F(NavSceneTest, SwitchedOffAgentStandsStillAndContinuesFromWhereItsObjectWasPut) {
     NavAgent& w = agent(a);
     w.setDestination({12, 0, 8});

@@ -78,6 +78,14 @@ private:
     bool stopped_ = false;
     bool warnedNoSystem_ = false;
     float writtenYaw_ = 0;              // the facing last written to the object
+    // The object's world rotation as last read and its Euler angles: turning a quaternion into
+    // angles (two arc tangents and an arc sine) for every agent in every step costs more than the
+    // rest of the copy, and most objects' rotations do not change from one step to the next.
+    Quat seenRotation_{1, 0, 0, 0};
+    Vec3 seenEuler_{};
+    bool seenValid_ = false;
+    /// toEuler(rotation), from the cache while `rotation` is bit for bit the one last seen.
+    const Vec3& eulerOf(const Quat& rotation);
 };
 
 } // namespace sf

@@ -123,6 +123,13 @@ struct NavAgentState {
     bool onMesh = false;        // switched on and placed on the mesh: moved by the crowd
 };
 
+/// Where an agent stands and faces (NavCrowd::poses).
+struct NavAgentPose {
+    Vec3 position{};        // m, on the mesh
+    float facingYaw = 0;    // degrees in [0, 360)
+    bool onMesh = false;    // false: a stale id or an agent off the mesh (position and facing are zero)
+};
+
 /// Running totals, for tests and benchmarks.
 struct NavCrowdStats {
     std::uint64_t plans = 0;    // full path searches
@@ -183,6 +190,14 @@ public:
     /// The agent's state after the last step (or since the last call that changed it); nullopt for
     /// a stale id.
     std::optional<NavAgentState> state(NavAgentId id) const;
+    /// Where an agent on the mesh stands and faces after the last step (what the scene layer
+    /// copies to its objects every step, without building a whole NavAgentState). False, with the
+    /// outputs left alone, for a stale id or an agent off the mesh.
+    bool pose(NavAgentId id, Vec3& position, float& facingYaw) const;
+    /// pose() of `count` agents at once, reading ahead (a soldier's slot is rarely in the cache
+    /// when a battle's thousands are copied). out[i].onMesh is false for a stale id or an agent
+    /// off the mesh; its other fields are then zero.
+    void poses(const NavAgentId* ids, std::size_t count, NavAgentPose* out) const;
     /// The agent's owner name ("" for a stale id).
     const std::string& owner(NavAgentId id) const;
 

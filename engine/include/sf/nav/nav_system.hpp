@@ -24,6 +24,7 @@
 namespace sf {
 
 class NavAgent;
+class Transform;
 
 class NavSystem final : public System {
 public:
@@ -61,6 +62,20 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     std::uint64_t epoch_ = 1;          // bumped with every crowd; agents' ids carry the epoch
     std::vector<NavAgent*> agents_;    // live agents in the order they came alive
+
+    // One fixed step's copy of what the write-back after the crowd's step needs, gathered by the
+    // pass before it (nothing runs between the two), so that the write-back never visits the agents.
+    struct StepAgent {
+        NavAgent* agent;
+        Transform* transform;
+        float baseOffset;
+        float writtenYaw;
+        bool updatePosition;
+        bool updateRotation;
+    };
+    std::vector<StepAgent> stepAgents_;
+    std::vector<NavAgentId> stepIds_;
+    std::vector<NavAgentPose> stepPoses_;
     NavBakeResult bake_;
     std::uint64_t cachedHash_ = 0;
     NavBakeConfig cachedConfig_;
