@@ -88,8 +88,9 @@ void Unit::onFixedStep() {
     // through this step's own changes (nothing else writes it meanwhile).
     bool fighting = attacking();
     if (sf::ParticleEmitter* dust = dustEffect.get()) {
-        if (!fighting && !dust->isPlaying()) dust->play();
-        if (dust->isPlaying() && fighting) dust->stop();
+        const bool playing = dust->isPlaying();
+        if (!fighting && !playing) dust->play();
+        if (fighting && playing) dust->stop();
     }
 
     // 5.
