@@ -1,10 +1,16 @@
 // Physics costs at battle scale: downward ray casts onto the ground among standing soldiers, and
-// one fixed step with falling ragdolls beside many kinematic soldier capsules.
+// one fixed step with falling ragdolls beside many kinematic soldier capsules. The cases marked
+// "against the plain path" run the same scene twice, with the fast stepping paths and with the
+// library's plain ones (step_options.hpp), and report both and their ratio.
+#include "step_options.hpp"
+
 #include <sf/physics/physics_world.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,6 +129,146 @@ void BM_StepRagdollsBesideSoldiersInDefaultLayer(benchmark::State& s) { stepBenc
 BENCHMARK(BM_StepRagdollsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRagdollsBesideSoldiers)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRagdollsBesideSoldiersInDefaultLayer)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// --- against the plain path ------------------------------------------------------------------
+
+double secondsOf(auto&& work) {
+    auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::unique_ptr<PhysicsWorld> makeWorld(bool fast) {
+    detail::StepOptions saved = detail::stepOptions();
+    detail::stepOptions() = fast ? detail::StepOptions{} : detail::StepOptions{false, false, false};
+    auto w = std::make_unique<PhysicsWorld>();
+    detail::stepOptions() = saved;
+    return w;
+}
+
+// A battle's step: `capsules` soldiers of which `movingPercent` walk (the walkers change every 50
+// steps, so some stop and others start), 20 ragdolls falling among them (re-dropped every 100
+// steps, outside the timing).
+struct BattleScene {
+    std::unique_ptr<PhysicsWorld> w;
+    std::vector<BodyId> soldiers;
+    std::vector<RagdollInstance> ragdolls;
+    int frame = 0;
+    int movingPercent;
+
+    BattleScene(bool fast, int capsules, int moving) : w(makeWorld(fast)), movingPercent(moving) {
+        addGround(*w);
+        soldiers = addSoldiers(*w, capsules, true);
+        drop();
+    }
+    void drop() {
+        for (auto& r : ragdolls) w->destroyRagdoll(r);
+        ragdolls.clear();
+        RagdollDef def = humanoidRagdoll();
+        for (int i = 0; i < 20; ++i) {
+            Vec3 p{-45 + 4.5f * float(i % 20) + 0.8f, 1.0f + 0.1f * float(i % 3), -40 + 4.0f * float(i / 20) + 0.8f};
+            ragdolls.push_back(w->instantiateRagdoll(def, p, fromEuler({70, float(i) * 37, 0})).value);
+        }
+    }
+    void walk() {
+        const std::size_t every = std::size_t(100 / movingPercent);
+        const std::size_t shift = std::size_t(frame / 50);
+        float dz = (frame / 50) % 2 ? -0.02f : 0.02f;
+        for (std::size_t i = 0; i < soldiers.size(); ++i) {
+            if ((i + shift) % every != 0) continue;
+            Pose p = w->pose(soldiers[i]).value;
+            w->setPose(soldiers[i], p.position + Vec3(0.01f, 0, dz), p.rotation);
+        }
+    }
+};
+
+void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
+    const int capsules = int(state.range(0));
+    const int moving = int(state.range(1));
+    BattleScene fast(true, capsules, moving), plain(false, capsules, moving);
+    double fastSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        for (BattleScene* s : {&fast, &plain}) {
+            if (++s->frame % 100 == 0) s->drop();
+            s->walk();
+        }
+        const double f = secondsOf([&] { fast.w->step(); });
+        plainSeconds += secondsOf([&] { plain.w->step(); });
+        fastSeconds += f;
+        state.SetIterationTime(f);
+    }
+    const double n = double(state.iterations());
+    state.counters["fast_ms"] = fastSeconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
+}
+BENCHMARK(BM_StepSoldiersAgainstPlainPath)
+    ->ArgNames({"capsules", "moving_percent"})
+    ->Args({4000, 10})
+    ->Args({4000, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Placement: `capsules` standing soldiers added one at a time with a downward ray after each (the
+// placement grid's ground probe), then all of them start walking (each becomes kinematic, which
+// re-adds it to the broad phase) and walk for 10 steps with rays among them.
+double placeAndWalk(bool fast, int capsules) {
+    auto w = makeWorld(fast);
+    return secondsOf([&] {
+        addGround(*w);
+        int side = 1;
+        while (side * side < capsules) ++side;
+        float spacing = 100.0f / float(side);
+        std::vector<BodyId> bodies;
+        for (int i = 0; i < capsules; ++i) {
+            Vec3 at{-50 + spacing * float(i % side), 0, -50 + spacing * float(i / side)};
+            BodyDef b;
+            b.type = BodyType::Static;
+            b.position = at;
+            bodies.push_back(w->createBody(b).value);
+            ColliderDef c;
+            c.shape = ShapeType::Capsule;
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0, 0.9f, 0};
+            c.group = kSoldier;
+            c.mask = kAllLayers & ~kGround & ~kSoldier;
+            w->createCollider(bodies.back(), c);
+            RayQuery q;
+            q.origin = at + Vec3(spacing * 0.5f, 50, 0);
+            q.direction = {0, -1, 0};
+            benchmark::DoNotOptimize(w->raycast(q));
+        }
+        for (BodyId b : bodies) w->setBodyType(b, BodyType::Kinematic);
+        for (int s = 0; s < 10; ++s) {
+            for (BodyId b : bodies) {
+                Pose p = w->pose(b).value;
+                w->setPose(b, p.position + Vec3(0, 0, 0.02f), p.rotation);
+            }
+            w->step();
+            RayQuery q;
+            q.origin = {float(s), 50, 0.5f};
+            q.direction = {0, -1, 0};
+            benchmark::DoNotOptimize(w->raycast(q));
+        }
+    });
+}
+
+void BM_PlacementAgainstPlainPath(benchmark::State& state) {
+    const int capsules = int(state.range(0));
+    double fastSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        const double f = placeAndWalk(true, capsules);
+        plainSeconds += placeAndWalk(false, capsules);
+        fastSeconds += f;
+        state.SetIterationTime(f);
+    }
+    const double n = double(state.iterations());
+    state.counters["fast_ms"] = fastSeconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
+}
+BENCHMARK(BM_PlacementAgainstPlainPath)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

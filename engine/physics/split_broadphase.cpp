@@ -38,12 +38,19 @@ bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
 
 } // namespace
 
-SplitBroadphase::SplitBroadphase() {
+SplitBroadphase::SplitBroadphase(bool leadFixtures) {
     void* f = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
     void* m = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
     fixtures_ = new (f) btDbvtBroadphase(&cache_);
     movers_ = new (m) btDbvtBroadphase(&cache_);
     movers_->m_gid = kMoverIds;
+    // A walking soldier leaves its fattened leaf (0.05 m all round) every second step or so, and
+    // each time the leaf is moved in the tree and searched against the other half. Leaves that
+    // reach ahead in the direction of the move (the library's prediction: half the body's size
+    // times this factor, about 0.2 m for a soldier) are left about four times less often. Only
+    // the candidate pairs change (a fixture pairs with triggers and dynamic bodies only), never
+    // the contacts found.
+    if (leadFixtures) fixtures_->m_prediction = btScalar(0.5);
 }
 
 SplitBroadphase::~SplitBroadphase() {
@@ -98,6 +105,10 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     btDbvtBroadphase& other = &own == fixtures_ ? *movers_ : *fixtures_;
     auto* p = static_cast<btDbvtProxy*>(proxy);
     const bool wasResting = p->stage == btDbvtBroadphase::STAGECOUNT;
+    if (&own == fixtures_ && !wasResting) {
+        moveFixture(p, aabbMin, aabbMax);
+        return;
+    }
     const btDbvtVolume before = p->leaf->volume;
     // Deferred: the library updates the leaf but does not search; the search is done here.
     own.m_deferedcollide = true;
@@ -128,9 +139,16 @@ bool SplitBroadphase::keepMoving(btBroadphaseProxy* proxy) {
     // The library's setAabb for unchanged bounds inside the leaf's fattened ones: counted as an
     // update call, the leaf kept, the proxy moved to the head of the current stage's list.
     ++own.m_updates_call;
+    relist(own, p);
+    return true;
+}
+
+void SplitBroadphase::relist(btDbvtBroadphase& own, btDbvtProxy* p) {
     btDbvtProxy*& from = own.m_stageRoots[p->stage];
-    if (p->links[0]) p->links[0]->links[1] = p->links[1];
-    else from = p->links[1];
+    if (p->links[0])
+        p->links[0]->links[1] = p->links[1];
+    else
+        from = p->links[1];
     if (p->links[1]) p->links[1]->links[0] = p->links[0];
     btDbvtProxy*& to = own.m_stageRoots[own.m_stageCurrent];
     p->links[0] = nullptr;
@@ -138,7 +156,33 @@ bool SplitBroadphase::keepMoving(btBroadphaseProxy* proxy) {
     if (to) to->links[0] = p;
     to = p;
     p->stage = own.m_stageCurrent;
-    return true;
+}
+
+void SplitBroadphase::moveFixture(btDbvtProxy* p, const btVector3& aabbMin, const btVector3& aabbMax) {
+    btDbvtBroadphase& own = *fixtures_;
+    // The library's setAabb for a proxy in the moving set (same steps, same margin), searching
+    // only the other half.
+    btDbvtVolume aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    ++own.m_updates_call;
+    bool moved = true;
+    if (Intersect(p->leaf->volume, aabb)) {
+        const btVector3 delta = aabbMin - p->m_aabbMin;
+        btVector3 velocity(((p->m_aabbMax - p->m_aabbMin) / 2) * own.m_prediction);
+        for (int k = 0; k < 3; ++k)
+            if (delta[k] < 0) velocity[k] = -velocity[k];
+        btDbvtVolume grown = aabb;
+        moved = own.m_sets[0].update(p->leaf, grown, velocity, gDbvtMargin);
+    } else {
+        own.m_sets[0].update(p->leaf, aabb);
+    }
+    if (moved) ++own.m_updates_done;
+    relist(own, p);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    if (!moved) return;  // still inside its fattened bounds
+    own.m_needcleanup = true;
+    // A fixture is never paired with another fixture: only the other half is searched.
+    searchOther(*movers_, own, p, false);
 }
 
 void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {

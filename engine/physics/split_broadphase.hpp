@@ -13,13 +13,15 @@
 // without kinematic fixtures has everything in the second half and behaves exactly as with one
 // tree. Both halves share one pair cache; the second numbers its proxies from 2^29 so that pair
 // ids never clash.
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
 namespace sf::physics::detail {
 
 class SplitBroadphase final : public btBroadphaseInterface {
 public:
-    SplitBroadphase();
+    /// leadFixtures: the fixtures' fattened leaves reach ahead in the direction of their move.
+    explicit SplitBroadphase(bool leadFixtures = false);
     ~SplitBroadphase() override;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -69,6 +71,10 @@ public:
 private:
     btDbvtBroadphase* ownerOf(const btBroadphaseProxy& p) const;
     void searchOther(btDbvtBroadphase& other, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume);
+    void moveFixture(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
+    // Moves a proxy of `own`'s moving set to the head of the current stage's list (the
+    // library's listremove + listappend).
+    static void relist(btDbvtBroadphase& own, btDbvtProxy* proxy);
 
     btHashedOverlappingPairCache cache_;
     btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies

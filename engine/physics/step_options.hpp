@@ -15,6 +15,11 @@ struct StepOptions {
     /// a cheap top-down split. Off: all four trees are rebuilt with the library's default split
     /// (bottom-up below 128 leaves, which costs milliseconds at battle scale).
     bool lightRebuilds = true;
+    /// The broad-phase leaves of walking soldiers reach ahead in the direction of their move, so
+    /// they are moved in the tree and searched four times less often. Changes which candidate
+    /// pairs the broad phase holds (hence their order), not which contacts are found. Off: the
+    /// library's leaves (0.05 m of slack all round).
+    bool leadFixtureBounds = true;
 };
 
 /// The options read by every PhysicsWorld made after the call.

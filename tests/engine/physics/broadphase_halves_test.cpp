@@ -2,8 +2,11 @@
 // are never searched against each other: every pair that can matter must still be found, whichever
 // side moves and whichever side rests, also after a body changed kind.
 #include "physics_test_util.hpp"
+#include "step_options_scope.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace sf::physics::test {
 namespace {
@@ -91,6 +94,56 @@ TEST(BroadphaseHalves, AKinematicBodyMadeDynamicFallsOntoTheGroundAndBack) {
         for (const ContactEvent& e : w.triggerEnters()) enters += e.collider == zone;
     }
     EXPECT_EQ(enters, 1);
+}
+
+// Walking soldiers' leaves reach ahead of their move. Whatever the walk (fast, slow, turning back,
+// sideways, a teleport), the trigger contacts of a soldier must be those of the library's leaves,
+// step for step.
+TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
+    struct Walk {
+        const char* name;
+        Vec3 (*at)(int step);  // the soldier's feet at each step
+    };
+    const Walk walks[] = {
+        {"fast, straight through", [](int s) { return Vec3(-6 + 0.12f * float(s), 0, 0); }},
+        {"slow, straight through", [](int s) { return Vec3(-3 + 0.02f * float(s), 0, 0.3f); }},
+        {"back and forth across the edge",
+         [](int s) { return Vec3(-1.45f + 0.2f * float((s / 7) % 2 ? 7 - s % 7 : s % 7) * 0.1f, 0, 0); }},
+        {"sideways along the edge", [](int s) { return Vec3(-1.3f + 0.001f * float(s), 0, -4 + 0.05f * float(s)); }},
+        {"teleports in and out", [](int s) { return Vec3((s / 20) % 2 ? 0.0f : -8.0f, 0, 0); }},
+    };
+    const int stepsTotal = 160;
+    auto run = [&](const Walk& walk, bool lead) {
+        OptionsScope scope({true, true, lead});
+        PhysicsWorld w;
+        auto [soldier, capsule] = addSoldier(w, walk.at(0));
+        ColliderDef zone = boxDef({2, 2, 2});
+        zone.isTrigger = true;
+        StaticCollider fixed = w.createStaticCollider(zone, {0, 1, 0}).value;
+        BodyDef kd;
+        kd.type = BodyType::Kinematic;
+        kd.position = {0, 1, 3};
+        BodyId carried = w.createBody(kd).value;
+        ColliderId carriedZone = w.createCollider(carried, zone).value;
+        std::vector<int> events;  // step * 8 + kind
+        for (int s = 1; s < stepsTotal; ++s) {
+            const bool jump = std::abs(walk.at(s).x - walk.at(s - 1).x) > 1;
+            w.setPose(soldier, walk.at(s), angleAxis(float(s) * 3, kUp), jump);
+            w.setPose(carried, {0, 1, 3 - 0.03f * float(s)}, Quat(1, 0, 0, 0));
+            w.step();
+            for (const ContactEvent& e : w.triggerEnters())
+                if (e.other == capsule) events.push_back(s * 8 + (e.collider == fixed.collider ? 0 : e.collider == carriedZone ? 1 : 2));
+            for (const ContactEvent& e : w.triggerExits())
+                if (e.other == capsule) events.push_back(s * 8 + (e.collider == fixed.collider ? 4 : e.collider == carriedZone ? 5 : 6));
+        }
+        return events;
+    };
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        const std::vector<int> plain = run(walk, false);
+        EXPECT_FALSE(plain.empty());
+        EXPECT_EQ(run(walk, true), plain);
+    }
 }
 
 } // namespace

@@ -3,23 +3,12 @@
 // half received the bodies, while bodies are added one by one between rays (placement), when
 // standing bodies become kinematic and when ragdolls come and go.
 #include "physics_test_util.hpp"
-#include "step_options.hpp"
+#include "step_options_scope.hpp"
 
 #include <vector>
 
 namespace sf::physics::test {
 namespace {
-
-class OptionsScope {
-public:
-    explicit OptionsScope(detail::StepOptions o) : saved_(detail::stepOptions()) { detail::stepOptions() = o; }
-    ~OptionsScope() { detail::stepOptions() = saved_; }
-    OptionsScope(const OptionsScope&) = delete;
-    OptionsScope& operator=(const OptionsScope&) = delete;
-
-private:
-    detail::StepOptions saved_;
-};
 
 constexpr int kSide = 40;  // soldiers on a kSide x kSide grid, 2 m apart
 constexpr LayerMask kRagdollLayer = layerBit(5);  // left out of the probes: ragdolls lie anywhere
@@ -101,9 +90,9 @@ std::vector<Probe> placeAndProbe(detail::StepOptions options) {
 }
 
 TEST(BroadphaseRebuild, RaysStayExactAfterManyAdds) {
-    const std::vector<Probe> light = placeAndProbe({true, true});
+    const std::vector<Probe> light = placeAndProbe({true, true, true});
     if (HasFailure()) return;
-    const std::vector<Probe> plain = placeAndProbe({false, false});
+    const std::vector<Probe> plain = placeAndProbe({false, false, false});
     ASSERT_EQ(light.size(), plain.size());
     for (std::size_t i = 0; i < light.size(); ++i) {
         EXPECT_EQ(light[i].distance, plain[i].distance) << "probe " << i;

@@ -3,28 +3,13 @@
 // after a long rest must be found at its new place by rays and contacts, a body moved once must not
 // keep the speed of that move, and the results must be the library's own, bit for bit.
 #include "physics_test_util.hpp"
-#include "step_options.hpp"
+#include "step_options_scope.hpp"
 
 #include <algorithm>
 #include <cstring>
 
 namespace sf::physics::test {
 namespace {
-
-// Sets the stepping options for the worlds made while it lives.
-class OptionsScope {
-public:
-    explicit OptionsScope(detail::StepOptions o) : saved_(detail::stepOptions()) { detail::stepOptions() = o; }
-    ~OptionsScope() { detail::stepOptions() = saved_; }
-    OptionsScope(const OptionsScope&) = delete;
-    OptionsScope& operator=(const OptionsScope&) = delete;
-
-private:
-    detail::StepOptions saved_;
-};
-
-constexpr detail::StepOptions kFast{true, true};
-constexpr detail::StepOptions kPlain{false, false};
 
 RayQuery solidsDown(Vec3 origin) {
     RayQuery q = down(origin);
@@ -187,15 +172,18 @@ std::vector<unsigned char> busyScene(detail::StepOptions options) {
 }
 
 TEST(RestingKinematic, StepsBitIdenticalToThePlainLibraryPath) {
-    // The light rebuilds change the trees' shape, hence the order of pairs: compare like with like.
-    for (bool lightRebuilds : {false, true}) {
-        SCOPED_TRACE(lightRebuilds ? "light rebuilds" : "full rebuilds");
-        const std::vector<unsigned char> fast = busyScene({true, lightRebuilds});
-        ASSERT_FALSE(fast.empty());
-        EXPECT_EQ(fast, busyScene({true, lightRebuilds}));  // deterministic
-        const std::vector<unsigned char> plain = busyScene({false, lightRebuilds});
-        ASSERT_EQ(fast.size(), plain.size());
-        EXPECT_EQ(std::memcmp(fast.data(), plain.data(), fast.size()), 0);
+    // The broad phase's other shortcuts change the trees' shape or the leaves' slack, hence the
+    // order of pairs: compare like with like.
+    for (bool light : {false, true}) {
+        for (bool lead : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "light rebuilds " << light << ", leading leaves " << lead);
+            const std::vector<unsigned char> fast = busyScene({true, light, lead});
+            ASSERT_FALSE(fast.empty());
+            EXPECT_EQ(fast, busyScene({true, light, lead}));  // deterministic
+            const std::vector<unsigned char> plain = busyScene({false, light, lead});
+            ASSERT_EQ(fast.size(), plain.size());
+            EXPECT_EQ(std::memcmp(fast.data(), plain.data(), fast.size()), 0);
+        }
     }
 }
 
