@@ -85,6 +85,7 @@ void BM_CrowdStep(benchmark::State& state) {
         cfg.largeCrowdThreshold = NavCrowd::kMaxCapacity;
     }
     if (state.range(2) > 0) cfg.neighbourRange = static_cast<float>(state.range(2)) * 0.1f;
+    if (state.range(3) > 0) cfg.largeCrowdStepInterval = static_cast<int>(state.range(3));
     constexpr int kSteps = 250;
     double worstMs = 0, planMs = 0, totalMs = 0;
     for (auto _ : state) {
@@ -104,32 +105,40 @@ void BM_CrowdStep(benchmark::State& state) {
     state.counters["range_m"] = cfg.neighbourRange;
     state.counters["worst_step_ms"] = worstMs;
     state.counters["first_step_ms"] = planMs;
+    state.counters["interval"] = cfg.largeCrowdStepInterval;
     state.SetLabel(mode < 0 ? "auto" : toString(static_cast<NavAvoidance>(mode)));
 }
+// Arguments: agents, avoidance (-1: the default configuration, large-crowd settings above 2,000
+// agents), neighbour range in decimetres (0: the default), largeCrowdStepInterval (0: the default).
 BENCHMARK(BM_CrowdStep)
-    ->ArgsProduct({{100, 1000, 4000, 10000}, {-1}, {0}})
+    ->ArgsProduct({{100, 1000, 4000, 10000}, {-1}, {0}, {0}})
+    ->ArgsProduct({{4000, 10000}, {-1}, {0}, {1, 3}})
     ->ArgsProduct({{100, 1000, 4000, 10000},
                    {static_cast<int>(NavAvoidance::None), static_cast<int>(NavAvoidance::Separation),
                     static_cast<int>(NavAvoidance::Low), static_cast<int>(NavAvoidance::Medium),
                     static_cast<int>(NavAvoidance::High)},
-                   {0}})
+                   {0}, {0}})
     // The neighbour range against cost (decimetres): 1.5 m, 2 m, 3 m, 5 m.
     ->ArgsProduct({{1000, 10000},
                    {static_cast<int>(NavAvoidance::Separation), static_cast<int>(NavAvoidance::Medium)},
-                   {15, 20, 30, 50}})
+                   {15, 20, 30, 50}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// A battle's pattern: every soldier chases one enemy soldier and is told its position every step
-// (the targets move, so destinations slide every step); averaged over 250 steps.
+// A battle's pattern: two armies walk into each other, every soldier chasing one enemy soldier
+// and told its position every step (the targets move, so destinations slide every step), until
+// they stand at their reach (1.5 m) in a dense melee; averaged over 250 steps. The second
+// argument is largeCrowdStepInterval (0: the default), which counts above 2,000 agents.
 void BM_CrowdChase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     constexpr int kSteps = 250;
     double totalMs = 0, worstMs = 0;
     std::uint64_t plans = 0, slides = 0;
+    NavCrowdConfig cfg;
+    if (state.range(1) > 0) cfg.largeCrowdStepInterval = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        Armies armies(n, {});
+        Armies armies(n, cfg);
         const int half = n / 2;
         for (int i = 0; i < n; ++i) {
             NavAgentParams p = *armies.crowd->params(armies.ids[i]);
@@ -155,8 +164,13 @@ void BM_CrowdChase(benchmark::State& state) {
     state.counters["worst_step_ms"] = worstMs;
     state.counters["plans"] = static_cast<double>(plans);
     state.counters["slides"] = static_cast<double>(slides);
+    state.counters["interval"] = cfg.largeCrowdStepInterval;
 }
-BENCHMARK(BM_CrowdChase)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CrowdChase)
+    ->ArgsProduct({{100, 1000, 4000, 10000}, {0}})
+    ->ArgsProduct({{4000, 10000}, {1, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Full path searches: up to 1,000 agents spread over the field (those not inside a box), each
 // sent to the far side across the obstacles, all planned in one step.

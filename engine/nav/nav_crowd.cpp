@@ -24,6 +24,7 @@ constexpr float kArriveSlack = 0.02f;    // m, counts as arrived this close beyo
 constexpr float kAdjustTolerance = 0.05f;// m, a slid path end this far from the wish means a wall was in the way
 constexpr float kFacingMinSpeed = 0.1f;  // m/s, slower agents keep their facing
 constexpr float kLargeCrowdHysteresis = 0.9f;
+constexpr int kMaxStepInterval = 4;      // more and agents react too late to pushes and new targets
 
 // Avoidance presets, indices into the library's table: Low, Medium, High.
 constexpr unsigned char kAvoidanceIndex[] = {0, 1, 2};
@@ -62,6 +63,7 @@ struct NavCrowd::Slot {
     float remaining = 0;
     bool hasPath = false;
     bool pathPending = false;
+    bool awaitingStep = false;   // planned while set aside (stepInterval): its corners are those of the old path
     Vec3 velocity{};
     NavAgentParams params;
 
@@ -86,6 +88,9 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
     SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})", config_.separationWeight);
     SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})", config_.refreshDistance);
     SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})", config_.maxPlansPerStep);
+    SF_NAV_ASSERT(config_.largeCrowdStepInterval >= 1 && config_.largeCrowdStepInterval <= kMaxStepInterval,
+                  "largeCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
+                  config_.largeCrowdStepInterval);
     crowd_ = dtAllocCrowd();
     SF_NAV_ASSERT(crowd_ && crowd_->init(config_.capacity, config_.maxAgentRadius, mesh_->detourMesh()),
                   "out of memory creating a crowd of {} agents", config_.capacity);
@@ -229,6 +234,7 @@ void NavCrowd::unplace(Slot& s) {
     s.velocity = Vec3(0);
     s.hasPlanned = false;
     s.hasPath = false;
+    s.awaitingStep = false;
     if (s.hasDestination) s.dirty = true;
     --movingCount_;
 }
@@ -338,11 +344,17 @@ bool NavCrowd::setDestination(NavAgentId id, Vec3 destination) {
                              ? mesh_->nearestPointFrom(s->wanted, destination, config_.destinationHalfExtents)
                              : mesh_->nearestPointAnywhere(destination, config_.destinationHalfExtents);
     if (!snapped) return false;  // cannot happen on a baked mesh (it has at least one polygon)
+    // An agent following a path keeps its remaining distance (along the path the library has,
+    // whose end moves in the next step) and reports a pending path; the rest is refreshed in full.
+    const bool keepsRemaining = s->hasDestination && s->hasPath && !s->awaitingStep;
     s->requested = destination;
     s->hasDestination = true;
     s->wanted = *snapped;
     s->dirty = true;
-    refreshState(*s);
+    if (keepsRemaining)
+        s->pathPending = true;
+    else
+        refreshState(*s);
     return true;
 }
 
@@ -474,19 +486,21 @@ void NavCrowd::refreshState(Slot& s) {
         return;
     }
     const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
+    // From where the library has the agent: the reported position may trail it (stepInterval).
+    const Vec3 at = toVec(ag->npos);
     const bool libraryBusy = ag->targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
                              ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
                              ag->targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-    s.pathPending = s.dirty || s.queued || libraryBusy;
+    s.pathPending = s.dirty || s.queued || s.awaitingStep || libraryBusy;
     s.hasPath = s.hasPlanned && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
-    if (!s.hasPath) {
-        s.remaining = glm::distance(s.position, s.wanted.position);
+    if (!s.hasPath || s.awaitingStep) {
+        s.remaining = glm::distance(at, s.wanted.position);
         return;
     }
     // Along the corners found in the last step (the library keeps 4); beyond them, straight on to
     // the path's end.
     float d = 0;
-    Vec3 from = s.position;
+    Vec3 from = at;
     for (int i = 0; i < ag->ncorners; ++i) {
         const Vec3 c = toVec(&ag->cornerVerts[i * 3]);
         d += glm::distance(from, c);
@@ -552,9 +566,19 @@ void NavCrowd::step(float dt) {
     else if (movingCount_ < static_cast<int>(static_cast<float>(config_.largeCrowdThreshold) * kLargeCrowdHysteresis))
         setLargeCrowd(false);
 
+    // A large crowd has the library step a share of its agents each time (stepInterval): those
+    // whose turn it is (`group`, by slot) this step.
+    const int interval = stepInterval();
+    const int phase = static_cast<int>(stats_.steps % static_cast<std::uint64_t>(interval));
+    auto group = [interval](std::size_t slotIndex) {
+        return static_cast<int>(slotIndex % static_cast<std::size_t>(interval));
+    };
+
+    // New destinations of the agents stepped now; the others' wait for their turn (pathPending
+    // meanwhile), so that a slid or new path and the library's corners along it stay in step.
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (s.alive && s.crowdIndex >= 0 && s.hasDestination && s.dirty) updateDestination(s, i);
+        if (s.alive && s.crowdIndex >= 0 && s.hasDestination && s.dirty && group(i) == phase) updateDestination(s, i);
     }
     for (int n = 0; n < config_.maxPlansPerStep && !planQueue_.empty(); ++n) {
         const std::uint32_t i = planQueue_.front();
@@ -562,8 +586,13 @@ void NavCrowd::step(float dt) {
         Slot& s = slots_[i];
         if (!s.queued) continue;
         s.queued = false;
-        if (s.alive && s.crowdIndex >= 0 && s.hasDestination) plan(s);
-        else --n;  // a dropped entry costs nothing
+        if (s.alive && s.crowdIndex >= 0 && s.hasDestination) {
+            plan(s);
+            // Waited for a plan past its turn: pending until the library has stepped it on the new path.
+            if (group(i) != phase) s.awaitingStep = true;
+        } else {
+            --n;  // a dropped entry costs nothing
+        }
     }
 
     // Speed caps: stopped, no destination, braking towards the stopping distance.
@@ -579,15 +608,50 @@ void NavCrowd::step(float dt) {
         if (cap != s.appliedMaxSpeed) applyParams(s, cap);
     }
 
-    crowd_->update(dt, nullptr);
+    // The agents not stepped now are set aside for the library's update by the state it gives
+    // agents on off-mesh links, which it leaves where they are but keeps in its neighbour grid,
+    // so the agents stepped still steer round them and are pushed off them. Each is handed back
+    // walking after the update.
+    // Straightening the path (a ray cast along it in every step) helps only with a turn ahead:
+    // with the path's end as its only corner the agent walks straight at it already (and the
+    // ray finds the corridor it has), so it is left out then.
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (!s.alive || s.crowdIndex < 0) continue;
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        if (group(i) != phase) {
+            ag->state = DT_CROWDAGENT_STATE_OFFMESH;
+        } else if (ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END)) {
+            ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
+        } else {
+            ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        }
+    }
+    crowd_->update(dt * static_cast<float>(interval), nullptr);
+    if (interval > 1)
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            const Slot& s = slots_[i];
+            if (!s.alive || s.crowdIndex < 0 || group(i) == phase) continue;
+            dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+            if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) ag->state = DT_CROWDAGENT_STATE_WALKING;
+        }
     ++stats_.steps;
     stats_.waitingPlans = static_cast<int>(planQueue_.size());
 
-    for (Slot& s : slots_) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
         if (!s.alive || s.crowdIndex < 0) continue;
         const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
         s.position = toVec(ag->npos);
         s.velocity = toVec(ag->vel);
+        if (group(i) == phase) s.awaitingStep = false;
+        if (interval > 1) {
+            // Stepped `ago` steps back over `interval` steps' time: trails by the steps to come.
+            const int ago = (phase - group(i) + interval) % interval;
+            const float trail = static_cast<float>(interval - 1 - ago) * dt;
+            s.position.x -= s.velocity.x * trail;
+            s.position.z -= s.velocity.z * trail;
+        }
         const float speedXZ = std::sqrt(s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z);
         if (speedXZ > kFacingMinSpeed) {
             const float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;

@@ -109,6 +109,7 @@ struct CrossingCase {
     NavAvoidance avoidance;
     Vec3 aFrom, aTo, bFrom, bTo;
     float radiusA, radiusB;
+    int largeCrowdStepInterval = 0;  // > 0: stepped as a large crowd, every this many steps
 };
 
 TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
@@ -118,11 +119,20 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
         {"head on, low", NavAvoidance::Low, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
         {"right angle", NavAvoidance::Medium, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12}, {0, 0, 12}, 0.5f, 0.5f},
         {"head on, separation", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+        {"head on, large crowd stepped every 2nd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f},
+         {-12, 0, 0.05f}, 0.5f, 0.5f, 2},
+        {"right angle, large crowd stepped every 3rd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12},
+         {0, 0, 12}, 0.5f, 0.6f, 3},
     };
     for (const CrossingCase& c : cases) {
         SCOPED_TRACE(c.name);
         NavCrowdConfig cfg;
         cfg.avoidance = c.avoidance;
+        if (c.largeCrowdStepInterval > 0) {
+            cfg.largeCrowdThreshold = 0;
+            cfg.largeCrowdAvoidance = c.avoidance;
+            cfg.largeCrowdStepInterval = c.largeCrowdStepInterval;
+        }
         NavCrowd crowd = makeCrowd(cfg);
         NavAgentParams pa, pb;
         pa.radius = c.radiusA;
@@ -139,6 +149,137 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
         EXPECT_TRUE(st(crowd, a).reached);
         EXPECT_TRUE(st(crowd, b).reached);
         EXPECT_GE(minDist, c.radiusA + c.radiusB - 0.05f);
+    }
+}
+
+// How often the library steps each agent: every step (small crowds), or in turns in a large crowd
+// (largeCrowdThreshold 0 makes any crowd large).
+struct StepMode {
+    const char* name;
+    int largeCrowdThreshold;
+    int largeCrowdStepInterval;
+};
+constexpr StepMode kStepModes[] = {
+    {"every step", 2000, 1}, {"large, every step", 0, 1}, {"large, every 2nd step", 0, 2}, {"large, every 3rd step", 0, 3}};
+
+NavCrowdConfig withStepMode(const StepMode& m) {
+    NavCrowdConfig cfg;
+    cfg.largeCrowdThreshold = m.largeCrowdThreshold;
+    cfg.largeCrowdStepInterval = m.largeCrowdStepInterval;
+    return cfg;
+}
+
+TEST_F(NavCrowdTest, AgentsSteppedInTurnsMoveEveryStepAndStopAtTheirStoppingDistance) {
+    for (const StepMode& m : kStepModes) {
+        SCOPED_TRACE(m.name);
+        NavCrowd crowd = makeCrowd(withStepMode(m));
+        NavAgentParams p;
+        p.stoppingDistance = 1.5f;
+        // Several agents, so that each turn has some; they walk side by side, 3 m apart.
+        std::vector<NavAgentId> ids;
+        for (int i = 0; i < 4; ++i) {
+            ids.push_back(crowd.add({-20, 0, -4.5f + 3.0f * static_cast<float>(i)}, p, "walker"));
+            crowd.setDestination(ids.back(), {15, 0, -4.5f + 3.0f * static_cast<float>(i)});
+        }
+        crowd.step(kDt);
+        EXPECT_EQ(crowd.stepInterval(), m.largeCrowdThreshold == 0 ? m.largeCrowdStepInterval : 1);
+        std::vector<Vec3> last;
+        for (NavAgentId id : ids) last.push_back(st(crowd, id).position);
+        int smoothSteps = 0;
+        const int steps = stepUntil(crowd, 1500, [&] {
+            bool all = true;
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const NavAgentState s = st(crowd, ids[i]);
+                const float moved = distXZ(s.position, last[i]);
+                last[i] = s.position;
+                all = all && s.reached;
+                // At full speed (3.5 m/s) an object moves 7 cm each step: never stands for a step
+                // and never makes up for it with a double one.
+                if (s.position.x > -10 && s.position.x < 5) {
+                    EXPECT_GT(moved, 0.5f * p.speed * kDt) << "agent " << i << " at x " << s.position.x;
+                    EXPECT_LT(moved, 1.2f * p.speed * kDt) << "agent " << i << " at x " << s.position.x;
+                    ++smoothSteps;
+                }
+            }
+            return all;
+        });
+        ASSERT_LT(steps, 1500);
+        EXPECT_GT(smoothSteps, 4 * 150);
+        for (int i = 0; i < 100; ++i) crowd.step(kDt);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const NavAgentState s = st(crowd, ids[i]);
+            EXPECT_TRUE(s.reached);
+            EXPECT_LT(glm::length(s.velocity), 0.05f);
+            const float d = distXZ(s.position, {15, 0, -4.5f + 3.0f * static_cast<float>(i)});
+            // Within the reach a soldier attacks from (stoppingDistance + 2.5 cm).
+            EXPECT_LE(d, p.stoppingDistance + 0.025f);
+            EXPECT_GE(d, p.stoppingDistance - 0.25f) << "overshot its stopping distance";
+        }
+    }
+}
+
+// A soldier tells its agent its target's position every step, moved or not: the same point again
+// must change nothing.
+TEST_F(NavCrowdTest, DestinationSetAgainToTheSamePointEveryStepStillArrives) {
+    for (const StepMode& m : kStepModes) {
+        SCOPED_TRACE(m.name);
+        NavCrowd crowd = makeCrowd(withStepMode(m));
+        NavAgentParams p;
+        p.stoppingDistance = 2.0f;
+        const NavAgentId a = crowd.add({-20, 0, 3}, p, "chaser");
+        const NavAgentId other = crowd.add({-20, 0, -3}, p, "other");
+        const Vec3 goal{12, 0, -1};
+        crowd.setDestination(other, {-20, 0, 20});
+        const auto plansBefore = crowd.stats().plans;
+        const int steps = stepUntil(crowd, 1500, [&] {
+            EXPECT_TRUE(crowd.setDestination(a, goal));
+            return st(crowd, a).reached;
+        });
+        ASSERT_LT(steps, 1500);
+        EXPECT_LE(crowd.stats().plans - plansBefore, 2u) << "the same destination must not plan again";
+        for (int i = 0; i < 50; ++i) {
+            crowd.setDestination(a, goal);
+            crowd.step(kDt);
+        }
+        EXPECT_TRUE(st(crowd, a).reached);
+        EXPECT_LE(distXZ(st(crowd, a).position, goal), p.stoppingDistance + 0.025f);
+    }
+}
+
+// An agent standing at its reach costs little but must still be pushed aside by one walking
+// through it, and walk again when its target moves away or it gets a new one.
+TEST_F(NavCrowdTest, StandingAgentMovesAgainWhenPushedOrGivenANewTarget) {
+    for (const StepMode& m : kStepModes) {
+        SCOPED_TRACE(m.name);
+        NavCrowdConfig cfg = withStepMode(m);
+        cfg.avoidance = NavAvoidance::None;       // the walker does not steer round it: it pushes
+        cfg.largeCrowdAvoidance = NavAvoidance::None;
+        NavCrowd crowd = makeCrowd(cfg);
+        NavAgentParams p;
+        p.stoppingDistance = 1.0f;
+        const NavAgentId stander = crowd.add({-3, 0, 0}, p, "stander");
+        crowd.setDestination(stander, {0, 0, 0});
+        ASSERT_LT(stepUntil(crowd, 500, [&] { return st(crowd, stander).reached; }), 500);
+        for (int i = 0; i < 50; ++i) crowd.step(kDt);
+        const Vec3 stood = st(crowd, stander).position;
+        ASSERT_LT(glm::length(st(crowd, stander).velocity), 0.01f);
+
+        // Pushed: a walker passes straight through where it stands.
+        const NavAgentId walker = crowd.add({stood.x - 8, 0, stood.z + 0.1f}, p, "walker");
+        crowd.setDestination(walker, {stood.x + 8, 0, stood.z + 0.1f});
+        float pushed = 0;
+        for (int i = 0; i < 300; ++i) {
+            crowd.step(kDt);
+            pushed = std::max(pushed, distXZ(st(crowd, stander).position, stood));
+            EXPECT_GE(distXZ(st(crowd, stander).position, st(crowd, walker).position), 2 * p.radius - 0.2f);
+        }
+        EXPECT_GT(pushed, 0.3f) << "a standing agent must give way when walked into";
+
+        // A new target: it walks there.
+        crowd.setDestination(stander, {10, 0, 8});
+        ASSERT_LT(stepUntil(crowd, 1500, [&] { return st(crowd, stander).reached; }), 1500);
+        for (int i = 0; i < 50; ++i) crowd.step(kDt);  // brakes to a stand
+        EXPECT_LE(distXZ(st(crowd, stander).position, {10, 0, 8}), p.stoppingDistance + 0.025f);
     }
 }
 
@@ -422,28 +563,35 @@ struct Battle {
 TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
     auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
     ASSERT_TRUE(mesh);
-    auto run = [&mesh] {
-        Battle b(mesh, 150);
-        std::vector<Vec3> trace;
-        for (int step = 0; step < 300; ++step) {
-            // Some soldiers are frozen and woken again, some retargeted, as a battle does.
-            if (step == 50)
-                for (std::size_t i = 0; i < b.agents.size(); i += 7) b.crowd->disable(b.agents[i]);
-            if (step == 80)
-                for (std::size_t i = 0; i < b.agents.size(); i += 7)
-                    b.crowd->enable(b.agents[i], b.crowd->state(b.agents[i])->position + Vec3(0.5f, 0, 0));
-            if (step % 10 == 0)
-                for (std::size_t i = 0; i < b.agents.size(); i += 5)
-                    b.crowd->setDestination(b.agents[i], b.crowd->state(b.agents[(i + 37) % b.agents.size()])->position);
-            b.crowd->step(kDt);
-            for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
-        }
-        return trace;
-    };
-    const std::vector<Vec3> first = run();
-    const std::vector<Vec3> second = run();
-    ASSERT_EQ(first.size(), second.size());
-    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vec3)), 0);
+    NavCrowdConfig small, steppedInTurns;
+    steppedInTurns.largeCrowdThreshold = 100;  // 300 agents: a large crowd, stepped every 2nd step
+    for (const NavCrowdConfig& cfg : {small, steppedInTurns}) {
+        SCOPED_TRACE(cfg.largeCrowdThreshold);
+        auto run = [&mesh, &cfg] {
+            Battle b(mesh, 150, cfg);
+            std::vector<Vec3> trace;
+            for (int step = 0; step < 300; ++step) {
+                // Some soldiers are frozen and woken again, some retargeted, as a battle does.
+                if (step == 50)
+                    for (std::size_t i = 0; i < b.agents.size(); i += 7) b.crowd->disable(b.agents[i]);
+                if (step == 80)
+                    for (std::size_t i = 0; i < b.agents.size(); i += 7)
+                        b.crowd->enable(b.agents[i], b.crowd->state(b.agents[i])->position + Vec3(0.5f, 0, 0));
+                if (step % 10 == 0)
+                    for (std::size_t i = 0; i < b.agents.size(); i += 5)
+                        b.crowd->setDestination(b.agents[i],
+                                                b.crowd->state(b.agents[(i + 37) % b.agents.size()])->position);
+                b.crowd->step(kDt);
+                for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
+            }
+            EXPECT_EQ(b.crowd->stepInterval(), cfg.largeCrowdThreshold == 100 ? 2 : 1);
+            return trace;
+        };
+        const std::vector<Vec3> first = run();
+        const std::vector<Vec3> second = run();
+        ASSERT_EQ(first.size(), second.size());
+        EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(Vec3)), 0);
+    }
 }
 
 TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {

@@ -98,6 +98,15 @@ struct NavCrowdConfig {
     int largeCrowdThreshold = 2000;
     NavAvoidance largeCrowdAvoidance = NavAvoidance::Separation;
     float largeCrowdNeighbourRange = 1.5f;  // m, > 0
+    /// In a large crowd the library steps each agent only every this many steps, 1..4, with that
+    /// many steps' time: a different share of the agents each step (by slot), so each step costs
+    /// the library about 1/this of its work. In the steps between, an agent's reported position
+    /// trails the library's by its velocity times the steps still to come, so objects move a
+    /// little every step instead of a double distance every other one (never ahead of where the
+    /// crowd has placed the agent: never into a wall or a neighbour). Braking and `reached` use
+    /// the library's position. Agents react to a new destination, a push or a neighbour up to
+    /// this many steps later. 1 steps every agent every step.
+    int largeCrowdStepInterval = 2;
     /// Strength of NavAvoidance::Separation, > 0.
     float separationWeight = 2.0f;
     /// Full path searches per step, >= 1. Agents whose destination jumped wait in order for theirs
@@ -203,6 +212,8 @@ public:
 
     /// Advances every switched-on agent by `dt` seconds (> 0; the host's fixed step is 0.02 s).
     void step(float dt);
+    /// The library steps each agent every this many steps (1, or largeCrowdStepInterval in a large crowd).
+    int stepInterval() const { return large_ ? config_.largeCrowdStepInterval : 1; }
     /// Avoidance used by the last step (see largeCrowdThreshold).
     NavAvoidance lastAvoidance() const { return large_ ? config_.largeCrowdAvoidance : config_.avoidance; }
     const NavCrowdStats& stats() const { return stats_; }
