@@ -24,7 +24,6 @@ constexpr float kArriveSlack = 0.02f;    // m, counts as arrived this close beyo
 constexpr float kAdjustTolerance = 0.05f;// m, a slid path end this far from the wish means a wall was in the way
 constexpr float kFacingMinSpeed = 0.1f;  // m/s, slower agents keep their facing
 constexpr float kLargeCrowdHysteresis = 0.9f;
-constexpr int kMaxStepInterval = 4;      // more and agents react too late to pushes and new targets
 
 // Avoidance presets, indices into the library's table: Low, Medium, High.
 constexpr unsigned char kAvoidanceIndex[] = {0, 1, 2};
@@ -595,8 +594,18 @@ void NavCrowd::step(float dt) {
         }
     }
 
-    // Speed caps: stopped, no destination, braking towards the stopping distance.
-    for (Slot& s : slots_) {
+    // Each agent on the mesh, in one pass:
+    //  - its speed cap: 0 when stopped or without destination, else braking towards the stopping
+    //    distance;
+    //  - the agents not stepped now are set aside for the library's update by the state it gives
+    //    agents on off-mesh links, which it leaves where they are but keeps in its neighbour grid,
+    //    so the agents stepped still steer round them and are pushed off them (each is handed
+    //    back walking after the update);
+    //  - straightening the path (a ray cast along it in every step) helps only with a turn ahead:
+    //    with the path's end as its only corner the agent walks straight at it already (and the
+    //    ray finds the corridor it has), so it is left out then.
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
         if (!s.alive || s.crowdIndex < 0) continue;
         float cap = s.params.speed;
         if (s.stopped || !s.hasDestination) {
@@ -606,18 +615,6 @@ void NavCrowd::step(float dt) {
             cap = left <= kArriveSlack ? 0.0f : std::min(cap, std::sqrt(2.0f * s.params.acceleration * left));
         }
         if (cap != s.appliedMaxSpeed) applyParams(s, cap);
-    }
-
-    // The agents not stepped now are set aside for the library's update by the state it gives
-    // agents on off-mesh links, which it leaves where they are but keeps in its neighbour grid,
-    // so the agents stepped still steer round them and are pushed off them. Each is handed back
-    // walking after the update.
-    // Straightening the path (a ray cast along it in every step) helps only with a turn ahead:
-    // with the path's end as its only corner the agent walks straight at it already (and the
-    // ray finds the corridor it has), so it is left out then.
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& s = slots_[i];
-        if (!s.alive || s.crowdIndex < 0) continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
         if (group(i) != phase) {
             ag->state = DT_CROWDAGENT_STATE_OFFMESH;
@@ -628,20 +625,14 @@ void NavCrowd::step(float dt) {
         }
     }
     crowd_->update(dt * static_cast<float>(interval), nullptr);
-    if (interval > 1)
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            const Slot& s = slots_[i];
-            if (!s.alive || s.crowdIndex < 0 || group(i) == phase) continue;
-            dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
-            if (ag->state == DT_CROWDAGENT_STATE_OFFMESH) ag->state = DT_CROWDAGENT_STATE_WALKING;
-        }
     ++stats_.steps;
     stats_.waitingPlans = static_cast<int>(planQueue_.size());
 
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (!s.alive || s.crowdIndex < 0) continue;
-        const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
+        dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
+        if (group(i) != phase && ag->state == DT_CROWDAGENT_STATE_OFFMESH) ag->state = DT_CROWDAGENT_STATE_WALKING;
         s.position = toVec(ag->npos);
         s.velocity = toVec(ag->vel);
         if (group(i) == phase) s.awaitingStep = false;

@@ -19,7 +19,8 @@ SF_COMPONENT(NavMeshSettings, "The scene's navigation-mesh bake and crowd settin
              SF_FIELD(maxAgentRadius, "m, the largest agent radius of the scene"),
              SF_FIELD(placementSearch, "half sizes (m) of the box searched to put an agent on the mesh"),
              SF_FIELD(avoidance, "how agents avoid each other: None, Separation, Low, Medium, High"),
-             SF_FIELD(largeCrowdThreshold, "above this many agents on the mesh, separation-only steering"));
+             SF_FIELD(largeCrowdThreshold, "above this many agents on the mesh, separation-only steering"),
+             SF_FIELD(largeCrowdStepInterval, "in such a large crowd each agent is stepped every this many fixed steps, 1..4"));
 
 NavBakeConfig NavMeshSettings::bakeConfig() const {
     NavBakeConfig c;
@@ -39,6 +40,7 @@ NavCrowdConfig NavMeshSettings::crowdConfig() const {
     c.placementHalfExtents = glm::max(placementSearch, Vec3(0.01f));
     c.avoidance = avoidance;
     c.largeCrowdThreshold = std::max(largeCrowdThreshold, 0);
+    c.largeCrowdStepInterval = std::clamp(largeCrowdStepInterval, 1, NavCrowd::kMaxStepInterval);
     return c;
 }
 

@@ -302,6 +302,27 @@ TEST(NavSceneWithoutSystem, AgentWarnsOnceAndStands) {
     EXPECT_NE(log.lines[0].find("Loner"), std::string::npos);
 }
 
+TEST(NavSceneInCode, LargeCrowdStepIntervalComesFromTheSettingsWithinItsLimits) {
+    struct Case {
+        int given, used;
+        bool warns;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{3, 3, false}, Case{0, 1, true}, Case{9, NavCrowd::kMaxStepInterval, true}}) {
+        SCOPED_TRACE(c.given);
+        LogCapture log;
+        World w;
+        NavSystem& nav = w.addSystem<NavSystem>();
+        Object& ground = w.createPrimitiveCube("Ground");
+        ground.transform().setLocalScale({20, 1, 20});
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<NavSurface>();
+        w.createObject("Navigation").addComponent<NavMeshSettings>().largeCrowdStepInterval = c.given;
+        ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
+        EXPECT_EQ(nav.crowd()->config().largeCrowdStepInterval, c.used);
+        EXPECT_EQ(log.lines.size(), c.warns ? 1u : 0u);
+    }
+}
+
 TEST(NavSceneInCode, RebuildBakesAPrimitiveCubeFieldBuiltInCode) {
     World w;
     NavSystem& nav = w.addSystem<NavSystem>();

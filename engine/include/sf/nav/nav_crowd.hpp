@@ -152,6 +152,9 @@ public:
     /// The library's neighbour grid keeps up to 4 items per agent with 16-bit item numbers
     /// (0xffff ends a list): 4 x 16383 < 65535. More agents need several crowds.
     static constexpr int kMaxCapacity = 16383;
+    /// Largest NavCrowdConfig::largeCrowdStepInterval: stepped more rarely, agents react too late
+    /// to pushes and new targets.
+    static constexpr int kMaxStepInterval = 4;
 
     NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& config = {});
     ~NavCrowd();

@@ -35,6 +35,9 @@ public:
     NavAvoidance avoidance = NavAvoidance::Medium;
     /// Above this many agents on the mesh the crowd switches to separation-only steering.
     int largeCrowdThreshold = 2000;
+    /// In such a large crowd each agent is stepped by the crowd every this many fixed steps, 1..4
+    /// (a share of them each step; see NavCrowdConfig::largeCrowdStepInterval). 1: every step.
+    int largeCrowdStepInterval = 2;
 
     NavBakeConfig bakeConfig() const;
     NavCrowdConfig crowdConfig() const;
