@@ -11,6 +11,13 @@ namespace {
 // Frames over which a voice fades when it joins or leaves the mixed set mid-clip (~5 ms at 48 kHz).
 constexpr int kRampFrames = 256;
 constexpr float kMinPitch = 0.125f, kMaxPitch = 8.0f;
+
+float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float clampPitch(float p) { return std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.0f; }
+void setDistancesOf(SourceDesc& d, float minD, float maxD) {
+    d.minDistance = std::isfinite(minD) ? std::max(0.01f, minD) : 1.0f;
+    d.maxDistance = std::isfinite(maxD) ? std::max(d.minDistance * 1.001f, maxD) : d.minDistance * 50;
+}
 } // namespace
 
 Mixer::Mixer(MixerConfig config) : config_(config) {
@@ -81,10 +88,10 @@ void Mixer::setClip(SourceId id, ClipPtr clip) {
     }
 }
 void Mixer::setVolume(SourceId id, float v) {
-    if (Source* s = get(id)) s->d.volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    if (Source* s = get(id)) s->d.volume = clampVolume(v);
 }
 void Mixer::setPitch(SourceId id, float p) {
-    if (Source* s = get(id)) s->d.pitch = std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.0f;
+    if (Source* s = get(id)) s->d.pitch = clampPitch(p);
 }
 void Mixer::setLoop(SourceId id, bool loop) {
     if (Source* s = get(id)) s->d.loop = loop;
@@ -96,10 +103,18 @@ void Mixer::setPosition(SourceId id, Vec3 p) {
     if (Source* s = get(id)) s->d.position = p;
 }
 void Mixer::setDistances(SourceId id, float minD, float maxD) {
-    if (Source* s = get(id)) {
-        s->d.minDistance = std::isfinite(minD) ? std::max(0.01f, minD) : 1.0f;
-        s->d.maxDistance = std::isfinite(maxD) ? std::max(s->d.minDistance * 1.001f, maxD) : s->d.minDistance * 50;
-    }
+    if (Source* s = get(id)) setDistancesOf(s->d, minD, maxD);
+}
+bool Mixer::follow(SourceId id, const SourceFollow& f) {
+    Source* s = get(id);
+    if (!s) return false;
+    s->d.volume = clampVolume(f.volume);
+    s->d.pitch = clampPitch(f.pitch);
+    s->d.loop = f.loop;
+    s->d.spatial = f.spatial;
+    setDistancesOf(s->d, f.minDistance, f.maxDistance);
+    s->d.position = f.position;
+    return true;
 }
 void Mixer::setRolloff(SourceId id, Rolloff r) {
     if (Source* s = get(id)) s->d.rolloff = r;

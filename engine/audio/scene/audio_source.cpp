@@ -43,12 +43,13 @@ void AudioSource::sync(Mixer& m) {
         mixerClip_ = clip;
         m.setClip(id_, clip);
     }
-    m.setVolume(id_, volume);
-    m.setPitch(id_, pitch);
-    m.setLoop(id_, loop);
-    m.setSpatial(id_, spatial);
-    m.setDistances(id_, minDistance, maxDistance);
-    m.setPosition(id_, transform().position());
+    m.follow(id_, SourceFollow{.volume = volume,
+                               .pitch = pitch,
+                               .loop = loop,
+                               .spatial = spatial,
+                               .minDistance = minDistance,
+                               .maxDistance = maxDistance,
+                               .position = transform().position()});
 }
 
 void AudioSource::play() {

@@ -62,6 +62,48 @@ TEST(Mixer, PlayStopAndStaleIds) {
     EXPECT_EQ(m.sourceCount(), 2u);
 }
 
+// The scene pushes each source's settings with one call every frame; it must clamp exactly as the
+// single setters do, including for values out of range and not finite.
+TEST(Mixer, FollowClampsLikeTheSingleSetters) {
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const SourceFollow cases[] = {
+        {.volume = 0.5f, .pitch = 1.5f, .loop = true, .spatial = true, .minDistance = 2, .maxDistance = 60, .position = {1, 2, 3}},
+        {.volume = -1, .pitch = 0.01f, .minDistance = -5, .maxDistance = -1},
+        {.volume = 7, .pitch = 100, .minDistance = 10, .maxDistance = 10},
+        {.volume = nan, .pitch = nan, .minDistance = nan, .maxDistance = nan},
+        {.volume = inf, .pitch = -inf, .minDistance = inf, .maxDistance = inf},
+    };
+    for (const SourceFollow& f : cases) {
+        Mixer m;
+        SourceId bySetters = m.createSource();
+        SourceId byFollow = m.createSource();
+        m.setVolume(bySetters, f.volume);
+        m.setPitch(bySetters, f.pitch);
+        m.setLoop(bySetters, f.loop);
+        m.setSpatial(bySetters, f.spatial);
+        m.setDistances(bySetters, f.minDistance, f.maxDistance);
+        m.setPosition(bySetters, f.position);
+        ASSERT_TRUE(m.follow(byFollow, f));
+        const SourceDesc& a = *m.desc(bySetters);
+        const SourceDesc& b = *m.desc(byFollow);
+        SCOPED_TRACE(::testing::Message() << "volume " << f.volume << " pitch " << f.pitch << " distances "
+                                          << f.minDistance << ".." << f.maxDistance);
+        EXPECT_EQ(a.volume, b.volume);
+        EXPECT_EQ(a.pitch, b.pitch);
+        EXPECT_EQ(a.loop, b.loop);
+        EXPECT_EQ(a.spatial, b.spatial);
+        EXPECT_EQ(a.minDistance, b.minDistance);
+        EXPECT_EQ(a.maxDistance, b.maxDistance);
+        EXPECT_EQ(a.position, b.position);
+        EXPECT_TRUE(std::isfinite(b.volume) && std::isfinite(b.pitch) && b.maxDistance > b.minDistance);
+    }
+    Mixer m;
+    SourceId dead = m.createSource();
+    m.destroySource(dead);
+    EXPECT_FALSE(m.follow(dead, {}));
+}
+
 TEST(Mixer, NonLoopingClipEndsByItselfAndLoopingKeepsGoing) {
     Mixer m;
     ClipPtr clip = constantClip(0.25f, 100);

@@ -49,6 +49,17 @@ struct SourceDesc {
     Rolloff rolloff = Rolloff::Linear;
 };
 
+/// The settings a scene source pushes every frame, applied with one look-up (see Mixer::follow).
+struct SourceFollow {
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+    bool spatial = false;
+    float minDistance = 1.0f;
+    float maxDistance = 50.0f;
+    Vec3 position{};
+};
+
 struct MixerConfig {
     int sampleRate = 48000; ///< Hz of the output.
     int voiceLimit = 32;    ///< Most sources actually mixed in one block; >= 0 (0 mixes nothing).
@@ -78,6 +89,9 @@ public:
     void setPosition(SourceId id, Vec3 position);
     void setDistances(SourceId id, float minDistance, float maxDistance);
     void setRolloff(SourceId id, Rolloff rolloff);
+    /// setVolume, setPitch, setLoop, setSpatial, setDistances and setPosition at once, with the
+    /// same clamping. False (nothing changed) for a dead id.
+    bool follow(SourceId id, const SourceFollow& f);
 
     /// Starts from the beginning of the clip (again, if already playing). Without a clip nothing
     /// happens and isPlaying() stays false.
