@@ -4,7 +4,7 @@
 // agents steer around each other and the mesh's walls and never leave the mesh.
 //
 // Built on the library crowd (local steering, velocity-sampling avoidance, a path corridor per
-// agent) with three things of our own on top, because the library leaves them out:
+// agent) with these things of our own on top, because the library leaves them out:
 //  - stopping distance and braking: the library only slows down within two radii of the end;
 //    we cap each agent's speed at sqrt(2 a (remaining - stoppingDistance)) so it stops at its reach;
 //  - following a moving destination: a destination that moved less than `replanDistance` slides
@@ -12,7 +12,9 @@
 //    crowd's path queue serves only 8 requests at a time, so re-planning every soldier every step
 //    floods it (agents then wait seconds for a path);
 //  - switching agents off and on (they leave the crowd and come back where their object stands),
-//    placement onto the mesh within a configurable search box, and generation-checked ids.
+//    placement onto the mesh within a configurable search box, and generation-checked ids;
+//  - large crowds stepped in turns (largeCrowdStepInterval): the library's cost per step is
+//    divided by the interval, agents still move every step.
 //
 // Time: fixed steps (the host's 0.02 s). Deterministic: the same calls with the same arguments in
 // the same order give bit-identical positions. One thread.
@@ -117,7 +119,7 @@ struct NavCrowdConfig {
 
 /// Read-only view of one agent after the last step.
 struct NavAgentState {
-    Vec3 position{};            // m, on the mesh when onMesh
+    Vec3 position{};            // m, on the mesh when onMesh (stepped in turns, it trails the crowd's own by up to a step's walk: see largeCrowdStepInterval)
     Vec3 velocity{};            // m/s; zero while off, stopped at rest, or off the mesh
     float facingYaw = 0;        // degrees in [0, 360), turned towards the velocity at angularSpeed
     float remainingDistance = 0;// m, along the path's next corners (straight line while pending or off the mesh); 0 without destination
