@@ -29,9 +29,15 @@ AnimValue AnimTrack::sample(float t) const {
     if (interp == AnimInterp::Step) return lo->value;
     float span = hi->time - lo->time;
     float w = span > 0 ? (t - lo->time) / span : 1.0f;
+    // All four lanes at once (unused ones 0): the value leaves in one store, so that reading it
+    // back does not wait for the stores before it to drain (narrow stores then a wide load would).
+    const std::array<float, 4>& a = lo->value.v;
+    const std::array<float, 4>& b = hi->value.v;
+    const int n = components;
     AnimValue out;
+    out.v = {0 < n ? a[0] + (b[0] - a[0]) * w : 0.0f, 1 < n ? a[1] + (b[1] - a[1]) * w : 0.0f,
+             2 < n ? a[2] + (b[2] - a[2]) * w : 0.0f, 3 < n ? a[3] + (b[3] - a[3]) * w : 0.0f};
     out.count = components;
-    for (int i = 0; i < components; ++i) out.v[size_t(i)] = lo->value.v[size_t(i)] + (hi->value.v[size_t(i)] - lo->value.v[size_t(i)]) * w;
     return out;
 }
 

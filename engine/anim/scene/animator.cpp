@@ -77,13 +77,67 @@ void Animator::onCreate() {
 void Animator::onEnable() { enlist(); }
 
 void Animator::onDestroy() {
+    unwatchTargets();
     if (system_) system_->unlist(*this);
     system_ = nullptr;
 }
 
 void Animator::enlist() {
     if (system_) return;
-    if (AnimationSystem* sys = world().system<AnimationSystem>()) sys->enlist(*this);
+    if (AnimationSystem* sys = world().system<AnimationSystem>()) {
+        sys->enlist(*this);
+        if (bound_) watchTargets(); // bound before the system came
+    }
+}
+
+void Animator::watchTargets() {
+    if (!system_ || watched_) return;
+    for (Target& t : targets_) {
+        if (!t.present) continue;
+        t.object = world().objectAt(t.index, t.generation);
+        if (t.object) system_->watch(t.object, *this);
+    }
+    watched_ = true;
+}
+
+void Animator::unwatchTargets() {
+    if (!watched_) return;
+    for (const Target& t : targets_)
+        if (t.object) system_->unwatch(t.object, *this);
+    watched_ = false;
+}
+
+void Animator::forget(const Object* o) {
+    for (Target& t : targets_)
+        if (t.object == o) t.object = nullptr;
+}
+
+namespace {
+inline void prefetchLine(const void* p) {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+} // namespace
+
+void Animator::prefetchTargets() const {
+    const char* p = reinterpret_cast<const char*>(targets_.data());
+    const char* end = p + targets_.size() * sizeof(Target);
+    for (; p < end; p += 64) prefetchLine(p);
+    if (!targets_.empty()) prefetchLine(end - 1);
+}
+
+void Animator::prefetchParts() const {
+    if (!watched_) return;
+    for (const Target& t : targets_)
+        if (t.object) {
+            // The whole transform (48 bytes, may straddle two lines).
+            const char* tr = reinterpret_cast<const char*>(&t.object->transform());
+            prefetchLine(tr);
+            prefetchLine(tr + sizeof(Transform) - 1);
+        }
 }
 
 bool Animator::setBool(std::string_view n, bool v) {
@@ -137,6 +191,7 @@ bool Animator::play(std::string_view state, float normalizedTime) {
 }
 
 void Animator::bind() {
+    unwatchTargets();
     const AnimController& c = instance_->controller();
     const AnimationSystem* sys = world().system<AnimationSystem>();
     targets_.assign(c.bindings.size(), Target{});
@@ -152,6 +207,7 @@ void Animator::bind() {
                       object().path(), c.name, b.property, b.path);
             continue;
         }
+        t.object = o;
         t.index = o->slotIndex();
         t.generation = o->slotGeneration();
         t.present = true;
@@ -163,6 +219,7 @@ void Animator::bind() {
         }
     }
     bound_ = true;
+    watchTargets();
 }
 
 namespace {
@@ -180,22 +237,35 @@ void Animator::applyPose() {
     if (ControllerInstance* c = instance()) apply(*c);
 }
 
+Quat AnimationSystem::rotation(Vec3 e) {
+    std::uint32_t x, y, z;
+    std::memcpy(&x, &e.x, 4);
+    std::memcpy(&y, &e.y, 4);
+    std::memcpy(&z, &e.z, 4);
+    std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ z * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    if (rotations_.empty()) rotations_.assign(kRememberedRotations, RememberedRotation{0, 0, 0, eulerRotation(Vec3(0.0f))});
+    RememberedRotation& r = rotations_[h & (kRememberedRotations - 1)];
+    if (r.x != x || r.y != y || r.z != z) {
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        r.q = eulerRotation(e);
+    }
+    return r.q;
+}
+
 void Animator::write(Target& t, const AnimValue& value) {
-    if (!t.present) return;
-    Object* o = world().objectAt(t.index, t.generation);
+    Object* o = watched_ ? t.object : t.present ? world().objectAt(t.index, t.generation) : nullptr;
     if (!o) return;
     switch (t.kind) {
     case AnimPropertyKind::LocalPosition: o->transform().setLocalPosition(value.vec3()); break;
     case AnimPropertyKind::LocalRotation: {
         Transform& tr = o->transform();
         const Vec3 e = value.vec3();
-        if (t.written && sameBits(e, t.lastEuler)) {
-            if (!sameBits(tr.localRotation(), t.lastStored)) tr.setLocalRotation(t.lastRaw);
-            break;
-        }
+        if (t.written && sameBits(e, t.lastEuler) && sameBits(tr.localRotation(), t.lastStored)) break;
         t.lastEuler = e;
-        t.lastRaw = eulerRotation(e);
-        tr.setLocalRotation(t.lastRaw);
+        tr.setLocalRotation(system_ ? system_->rotation(e) : eulerRotation(e));
         t.lastStored = tr.localRotation();
         t.written = true;
         break;
@@ -249,6 +319,24 @@ void AnimationSystem::enlist(Animator& a) {
     animators_.insert(it, &a);
 }
 
+void AnimationSystem::watch(const Object* target, Animator& a) { watched_.emplace(target, &a); }
+
+void AnimationSystem::unwatch(const Object* target, const Animator& a) {
+    auto [it, end] = watched_.equal_range(target);
+    for (; it != end; ++it)
+        if (it->second == &a) {
+            watched_.erase(it);
+            return;
+        }
+}
+
+void AnimationSystem::onObjectDestroyed(Object& object) {
+    auto [it, end] = watched_.equal_range(&object);
+    if (it == end) return;
+    for (auto i = it; i != end; ++i) i->second->forget(&object);
+    watched_.erase(it, end);
+}
+
 void AnimationSystem::unlist(Animator& a) {
     auto it = std::lower_bound(animators_.begin(), animators_.end(), a.serial(),
                                [](const Animator* x, std::uint64_t s) { return x->serial() < s; });
@@ -272,7 +360,17 @@ void AnimationSystem::onAnimation() {
     pass_.clear();
     for (Animator* a : animators_)
         if (a->live() || (!a->destroyed() && a->object().activeInHierarchy())) pass_.push_back(a);
-    for (Animator* a : pass_) {
+    // Each step reads its animator, the targets' table and the parts' transforms, all far apart
+    // in a battle: fetch them a few animators ahead.
+    const size_t n = pass_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) {
+            const char* p = reinterpret_cast<const char*>(pass_[i + 4]);
+            for (size_t off = 0; off < sizeof(Animator); off += 64) prefetchLine(p + off);
+        }
+        if (i + 2 < n) pass_[i + 2]->prefetchTargets();
+        if (i + 1 < n) pass_[i + 1]->prefetchParts();
+        Animator* a = pass_[i];
         if (!a->live()) continue;
         a->step(dt);
         ++lastStepped_;

@@ -90,6 +90,15 @@ private:
     /// Joins the world's AnimationSystem's list once (on create, and on each enable in case the
     /// system was added after this animator came to life).
     void enlist();
+    /// Has the system report the destruction of each bound target object (see Target).
+    void watchTargets();
+    void unwatchTargets();
+    /// A target object is being destroyed: it reads as absent from now on.
+    void forget(const Object* object);
+    /// Pulls what the next step reads into the caches: called by the system a few animators
+    /// ahead of the one it steps (a battle's animators are far apart in memory).
+    void prefetchTargets() const;
+    void prefetchParts() const;
 
     // The playing instance lives inside the animator: the soldiers' code reads and writes its
     // parameters every step, and the system steps it every frame, with no pointer to chase.
@@ -98,28 +107,31 @@ private:
     mutable bool loadFailed_ = false;
     /// One per binding of the controller: where its values go, and what was written last.
     struct Target {
-        // The object, found by the world's slot table on each write (the generation check makes
-        // a destroyed part read as absent, as an ObjectRef would).
+        // The object. With an AnimationSystem (always, in a game), which tells the animator when
+        // a target object is destroyed, `object` is used directly and nulled then. Without one
+        // (an animator stepped by hand in a world without the system) the world's slot table
+        // checks the object's generation on each write, as an ObjectRef would.
+        Object* object = nullptr;
         std::uint32_t index = 0;
         std::uint32_t generation = 0;
-        const std::function<void(Object&, const AnimValue&)>* named = nullptr;
+        // Rotation writes: the Euler angles last written and what the transform held after the
+        // write. A write of the same angles onto a transform that still holds that value changes
+        // nothing and is skipped (held poses); any other write is made as the plain path makes
+        // it, so the bits are always those of the plain path.
+        Vec3 lastEuler{0, 0, 0};
+        Quat lastStored{1, 0, 0, 0};
         AnimPropertyKind kind = AnimPropertyKind::Named;
         bool present = false;
         bool active = false; ///< the "active" named value
-        // Rotation writes: the Euler angles last written, the quaternion made of them and what the
-        // transform held after the write. A write of the same angles onto a transform that still
-        // holds that value changes nothing and is skipped (held poses); any other write is made
-        // as the plain path makes it, so the bits are always those of the plain path.
         bool written = false;
-        Vec3 lastEuler{0, 0, 0};
-        Quat lastRaw{1, 0, 0, 0};
-        Quat lastStored{1, 0, 0, 0};
+        const std::function<void(Object&, const AnimValue&)>* named = nullptr;
     };
     void write(Target& t, const AnimValue& value);
     std::vector<Target> targets_;
     bool bound_ = false;
     bool transformsOnly_ = true; ///< no binding is a named value
     AnimationSystem* system_ = nullptr; ///< the system whose list holds this animator
+    bool watched_ = false;              ///< system_ reports the destruction of the targets
     std::vector<PropertyWrite> writes_;
 };
 

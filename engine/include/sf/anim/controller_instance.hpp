@@ -129,8 +129,12 @@ template <class F> void ControllerInstance::forEachWrite(F&& write) const {
             uint16_t b = cur.trackBindings[i];
             AnimValue v = cur.clip->tracks[i].sample(t);
             if (has_[b]) {
-                for (int c = 0; c < v.count; ++c)
-                    v.v[size_t(c)] = blendA_[b].v[size_t(c)] + (v.v[size_t(c)] - blendA_[b].v[size_t(c)]) * w;
+                // All four lanes at once, the ones past the count kept (see AnimTrack::sample).
+                const std::array<float, 4>& a = blendA_[b].v;
+                const std::array<float, 4> z = v.v;
+                const int n = v.count;
+                v.v = {0 < n ? a[0] + (z[0] - a[0]) * w : z[0], 1 < n ? a[1] + (z[1] - a[1]) * w : z[1],
+                       2 < n ? a[2] + (z[2] - a[2]) * w : z[2], 3 < n ? a[3] + (z[3] - a[3]) * w : z[3]};
             }
             has_[b] = 2;
             write(b, static_cast<const AnimValue&>(v));

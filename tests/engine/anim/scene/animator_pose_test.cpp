@@ -140,8 +140,9 @@ protected:
 
     /// Plays `controllers` (one rig each, with those animator speeds) for `frames` frames under
     /// `script`, checks every frame that both paths wrote the same bits, returns the digest.
+    /// With `everyState`, each rig must also have been in every state of its controller.
     std::uint64_t play(const std::vector<std::string>& controllers, const std::vector<float>& speeds, int frames,
-                       const Script& script) {
+                       const Script& script, bool everyState = true) {
         AssetRegistry assets(tmp.path());
         World w(assets);
         w.addSystem<AnimationSystem>();
@@ -195,7 +196,7 @@ protected:
                 visited[i].insert(p.animator->currentStateName());
             }
         }
-        for (size_t i = 0; i < pairs.size(); ++i)
+        for (size_t i = 0; everyState && i < pairs.size(); ++i)
             EXPECT_EQ(visited[i].size(), pairs[i].straight->instance.controller().states.size())
                 << "rig " << i << ": the script should visit every state";
         return d.h;
@@ -258,6 +259,30 @@ TEST_F(AnimatorPose, RigKeysOfEveryKindMatchThePlainPathBitForBit) {
     };
     const std::uint64_t digest = play({"Rig", "Rig", "Rig"}, {1.0f, 0.5f, 2.0f}, 320, script);
     EXPECT_EQ(digest, 0x68b49d587d34e599ull) << std::hex << digest;
+}
+
+TEST_F(AnimatorPose, ManyRigsOutOfStepMatchThePlainPathBitForBit) {
+    // Forty rigs at forty speeds write far more distinct angles than the system remembers, so
+    // remembered rotations are replaced all the time: still the plain path's bits.
+    const Script script = [](int f, size_t i, Pair& p, World&) {
+        if (f == 1 + int(i % 7)) both(p, [](auto& a) { a.setTrigger("go"); });
+        if (f == 90 + int(i % 13)) both(p, [](auto& a) { a.setInt("mode", 2); });
+        if (f == 150 + int(i % 5)) both(p, [](auto& a) { a.setInt("mode", 1); });
+    };
+    std::vector<std::string> controllers;
+    std::vector<float> speeds;
+    for (int i = 0; i < 40; ++i) {
+        controllers.push_back(i % 4 == 3 ? "Soldier" : "Rig");
+        speeds.push_back(0.5f + 0.05f * float(i));
+    }
+    play(controllers, speeds, 200, [&](int f, size_t i, Pair& p, World& w) {
+        if (controllers[i] == "Soldier") {
+            if (f == 1) both(p, [](auto& a) { a.setBool("Start", true); });
+            if (f == 60 + int(i)) both(p, [](auto& a) { a.setBool("Attacking", true); });
+            return;
+        }
+        script(f, i, p, w);
+    }, /*everyState=*/false);
 }
 
 } // namespace
