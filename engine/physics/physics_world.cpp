@@ -309,9 +309,12 @@ struct PhysicsWorld::Impl {
         b.aabbDirty = true;
         dirtyAabbs.push_back(i);
     }
-    // Leaves below which a light rebuild joins them bottom-up (the library's pairwise merge costs
-    // the cube of the count; top-down splits cost n log n and give trees as quick for rays).
-    static constexpr int kBottomUpBelow = 8;
+    // Leaves below which a light rebuild joins them bottom-up. The library's pairwise merge costs
+    // the cube of the count (its default of 128 is milliseconds per rebuild at 4,000 soldiers);
+    // top-down splits cost n log n but alone leave rays about 40% slower. Groups of 32 give rays
+    // as quick as the default at about a tenth of its cost (sf_physics_bench, DownwardRays and
+    // PlacementAgainstPlainPath).
+    static constexpr int kBottomUpBelow = 32;
 
     void optimizeIfLopsided() {
         if (options.lightRebuilds) {
