@@ -182,6 +182,14 @@ struct BattleScene {
     }
 };
 
+// Mean milliseconds of the fast and the plain path, and their ratio (above 1: the fast path wins).
+void reportAgainstPlain(benchmark::State& state, double fastSeconds, double plainSeconds) {
+    const double n = double(state.iterations());
+    state.counters["fast_ms"] = fastSeconds / n * 1e3;
+    state.counters["plain_ms"] = plainSeconds / n * 1e3;
+    state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
+}
+
 void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
     const int capsules = int(state.range(0));
     const int moving = int(state.range(1));
@@ -197,10 +205,7 @@ void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
         fastSeconds += f;
         state.SetIterationTime(f);
     }
-    const double n = double(state.iterations());
-    state.counters["fast_ms"] = fastSeconds / n * 1e3;
-    state.counters["plain_ms"] = plainSeconds / n * 1e3;
-    state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
+    reportAgainstPlain(state, fastSeconds, plainSeconds);
 }
 BENCHMARK(BM_StepSoldiersAgainstPlainPath)
     ->ArgNames({"capsules", "moving_percent"})
@@ -263,10 +268,7 @@ void BM_PlacementAgainstPlainPath(benchmark::State& state) {
         fastSeconds += f;
         state.SetIterationTime(f);
     }
-    const double n = double(state.iterations());
-    state.counters["fast_ms"] = fastSeconds / n * 1e3;
-    state.counters["plain_ms"] = plainSeconds / n * 1e3;
-    state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
+    reportAgainstPlain(state, fastSeconds, plainSeconds);
 }
 BENCHMARK(BM_PlacementAgainstPlainPath)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
