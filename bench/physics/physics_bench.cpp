@@ -140,7 +140,7 @@ double secondsOf(auto&& work) {
 
 std::unique_ptr<PhysicsWorld> makeWorld(bool fast) {
     detail::StepOptions saved = detail::stepOptions();
-    detail::stepOptions() = fast ? detail::StepOptions{} : detail::StepOptions{false, false, false};
+    detail::stepOptions() = fast ? detail::StepOptions{} : detail::StepOptions{false, false, false, false};
     auto w = std::make_unique<PhysicsWorld>();
     detail::stepOptions() = saved;
     return w;

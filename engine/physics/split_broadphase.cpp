@@ -38,7 +38,7 @@ bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
 
 } // namespace
 
-SplitBroadphase::SplitBroadphase(bool leadFixtures) {
+SplitBroadphase::SplitBroadphase(bool leadFixtures, bool skipUnpairable) : skipUnpairable_(skipUnpairable) {
     void* f = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
     void* m = btAlignedAlloc(sizeof(btDbvtBroadphase), 16);
     fixtures_ = new (f) btDbvtBroadphase(&cache_);
@@ -64,7 +64,15 @@ btDbvtBroadphase* SplitBroadphase::ownerOf(const btBroadphaseProxy& p) const {
     return p.m_uniqueId >= kMoverIds ? movers_ : fixtures_;
 }
 
+bool SplitBroadphase::mayPair(const btBroadphaseProxy& proxy, const btDbvtBroadphase& half) const {
+    // The pair filter needs (group0 & mask1) and (group1 & mask0): with no group of the half in
+    // the body's mask, or the body's group in no mask of the half, no pair can come of a search.
+    const Filters& f = &half == fixtures_ ? fixtureFilters_ : moverFilters_;
+    return (proxy.m_collisionFilterMask & f.groups) != 0 && (proxy.m_collisionFilterGroup & f.masks) != 0;
+}
+
 void SplitBroadphase::searchOther(btDbvtBroadphase& other, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume) {
+    if (skipUnpairable_ && !mayPair(*proxy, other)) return;
     CrossCollider c;
     c.cache = &cache_;
     c.proxy = proxy;
@@ -89,6 +97,9 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     btDbvtBroadphase& own = fixture ? *fixtures_ : *movers_;
     btDbvtBroadphase& other = fixture ? *movers_ : *fixtures_;
     ++(fixture ? fixtureAdds_ : moverAdds_);
+    Filters& filters = fixture ? fixtureFilters_ : moverFilters_;
+    filters.groups |= group;
+    filters.masks |= mask;
     // The library's createProxy searches its own trees by the new bounds.
     auto* p = static_cast<btDbvtProxy*>(own.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher));
     searchOther(other, own, p, true);

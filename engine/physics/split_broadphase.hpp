@@ -21,7 +21,11 @@ namespace sf::physics::detail {
 class SplitBroadphase final : public btBroadphaseInterface {
 public:
     /// leadFixtures: the fixtures' fattened leaves reach ahead in the direction of their move.
-    explicit SplitBroadphase(bool leadFixtures = false);
+    /// skipUnpairable: a body is not searched against a half where no body, by collision group
+    /// and mask, could ever pair with it (ragdolls falling among soldiers whose layers ignore
+    /// theirs); the same pairs are found, the library's clean-up of stale pairs runs a little
+    /// less.
+    explicit SplitBroadphase(bool leadFixtures = false, bool skipUnpairable = false);
     ~SplitBroadphase() override;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -80,6 +84,14 @@ private:
     btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
     btDbvtBroadphase* movers_;    // static, dynamic and trigger bodies
     std::size_t fixtureAdds_ = 0, moverAdds_ = 0;
+    // Every collision group and mask a body of each half has had (bits are never cleared: a
+    // removed body leaves them set, so the test below can only search too much, never too little).
+    struct Filters {
+        int groups = 0, masks = 0;
+    };
+    Filters fixtureFilters_, moverFilters_;
+    bool skipUnpairable_ = false;
+    bool mayPair(const btBroadphaseProxy& proxy, const btDbvtBroadphase& half) const;
 };
 
 } // namespace sf::physics::detail

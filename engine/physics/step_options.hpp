@@ -20,6 +20,12 @@ struct StepOptions {
     /// pairs the broad phase holds (hence their order), not which contacts are found. Off: the
     /// library's leaves (0.05 m of slack all round).
     bool leadFixtureBounds = true;
+    /// A moving body is not searched against the broad-phase half where no body's collision
+    /// group and mask could pair with it (falling ragdolls among thousands of soldiers whose
+    /// layers ignore theirs). The same pairs are found; the library's clean-up of stale candidate
+    /// pairs, which is paced by how many were searched, runs slightly differently. Off: both
+    /// halves are searched for every move, as with one tree.
+    bool skipUnpairableHalves = true;
 };
 
 /// The options read by every PhysicsWorld made after the call.

@@ -146,5 +146,61 @@ TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
     }
 }
 
+// Bodies falling among soldiers whose layers ignore theirs are not searched against the soldiers'
+// half; a body that can pair with soldiers, added later, must still be found and pushed, and every
+// contact and pose must be the same as with both halves searched.
+TEST(BroadphaseHalves, UnpairableHalvesSkippedWithoutLosingPairs) {
+    constexpr LayerMask kFallenLayer = layerBit(3), kCrateLayer = layerBit(4);
+    auto run = [](bool skip) {
+        OptionsScope scope({true, true, true, skip});
+        PhysicsWorld w;
+        addGround(w);
+        std::vector<BodyId> soldiers;
+        for (int i = 0; i < 60; ++i) soldiers.push_back(addSoldier(w, {float(i % 10) - 5, 0, float(i / 10) - 3}).first);
+        ColliderDef zone = boxDef({1, 2, 1});
+        zone.isTrigger = true;
+        const ColliderId gate = w.createStaticCollider(zone, {0, 1, 4}).value.collider;
+        std::vector<BodyId> fallen;
+        BodyId crate{};
+        std::vector<int> events;
+        for (int s = 0; s < 150; ++s) {
+            for (std::size_t i = 0; i < soldiers.size(); ++i)
+                w.setPose(soldiers[i], {float(i % 10) - 5 + 0.01f * float(s), 0, float(i / 10) - 3 + 0.02f * float(s)},
+                          Quat(1, 0, 0, 0));
+            if (s % 10 == 0 && s < 100) {
+                ColliderDef body = boxDef({0.3f, 0.8f, 0.3f});
+                body.group = kFallenLayer;
+                body.mask = kAllLayers & ~kSoldierLayer;
+                fallen.push_back(addDynamic(w, body, {float(s / 10) - 4.5f, 1.5f, -2.5f + 0.1f * float(s / 10)}));
+            }
+            if (s == 60) {
+                // The first body that can touch a soldier, dropped on one: the soldiers' half now
+                // holds a group it can pair with.
+                ColliderDef box = boxDef({0.5f, 0.5f, 0.5f});
+                box.group = kCrateLayer;
+                crate = addDynamic(w, box, w.pose(soldiers[44]).value.position + Vec3(0.3f, 2.2f, 0));
+            }
+            w.step();
+            for (const ContactEvent& e : w.triggerEnters()) if (e.collider == gate) events.push_back(s);
+        }
+        std::vector<Pose> poses;
+        for (BodyId b : fallen) poses.push_back(w.pose(b).value);
+        poses.push_back(w.pose(crate).value);
+        return std::pair{events, poses};
+    };
+    const auto searched = run(false);
+    const auto skipped = run(true);
+    EXPECT_FALSE(searched.first.empty()) << "soldiers walk through the gate";
+    EXPECT_EQ(skipped.first, searched.first);
+    ASSERT_EQ(skipped.second.size(), searched.second.size());
+    for (std::size_t i = 0; i < searched.second.size(); ++i) {
+        EXPECT_EQ(skipped.second[i].position, searched.second[i].position) << "body " << i;
+        EXPECT_EQ(skipped.second[i].rotation, searched.second[i].rotation) << "body " << i;
+    }
+    // The crate fell on a soldier and was pushed off it, not through it.
+    const Vec3 crateAt = searched.second.back().position;
+    EXPECT_LT(crateAt.y, 0.3f) << "on the ground";
+}
+
 } // namespace
 } // namespace sf::physics::test

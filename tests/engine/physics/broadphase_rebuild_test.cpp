@@ -92,7 +92,7 @@ std::vector<Probe> placeAndProbe(detail::StepOptions options) {
 TEST(BroadphaseRebuild, RaysStayExactAfterManyAdds) {
     const std::vector<Probe> light = placeAndProbe({true, true, true});
     if (HasFailure()) return;
-    const std::vector<Probe> plain = placeAndProbe({false, false, false});
+    const std::vector<Probe> plain = placeAndProbe({false, false, false, false});
     ASSERT_EQ(light.size(), plain.size());
     for (std::size_t i = 0; i < light.size(); ++i) {
         EXPECT_EQ(light[i].distance, plain[i].distance) << "probe " << i;
