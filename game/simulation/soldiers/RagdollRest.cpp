@@ -1,5 +1,7 @@
 #include "simulation/soldiers/RagdollRest.hpp"
 
+#include "simulation/soldiers/SoldierSystem.hpp"
+
 #include <sf/physics/collider.hpp>
 #include <sf/physics/physics_system.hpp>
 #include <sf/physics/ragdoll.hpp>
@@ -44,6 +46,7 @@ void RagdollRest::onFixedStep() {
         gathered_ = true;
         for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>()) ragdolls_.emplace_back(r);
         for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) bodies_.emplace_back(b);
+        if (auto* soldiers = world().system<SoldierSystem>()) soldiers->ragdollFalling(*this);
     }
     elapsed_ += double(time().deltaTime);
     if (!resting_ && elapsed_ >= double(minFallTime) && (elapsed_ >= double(maxFallTime) || settled())) rest();

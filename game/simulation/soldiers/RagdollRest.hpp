@@ -4,6 +4,7 @@
 // where it lies: a dead soldier costs nothing afterwards, however many fall (a hundred bodies in
 // the simulation at once cost as much as the rest of a battle of a thousand a side). Counted in
 // fixed steps, so it happens at the same step at any frame rate. Optionally removes the object later.
+// The SoldierSystem, where there is one, limits how many fall at once (maxFallingRagdolls).
 #include <sf/core/world.hpp>
 
 #include <vector>
@@ -30,6 +31,10 @@ public:
 
     /// The body has left the simulation.
     bool resting() const { return resting_; }
+    /// It has fallen for minFallTime and may be put to rest early (SoldierSystem's limit).
+    bool mayRest() const { return !resting_ && gathered_ && elapsed_ >= double(minFallTime); }
+    /// Leaves the simulation now and stays where it lies.
+    void restNow() { rest(); }
 
 private:
     bool settled() const;

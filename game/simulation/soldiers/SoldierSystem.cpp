@@ -1,6 +1,7 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 
 #include "simulation/soldiers/Archer.hpp"
+#include "simulation/soldiers/RagdollRest.hpp"
 #include "simulation/soldiers/SimulationLayers.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
@@ -148,7 +149,32 @@ void SoldierSystem::bury(sf::Object& soldier) {
         dying_.push_back(soldier.ref());
 }
 
+void SoldierSystem::ragdollFalling(RagdollRest& body) { falling_.emplace_back(&body); }
+
 void SoldierSystem::onAfterFixedStep() {
+    if (!falling_.empty()) {
+        std::erase_if(falling_, [](const sf::Ref<RagdollRest>& r) {
+            const RagdollRest* b = r.get();
+            return !b || b->resting();
+        });
+        if (maxFallingRagdolls > 0) {
+            std::size_t excess = falling_.size() > std::size_t(maxFallingRagdolls)
+                                     ? falling_.size() - std::size_t(maxFallingRagdolls)
+                                     : 0;
+            // Oldest first; one still within its minimum fall keeps falling (so is every later one,
+            // unless its own minimum is shorter).
+            for (auto it = falling_.begin(); excess > 0 && it != falling_.end();) {
+                RagdollRest* b = it->get();
+                if (b && b->mayRest()) {
+                    b->restNow();
+                    it = falling_.erase(it);
+                    --excess;
+                } else {
+                    ++it;
+                }
+            }
+        }
+    }
     if (dying_.empty()) return;
     std::vector<sf::ObjectRef> dying;
     dying.swap(dying_);

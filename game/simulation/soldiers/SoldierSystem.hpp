@@ -34,6 +34,7 @@ class Object;
 namespace game {
 
 class Unit;
+class RagdollRest;
 
 /// The tags of the two armies.
 inline constexpr std::string_view kPlayerTag = "Knight";
@@ -57,6 +58,13 @@ class SoldierSystem final : public sf::System {
 public:
     /// See DeathTiming; EndOfStep unless changed.
     DeathTiming deathTiming = DeathTiming::EndOfStep;
+    /// Most fallen bodies (RagdollRest) simulated at once, >= 0; 0: no limit. Beyond it the
+    /// oldest ones that have fallen for their minFallTime come to rest where they are, at the end
+    /// of the step. Each body is 11 parts and 10 joints: in the middle of a battle of 2,000 a side
+    /// over 250 fall at once without a limit, half of every step's cost (mean step of the whole
+    /// battle: 37.8 ms without a limit, 24.9 ms with 96, 22.3 ms with 48). Battles of a few hundred
+    /// soldiers never reach it.
+    int maxFallingRagdolls = 48;
 
     /// After the physics system; the value only orders this system's (empty) phase hooks.
     int order() const override { return sf::SystemOrder::Physics + 50; }
@@ -79,6 +87,10 @@ public:
     void bury(sf::Object& soldier);
     /// Destroys the soldiers that began to die in this step (after the physics' trigger contacts).
     void onAfterFixedStep() override;
+    /// A fallen body starts its fall (RagdollRest's first step); see maxFallingRagdolls.
+    void ragdollFalling(RagdollRest& body);
+    /// Fallen bodies still in the simulation that this system counts.
+    std::size_t fallingRagdolls() const { return falling_.size(); }
 
     /// The main camera's world position during this fixed step; none without a main camera.
     std::optional<sf::Vec3> mainCameraPosition();
@@ -120,6 +132,7 @@ private:
     std::uint64_t cameraFrame_ = 0, cameraStep_ = ~std::uint64_t(0);
     std::optional<sf::Vec3> camera_;
     std::vector<sf::ObjectRef> dying_;
+    std::vector<sf::Ref<RagdollRest>> falling_; ///< in the order they started falling
     sf::Random random_;
 };
 

@@ -7,6 +7,7 @@
 #include "campaign/TroopRoster.hpp"
 #include "simulation/soldiers/Archer.hpp"
 #include "simulation/soldiers/HealthBar.hpp"
+#include "simulation/soldiers/RagdollRest.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
 #include <sf/anim/animator.hpp>
@@ -137,6 +138,42 @@ TEST(Templates, RagdollsFallSettleAndLeaveThePhysics) {
     f.frames(50);
     EXPECT_EQ(head->transform().position(), lying) << "and stay where they lie";
     EXPECT_GT(rider->findChild("Mount")->transform().position().y, 0.1f);
+}
+
+// A mass battle drops hundreds of bodies within seconds: beyond the soldier system's limit the
+// oldest that have fallen for their minimum time rest where they are; younger ones keep falling.
+TEST(Templates, FallingBodiesBeyondTheLimitRestOldestFirst) {
+    struct Case {
+        int limit;
+        std::size_t fallingAfterMinimum; // of four bodies dropped one step apart
+    };
+    for (const Case c : {Case{0, 4}, Case{2, 2}, Case{4, 4}, Case{1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << "limit " << c.limit);
+        Battlefield f;
+        f.soldiers().maxFallingRagdolls = c.limit;
+        f.frames(1);
+        const std::size_t bodies = f.physics().physics().bodyCount();
+        std::vector<sf::Object*> dropped;
+        for (int i = 0; i < 4; ++i) {
+            dropped.push_back(f.world().clone(f.assets().loadTemplate("Heavy Knight Ragdoll"),
+                                              {-9.0f + 6.0f * float(i), 0, 5}, sf::Quat(1, 0, 0, 0)));
+            f.frames(1);
+        }
+        // Within their minimum fall (0.8 s) every body falls, whatever the limit.
+        EXPECT_EQ(f.physics().physics().bodyCount(), bodies + 4 * 11);
+        const auto resting = [&](int i) { return dropped[std::size_t(i)]->getComponent<game::RagdollRest>()->resting(); };
+        f.frames(42); // every one past its minimum (0.8 s) now, none yet past its maximum
+        EXPECT_EQ(f.soldiers().fallingRagdolls(), c.fallingAfterMinimum);
+        EXPECT_EQ(f.physics().physics().bodyCount(), bodies + 11 * c.fallingAfterMinimum);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(resting(i), std::size_t(i) < 4 - c.fallingAfterMinimum) << "body " << i << ": the oldest rest first";
+        // Those put to rest stay where they are.
+        const sf::Vec3 lying = dropped[0]->findChild("head")->transform().position();
+        f.frames(10);
+        if (resting(0)) {
+            EXPECT_EQ(dropped[0]->findChild("head")->transform().position(), lying);
+        }
+    }
 }
 
 } // namespace
