@@ -205,7 +205,7 @@ void NavSystem::onFixedStep() {
     // agent of an older crowd (epoch) is skipped; a stale id of this crowd is refused by the
     // crowd's own calls, which changes nothing here.
     constexpr std::size_t kAgentsAhead = 16, kObjectsAhead = 8;
-    //
+
     // Before: settings changed by behaviours this step, and turns given to the objects (an
     // attacking soldier looks at its target) become the agents' facing.
     stepAgents_.clear();

@@ -34,11 +34,10 @@ public:
     /// It has fallen for minFallTime and may be put to rest early (SoldierSystem's limit).
     bool mayRest() const { return !resting_ && gathered_ && elapsed_ >= double(minFallTime); }
     /// Leaves the simulation now and stays where it lies.
-    void restNow() { rest(); }
+    void rest();
 
 private:
     bool settled() const;
-    void rest();
 
     double elapsed_ = 0;
     bool resting_ = false;

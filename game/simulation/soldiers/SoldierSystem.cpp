@@ -166,7 +166,7 @@ void SoldierSystem::onAfterFixedStep() {
             for (auto it = falling_.begin(); excess > 0 && it != falling_.end();) {
                 RagdollRest* b = it->get();
                 if (b && b->mayRest()) {
-                    b->restNow();
+                    b->rest();
                     it = falling_.erase(it);
                     --excess;
                 } else {
