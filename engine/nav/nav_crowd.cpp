@@ -604,6 +604,11 @@ void NavCrowd::step(float dt) {
     //  - straightening the path (a ray cast along it in every step) helps only with a turn ahead:
     //    with the path's end as its only corner the agent walks straight at it already (and the
     //    ray finds the corridor it has), so it is left out then.
+    //  - an agent held still (speed cap 0) skips the velocity sampling: the library scales every
+    //    sample by the cap, so the answer is a zero velocity whatever its neighbours do, and without
+    //    sampling it takes its desired velocity, also zero. Pushes apart still move it. In the
+    //    middle of a battle most soldiers stand fighting, and sampling was the crowd's biggest cost.
+    const bool sampling = config_.skipStandingSampling && lastAvoidance() >= NavAvoidance::Low;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (!s.alive || s.crowdIndex < 0) continue;
@@ -618,14 +623,22 @@ void NavCrowd::step(float dt) {
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
         if (group(i) != phase) {
             ag->state = DT_CROWDAGENT_STATE_OFFMESH;
-        } else if (ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END)) {
+            continue;
+        }
+        if (ag->ncorners == 1 && (ag->cornerFlags[0] & DT_STRAIGHTPATH_END))
             ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OPTIMIZE_VIS);
-        } else {
+        else
             ag->params.updateFlags |= DT_CROWD_OPTIMIZE_VIS;
+        if (sampling) {
+            if (cap == 0)
+                ag->params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+            else
+                ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
         }
     }
     crowd_->update(dt * static_cast<float>(interval), nullptr);
     ++stats_.steps;
+    stats_.velocitySamples += static_cast<std::uint64_t>(crowd_->getVelocitySampleCount());
     stats_.waitingPlans = static_cast<int>(planQueue_.size());
 
     for (std::size_t i = 0; i < slots_.size(); ++i) {

@@ -594,6 +594,44 @@ TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
     }
 }
 
+// Agents held still skip the velocity sampling (its answer for them is a zero velocity): the
+// positions must be those of sampling every agent, bit for bit, in every kind of avoidance, with
+// soldiers stopping, losing their destination and walking again among walking neighbours.
+TEST(NavCrowdDeterminism, StandingAgentsSkipSamplingWithTheSamePositions) {
+    auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
+    ASSERT_TRUE(mesh);
+    for (NavAvoidance avoidance : {NavAvoidance::Low, NavAvoidance::Medium, NavAvoidance::High}) {
+        SCOPED_TRACE(toString(avoidance));
+        auto run = [&mesh, avoidance](bool skip) {
+            NavCrowdConfig cfg;
+            cfg.avoidance = avoidance;
+            cfg.skipStandingSampling = skip;
+            Battle b(mesh, 60, cfg);
+            std::vector<Vec3> trace;
+            for (int step = 0; step < 250; ++step) {
+                if (step % 30 == 10)
+                    for (std::size_t i = step % 4; i < b.agents.size(); i += 4) b.crowd->setStopped(b.agents[i], true);
+                if (step % 30 == 25)
+                    for (std::size_t i = 0; i < b.agents.size(); ++i) b.crowd->setStopped(b.agents[i], false);
+                if (step == 60)
+                    for (std::size_t i = 0; i < b.agents.size(); i += 9) b.crowd->clearDestination(b.agents[i]);
+                if (step == 120)
+                    for (std::size_t i = 0; i < b.agents.size(); i += 9)
+                        b.crowd->setDestination(b.agents[i], b.crowd->state(b.agents[(i + 11) % b.agents.size()])->position);
+                b.crowd->step(kDt);
+                for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
+            }
+            return std::make_pair(trace, b.crowd->stats().velocitySamples);
+        };
+        const auto [sampled, samplesAll] = run(false);
+        const auto [skipped, samplesSkipping] = run(true);
+        // A quarter of the soldiers stood still for half of the time: the skip was taken.
+        EXPECT_LT(samplesSkipping, samplesAll * 95 / 100);
+        ASSERT_EQ(sampled.size(), skipped.size());
+        EXPECT_EQ(std::memcmp(sampled.data(), skipped.data(), sampled.size() * sizeof(Vec3)), 0);
+    }
+}
+
 TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {
     auto mesh = bakeOrFail(flatField(200));
     ASSERT_TRUE(mesh);

@@ -109,6 +109,11 @@ struct NavCrowdConfig {
     /// the library's position. Agents react to a new destination, a push or a neighbour up to
     /// this many steps later. 1 steps every agent every step.
     int largeCrowdStepInterval = 2;
+    /// Agents with a speed cap of 0 (stopped, arrived, or without a destination) skip the velocity
+    /// sampling of NavAvoidance::Low..High, whose answer for them is a zero velocity anyway: the
+    /// same positions, much less work in a battle where most soldiers stand fighting. false runs
+    /// the sampling for every agent (the plain path, for tests and benchmarks).
+    bool skipStandingSampling = true;
     /// Strength of NavAvoidance::Separation, > 0.
     float separationWeight = 2.0f;
     /// Full path searches per step, >= 1. Agents whose destination jumped wait in order for theirs
@@ -147,6 +152,7 @@ struct NavCrowdStats {
     std::uint64_t slides = 0;   // moved destinations followed by sliding the path's end
     std::uint64_t steps = 0;
     int waitingPlans = 0;       // agents waiting for a full path after the last step
+    std::uint64_t velocitySamples = 0;  // velocities tried by the avoidance's sampling, all steps
 };
 
 class NavCrowd {
