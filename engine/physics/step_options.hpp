@@ -26,6 +26,11 @@ struct StepOptions {
     /// pairs, which is paced by how many were searched, runs slightly differently. Off: both
     /// halves are searched for every move, as with one tree.
     bool skipUnpairableHalves = true;
+    /// The solver finds each island's joints with a cursor over the island-sorted joints (islands
+    /// come in increasing id) instead of the library's scan of all joints per island: the same
+    /// joints in the same order, but hundreds of arrows in flight (an island each) no longer cost
+    /// a pass over every falling body's joints each. Off: the library's island callback.
+    bool islandJointCursor = true;
 };
 
 /// The options read by every PhysicsWorld made after the call.
