@@ -72,4 +72,86 @@ void KinematicWorld::saveKinematicState(btScalar timeStep) {
     }
 }
 
+namespace {
+
+// The island a joint belongs to: its first body's, or its second's when the first is static or
+// kinematic (the library's rule, also used to sort the joints).
+int islandOf(const btTypedConstraint* c) {
+    const int a = c->getRigidBodyA().getIslandTag();
+    return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct ByIsland {
+    bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const { return islandOf(l) < islandOf(r); }
+};
+
+} // namespace
+
+void KinematicWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (!jointCursor_) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    // The library's steps: joints sorted by island (its own sort, so equal islands keep the
+    // library's order), the solver told the sizes, islands handed over, the last batch solved.
+    const int n = m_constraints.size();
+    m_sortedConstraints.resize(n);
+    for (int i = 0; i < n; ++i) m_sortedConstraints[i] = m_constraints[i];
+    m_sortedConstraints.quickSort(ByIsland());
+    islands_.info = &solverInfo;
+    islands_.solver = m_constraintSolver;
+    islands_.dispatcher = getDispatcher();
+    islands_.debugDrawer = getDebugDrawer();
+    islands_.sorted = n ? &m_sortedConstraints[0] : nullptr;
+    islands_.count = n;
+    islands_.cursor = 0;
+    islands_.lastIsland = -1;
+    islands_.bodies.resize(0);
+    islands_.manifolds.resize(0);
+    islands_.joints.resize(0);
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+    m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands_);
+    islands_.flush();
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+void KinematicWorld::IslandSolver::processIsland(btCollisionObject** islandBodies, int numBodies,
+                                                 btPersistentManifold** islandManifolds, int numManifolds,
+                                                 int islandId) {
+    if (islandId < 0) {
+        // Islands not split: everything in one group.
+        solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted, count, *info, debugDrawer,
+                           dispatcher);
+        return;
+    }
+    // Islands arrive in increasing id; should one ever come out of order, search from the start.
+    if (islandId < lastIsland) cursor = 0;
+    lastIsland = islandId;
+    while (cursor < count && islandOf(sorted[cursor]) < islandId) ++cursor;
+    btTypedConstraint** first = nullptr;
+    int own = 0;
+    if (cursor < count && islandOf(sorted[cursor]) == islandId) {
+        first = &sorted[cursor];
+        while (cursor + own < count && islandOf(sorted[cursor + own]) == islandId) ++own;
+    }
+    if (info->m_minimumSolverBatchSize <= 1) {
+        solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, first, own, *info, debugDrawer,
+                           dispatcher);
+        return;
+    }
+    for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+    for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+    for (int i = 0; i < own; ++i) joints.push_back(first[i]);
+    if (joints.size() + manifolds.size() > info->m_minimumSolverBatchSize) flush();
+}
+
+void KinematicWorld::IslandSolver::flush() {
+    solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(), manifolds.size() ? &manifolds[0] : nullptr,
+                       manifolds.size(), joints.size() ? &joints[0] : nullptr, joints.size(), *info, debugDrawer,
+                       dispatcher);
+    bodies.resize(0);
+    manifolds.resize(0);
+    joints.resize(0);
+}
+
 } // namespace sf::physics::detail

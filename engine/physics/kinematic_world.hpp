@@ -18,6 +18,7 @@
 // Dynamic and static bodies are handled exactly as by the library.
 #include "split_broadphase.hpp"
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <btBulletDynamicsCommon.h>
 
 namespace sf::physics::detail {
@@ -25,9 +26,9 @@ namespace sf::physics::detail {
 class KinematicWorld final : public btDiscreteDynamicsWorld {
 public:
     KinematicWorld(btDispatcher* dispatcher, SplitBroadphase* broadphase, btConstraintSolver* solver,
-                   btCollisionConfiguration* config, bool skipResting)
+                   btCollisionConfiguration* config, bool skipResting, bool jointCursor)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), split_(broadphase),
-          skipResting_(skipResting) {}
+          skipResting_(skipResting), jointCursor_(jointCursor) {}
 
     /// Marks a body as placed: its bounds and (if kinematic) its speed are brought up to date by the
     /// next step. Call on every change of pose, shape, kind or world membership.
@@ -43,14 +44,43 @@ public:
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    /// The library's solve, with each island's joints found by a cursor (StepOptions::islandJointCursor).
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
 
 private:
     static constexpr int kBoundsStale = 1;
     static constexpr int kSavesShift = 1;
     static constexpr int kSavesMask = 3 << kSavesShift;
 
+    // Hands the islands to the solver exactly as the library's island callback does (same
+    // bodies, contacts and joints, the same batching into groups of at least
+    // m_minimumSolverBatchSize), but finds an island's joints by moving a cursor along the
+    // joints sorted by island, since islands arrive in increasing id. The library scans every
+    // joint for every island: each arrow in flight is an island of its own, so a few hundred
+    // arrows among a hundred falling bodies (a thousand joints) cost a few hundred thousand
+    // checks per step.
+    struct IslandSolver final : btSimulationIslandManager::IslandCallback {
+        btContactSolverInfo* info = nullptr;
+        btConstraintSolver* solver = nullptr;
+        btDispatcher* dispatcher = nullptr;
+        btIDebugDraw* debugDrawer = nullptr;
+        btTypedConstraint** sorted = nullptr;
+        int count = 0;
+        int cursor = 0;
+        int lastIsland = -1;
+        btAlignedObjectArray<btCollisionObject*> bodies;
+        btAlignedObjectArray<btPersistentManifold*> manifolds;
+        btAlignedObjectArray<btTypedConstraint*> joints;
+
+        void processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
+                           int numManifolds, int islandId) override;
+        void flush();
+    };
+
     SplitBroadphase* split_;
     bool skipResting_;
+    bool jointCursor_;
+    IslandSolver islands_;
 };
 
 } // namespace sf::physics::detail

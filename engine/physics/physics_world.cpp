@@ -277,7 +277,7 @@ struct PhysicsWorld::Impl {
         broadphase = std::make_unique<SplitBroadphase>(options.leadFixtureBounds, options.skipUnpairableHalves);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<KinematicWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(),
-                                                 options.skipRestingKinematics);
+                                                 options.skipRestingKinematics, options.islandJointCursor);
         world->setGravity(toBt(def.gravity));
         world->getSolverInfo().m_numIterations = def.solverIterations;
         world->getPairCache()->setOverlapFilterCallback(&filter);

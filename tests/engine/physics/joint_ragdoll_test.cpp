@@ -1,6 +1,7 @@
 // Joints and ragdolls: hinge and cone-twist constraints keep their anchors and limits; a humanoid
 // ragdoll placed anywhere, turned any way, falls and settles on the ground.
 #include "physics_test_util.hpp"
+#include "step_options_scope.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,68 @@ TEST(RagdollDescription, DestroyTakesEverythingDown) {
     EXPECT_EQ(w.colliderCount(), 1u);
     EXPECT_EQ(w.jointCount(), 0u);
     steps(w, 10);
+}
+
+// Falling bodies among many single free bodies (arrows in flight, an island each): the solver's
+// cursor over the island-sorted joints must hand every island the same joints as the library's
+// own search, so every pose is the same bit for bit. Ragdolls arrive and go, one joint holds a
+// body to the world (its island is its second body's), and some bodies fall asleep on the way.
+TEST(RagdollDescription, IslandJointsFoundByCursorSolveExactlyAsTheLibrary) {
+    auto run = [](bool cursor) {
+        detail::StepOptions o;
+        o.islandJointCursor = cursor;
+        OptionsScope scope(o);
+        PhysicsWorld w;
+        addGround(w);
+        std::vector<BodyId> watched;
+        std::vector<RagdollInstance> ragdolls;
+        for (int i = 0; i < 30; ++i) {
+            // Spheres on a ragdoll-free layer, thrown in arcs like arrows.
+            ColliderDef arrow = sphereDef(0.05f);
+            arrow.group = layerBit(6);
+            arrow.mask = kGroundLayer;
+            const BodyId b = addDynamic(w, arrow, {float(i) - 15, 2.0f + 0.1f * float(i % 5), -6});
+            w.setLinearVelocity(b, {0.3f * float(i % 7), 3.0f, 2.0f + 0.2f * float(i % 4)});
+            watched.push_back(b);
+        }
+        const BodyId swing = addDynamic(w, capsuleDef(0.1f, 1), {8, 3, 8});
+        JointDef hang;
+        hang.type = JointType::ConeTwist;
+        // Held by a kinematic body: the joint's island is its second body's.
+        hang.bodyA = addSoldier(w, {8, 3.6f, 8}).first;
+        hang.bodyB = swing;
+        hang.anchor = {8, 3.5f, 8};
+        hang.axis = kUp;
+        EXPECT_TRUE(w.createJoint(hang).ok());
+        w.addForce(swing, {1, 0, 2}, ForceMode::Impulse);
+        watched.push_back(swing);
+        for (int s = 0; s < 200; ++s) {
+            if (s % 15 == 0 && s < 120) {
+                const float x = float(s / 15) * 2.5f - 9;
+                auto r = w.instantiateRagdoll(humanoidRagdoll(), {x, 0.3f + 0.2f * float(s % 4), 2},
+                                              fromEuler({0, float(s) * 7, 0}), {0.5f, 0, 1.5f});
+                EXPECT_TRUE(r.ok());
+                ragdolls.push_back(r.value);
+                for (BodyId b : r.value.bodies) watched.push_back(b);
+            }
+            if (s == 100) {
+                EXPECT_EQ(w.destroyRagdoll(ragdolls[1]), Status::Ok);
+            }
+            w.step();
+        }
+        std::vector<Pose> poses;
+        for (BodyId b : watched)
+            if (w.pose(b).ok()) poses.push_back(w.pose(b).value);
+        return poses;
+    };
+    const std::vector<Pose> library = run(false);
+    const std::vector<Pose> cursor = run(true);
+    ASSERT_EQ(library.size(), cursor.size());
+    ASSERT_EQ(library.size(), 31u + 7u * 11u);  // one ragdoll of eight destroyed
+    for (std::size_t i = 0; i < library.size(); ++i) {
+        EXPECT_EQ(cursor[i].position, library[i].position) << "body " << i;
+        EXPECT_EQ(cursor[i].rotation, library[i].rotation) << "body " << i;
+    }
 }
 
 } // namespace
