@@ -125,10 +125,49 @@ BENCHMARK(BM_CrowdStep)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// How the soldiers look, measured on the reported positions (what the objects show) every 10th
+// step: `overlap_mm`, the mean depth by which neighbours overlap (sum of radii minus distance,
+// over every overlapping pair, per agent), and `jitter_mm`, the mean length of the second
+// difference of each agent's position from step to step (0 for a steady walk or a stand; it grows
+// with zigzags and stop-and-go).
+struct Looks {
+    double overlapSum = 0, jitterSum = 0;
+    long overlapSamples = 0, jitterSamples = 0;
+    std::vector<Vec3> prev, prev2;
+    void sample(const NavCrowd& crowd, const std::vector<NavAgentId>& ids, bool pairs) {
+        std::vector<Vec3> at(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) at[i] = crowd.state(ids[i])->position;
+        if (prev2.size() == at.size())
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                const Vec3 d = at[i] - 2.0f * prev[i] + prev2[i];
+                jitterSum += std::sqrt(d.x * d.x + d.z * d.z);
+                ++jitterSamples;
+            }
+        if (pairs) {
+            for (std::size_t i = 0; i < at.size(); ++i)
+                for (std::size_t j = i + 1; j < at.size(); ++j) {
+                    const float dx = at[i].x - at[j].x, dz = at[i].z - at[j].z;
+                    const float reach = crowd.params(ids[i])->radius + crowd.params(ids[j])->radius;
+                    const float d2 = dx * dx + dz * dz;
+                    if (d2 < reach * reach) overlapSum += reach - std::sqrt(d2);
+                }
+            overlapSamples += static_cast<long>(at.size());
+        }
+        prev2 = std::move(prev);
+        prev = std::move(at);
+    }
+    void report(benchmark::State& state) const {
+        state.counters["overlap_mm"] = overlapSamples ? 1000.0 * overlapSum / static_cast<double>(overlapSamples) : 0;
+        state.counters["jitter_mm"] = jitterSamples ? 1000.0 * jitterSum / static_cast<double>(jitterSamples) : 0;
+    }
+};
+
 // A battle's pattern: two armies walk into each other, every soldier chasing one enemy soldier
 // and told its position every step (the targets move, so destinations slide every step), until
 // they stand at their reach (1.5 m) in a dense melee; averaged over 250 steps. The second
-// argument is largeCrowdStepInterval (0: the default), which counts above 2,000 agents.
+// argument is largeCrowdStepInterval (0: the default), which counts above 2,000 agents; the
+// third fixes the settings for any size: 0 the normal ones, 1 the busy crowd's, 2 the large
+// crowd's (-1: chosen by size, the default).
 void BM_CrowdChase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     constexpr int kSteps = 250;
@@ -136,6 +175,12 @@ void BM_CrowdChase(benchmark::State& state) {
     std::uint64_t plans = 0, slides = 0;
     NavCrowdConfig cfg;
     if (state.range(1) > 0) cfg.largeCrowdStepInterval = static_cast<int>(state.range(1));
+    const int tier = static_cast<int>(state.range(2));
+    if (tier >= 0) {
+        cfg.busyCrowdThreshold = tier >= 1 ? 0 : NavCrowd::kMaxCapacity;
+        cfg.largeCrowdThreshold = tier == 2 ? 0 : NavCrowd::kMaxCapacity;
+    }
+    Looks looks;
     for (auto _ : state) {
         state.PauseTiming();
         Armies armies(n, cfg);
@@ -145,6 +190,7 @@ void BM_CrowdChase(benchmark::State& state) {
             p.stoppingDistance = 1.5f;
             armies.crowd->setParams(armies.ids[i], p);
         }
+        looks = Looks{};
         state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -156,6 +202,9 @@ void BM_CrowdChase(benchmark::State& state) {
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             totalMs += ms;
             worstMs = std::max(worstMs, ms);
+            state.PauseTiming();
+            looks.sample(*armies.crowd, armies.ids, s % 10 == 9 && n <= 4000);
+            state.ResumeTiming();
         }
         plans = armies.crowd->stats().plans;
         slides = armies.crowd->stats().slides;
@@ -165,10 +214,14 @@ void BM_CrowdChase(benchmark::State& state) {
     state.counters["plans"] = static_cast<double>(plans);
     state.counters["slides"] = static_cast<double>(slides);
     state.counters["interval"] = cfg.largeCrowdStepInterval;
+    looks.report(state);
+    state.SetLabel(tier < 0 ? "auto" : tier == 0 ? "normal" : tier == 1 ? "busy" : "large");
 }
 BENCHMARK(BM_CrowdChase)
-    ->ArgsProduct({{100, 1000, 4000, 10000}, {0}})
-    ->ArgsProduct({{4000, 10000}, {1, 3}})
+    ->ArgsProduct({{100, 1000, 4000, 10000}, {0}, {-1}})
+    ->ArgsProduct({{4000, 10000}, {1, 3}, {-1}})
+    // The three settings at a mass battle's late sizes.
+    ->ArgsProduct({{1000, 1500}, {0}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -81,9 +81,13 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
                   "16 bits (4 per agent); split bigger armies over several crowds",
                   config_.capacity, kMaxCapacity);
     SF_NAV_ASSERT(config_.maxAgentRadius > 0, "maxAgentRadius must be > 0 m (got {})", config_.maxAgentRadius);
-    SF_NAV_ASSERT(config_.neighbourRange > 0 && config_.largeCrowdNeighbourRange > 0,
-                  "neighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {})", config_.neighbourRange,
-                  config_.largeCrowdNeighbourRange);
+    SF_NAV_ASSERT(config_.neighbourRange > 0 && config_.busyCrowdNeighbourRange > 0 &&
+                      config_.largeCrowdNeighbourRange > 0,
+                  "neighbourRange, busyCrowdNeighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {}, {})",
+                  config_.neighbourRange, config_.busyCrowdNeighbourRange, config_.largeCrowdNeighbourRange);
+    SF_NAV_ASSERT(config_.busyCrowdStepInterval >= 1 && config_.busyCrowdStepInterval <= kMaxStepInterval,
+                  "busyCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
+                  config_.busyCrowdStepInterval);
     SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})", config_.separationWeight);
     SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})", config_.refreshDistance);
     SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})", config_.maxPlansPerStep);
@@ -137,7 +141,7 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     p.height = s.params.height;
     p.maxAcceleration = s.params.acceleration;
     p.maxSpeed = maxSpeed;
-    const float range = large_ ? config_.largeCrowdNeighbourRange : config_.neighbourRange;
+    const float range = neighbourRange();
     p.collisionQueryRange = std::max(range, s.params.radius * 2.5f);
     p.pathOptimizationRange = std::max(config_.pathOptimizationRange, s.params.radius * 4.0f);
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
@@ -161,9 +165,9 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     s.appliedMaxSpeed = maxSpeed;
 }
 
-void NavCrowd::setLargeCrowd(bool large) {
-    if (large == large_) return;
-    large_ = large;
+void NavCrowd::setTier(Tier tier) {
+    if (tier == tier_) return;
+    tier_ = tier;
     for (Slot& s : slots_)
         if (s.alive && s.crowdIndex >= 0) applyParams(s, s.appliedMaxSpeed);
 }
@@ -559,11 +563,18 @@ void NavCrowd::poses(const NavAgentId* ids, std::size_t count, NavAgentPose* out
 void NavCrowd::step(float dt) {
     SF_NAV_ASSERT(dt > 0 && std::isfinite(dt), "step dt must be > 0 s (got {})", dt);
 
-    // Cheaper avoidance for big crowds, with a little hysteresis so it does not flap.
-    if (movingCount_ > config_.largeCrowdThreshold)
-        setLargeCrowd(true);
-    else if (movingCount_ < static_cast<int>(static_cast<float>(config_.largeCrowdThreshold) * kLargeCrowdHysteresis))
-        setLargeCrowd(false);
+    // Cheaper settings for big crowds, each tier entered above its threshold and left below 90 % of
+    // it, so that it does not flap.
+    auto within = [this](int threshold, bool inside) {
+        return inside ? movingCount_ >= static_cast<int>(static_cast<float>(threshold) * kLargeCrowdHysteresis)
+                      : movingCount_ > threshold;
+    };
+    if (within(config_.largeCrowdThreshold, tier_ == Tier::Large))
+        setTier(Tier::Large);
+    else if (within(config_.busyCrowdThreshold, tier_ != Tier::Normal))
+        setTier(Tier::Busy);
+    else
+        setTier(Tier::Normal);
 
     // A large crowd has the library step a share of its agents each time (stepInterval): those
     // whose turn it is (`group`, by slot) this step.

@@ -19,6 +19,7 @@ SF_COMPONENT(NavMeshSettings, "The scene's navigation-mesh bake and crowd settin
              SF_FIELD(maxAgentRadius, "m, the largest agent radius of the scene"),
              SF_FIELD(placementSearch, "half sizes (m) of the box searched to put an agent on the mesh"),
              SF_FIELD(avoidance, "how agents avoid each other: None, Separation, Low, Medium, High"),
+             SF_FIELD(busyCrowdThreshold, "above this many agents on the mesh, coarser sampling and stepping in turns"),
              SF_FIELD(largeCrowdThreshold, "above this many agents on the mesh, separation-only steering"),
              SF_FIELD(largeCrowdStepInterval, "in such a large crowd each agent is stepped every this many fixed steps, 1..4"));
 
@@ -41,6 +42,8 @@ NavCrowdConfig NavMeshSettings::crowdConfig() const {
     c.avoidance = avoidance;
     c.largeCrowdThreshold = std::max(largeCrowdThreshold, 0);
     c.largeCrowdStepInterval = std::clamp(largeCrowdStepInterval, 1, NavCrowd::kMaxStepInterval);
+    c.busyCrowdThreshold = std::max(busyCrowdThreshold, 0);
+    c.busyCrowdStepInterval = std::min(c.busyCrowdStepInterval, c.largeCrowdStepInterval);
     return c;
 }
 

@@ -109,7 +109,7 @@ struct CrossingCase {
     NavAvoidance avoidance;
     Vec3 aFrom, aTo, bFrom, bTo;
     float radiusA, radiusB;
-    int largeCrowdStepInterval = 0;  // > 0: stepped as a large crowd, every this many steps
+    int largeCrowdStepInterval = 0;  // > 0: stepped as a large crowd, every this many steps; < 0: as a busy one
 };
 
 TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
@@ -121,6 +121,8 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
         {"head on, separation", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
         {"head on, large crowd stepped every 2nd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f},
          {-12, 0, 0.05f}, 0.5f, 0.5f, 2},
+        {"head on, busy crowd (low, stepped every 2nd step)", NavAvoidance::Low, {-12, 0, 0}, {12, 0, 0},
+         {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f, -2},
         {"right angle, large crowd stepped every 3rd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12},
          {0, 0, 12}, 0.5f, 0.6f, 3},
     };
@@ -132,6 +134,10 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
             cfg.largeCrowdThreshold = 0;
             cfg.largeCrowdAvoidance = c.avoidance;
             cfg.largeCrowdStepInterval = c.largeCrowdStepInterval;
+        } else if (c.largeCrowdStepInterval < 0) {
+            cfg.busyCrowdThreshold = 0;
+            cfg.busyCrowdAvoidance = c.avoidance;
+            cfg.busyCrowdStepInterval = -c.largeCrowdStepInterval;
         }
         NavCrowd crowd = makeCrowd(cfg);
         NavAgentParams pa, pb;
@@ -167,6 +173,42 @@ NavCrowdConfig withStepMode(const StepMode& m) {
     cfg.largeCrowdThreshold = m.largeCrowdThreshold;
     cfg.largeCrowdStepInterval = m.largeCrowdStepInterval;
     return cfg;
+}
+
+// The settings follow the number of agents on the mesh: each tier entered above its threshold
+// and left below 90 % of it (busy above 10, large above 20 here), through the busy tier on the way
+// down from a large crowd.
+TEST_F(NavCrowdTest, CrowdSettingsFollowTheNumberOfAgentsWithHysteresis) {
+    NavCrowdConfig cfg;
+    cfg.busyCrowdThreshold = 10;
+    cfg.largeCrowdThreshold = 20;
+    cfg.busyCrowdStepInterval = 2;
+    cfg.largeCrowdStepInterval = 3;
+    NavCrowd crowd = makeCrowd(cfg);
+    std::vector<NavAgentId> ids;
+    struct Case {
+        int agents;
+        NavCrowd::Tier tier;
+    };
+    const Case cases[] = {{10, NavCrowd::Tier::Normal}, {11, NavCrowd::Tier::Busy},  {20, NavCrowd::Tier::Busy},
+                          {21, NavCrowd::Tier::Large},  {18, NavCrowd::Tier::Large}, {17, NavCrowd::Tier::Busy},
+                          {21, NavCrowd::Tier::Large},  {9, NavCrowd::Tier::Busy},   {8, NavCrowd::Tier::Normal},
+                          {9, NavCrowd::Tier::Normal}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.agents);
+        while (static_cast<int>(ids.size()) < c.agents)
+            ids.push_back(crowd.add({-20.0f + 1.5f * static_cast<float>(ids.size()), 0, 0}, {}, "soldier"));
+        while (static_cast<int>(ids.size()) > c.agents) {
+            crowd.remove(ids.back());
+            ids.pop_back();
+        }
+        crowd.step(kDt);
+        EXPECT_EQ(crowd.tier(), c.tier);
+        const int interval[] = {1, cfg.busyCrowdStepInterval, cfg.largeCrowdStepInterval};
+        const NavAvoidance avoidance[] = {cfg.avoidance, cfg.busyCrowdAvoidance, cfg.largeCrowdAvoidance};
+        EXPECT_EQ(crowd.stepInterval(), interval[static_cast<int>(c.tier)]);
+        EXPECT_EQ(crowd.lastAvoidance(), avoidance[static_cast<int>(c.tier)]);
+    }
 }
 
 TEST_F(NavCrowdTest, AgentsSteppedInTurnsMoveEveryStepAndStopAtTheirStoppingDistance) {
@@ -563,10 +605,12 @@ struct Battle {
 TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
     auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
     ASSERT_TRUE(mesh);
-    NavCrowdConfig small, steppedInTurns;
+    NavCrowdConfig small, steppedInTurns, busy;
     steppedInTurns.largeCrowdThreshold = 100;  // 300 agents: a large crowd, stepped every 2nd step
-    for (const NavCrowdConfig& cfg : {small, steppedInTurns}) {
+    busy.busyCrowdThreshold = 100;             // a busy crowd: low sampling, stepped every 2nd step
+    for (const NavCrowdConfig& cfg : {small, steppedInTurns, busy}) {
         SCOPED_TRACE(cfg.largeCrowdThreshold);
+        SCOPED_TRACE(cfg.busyCrowdThreshold);
         auto run = [&mesh, &cfg] {
             Battle b(mesh, 150, cfg);
             std::vector<Vec3> trace;
@@ -584,7 +628,7 @@ TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
                 b.crowd->step(kDt);
                 for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
             }
-            EXPECT_EQ(b.crowd->stepInterval(), cfg.largeCrowdThreshold == 100 ? 2 : 1);
+            EXPECT_EQ(b.crowd->stepInterval(), cfg.largeCrowdThreshold == 100 || cfg.busyCrowdThreshold == 100 ? 2 : 1);
             return trace;
         };
         const std::vector<Vec3> first = run();

@@ -302,12 +302,15 @@ TEST(NavSceneWithoutSystem, AgentWarnsOnceAndStands) {
     EXPECT_NE(log.lines[0].find("Loner"), std::string::npos);
 }
 
+// The busy crowd is stepped in turns every 2nd step, never more rarely than the large one.
 TEST(NavSceneInCode, LargeCrowdStepIntervalComesFromTheSettingsWithinItsLimits) {
     struct Case {
         int given, used;
         bool warns;
+        int busyUsed;
     };
-    for (const Case c : {Case{1, 1, false}, Case{3, 3, false}, Case{0, 1, true}, Case{9, NavCrowd::kMaxStepInterval, true}}) {
+    for (const Case c : {Case{1, 1, false, 1}, Case{3, 3, false, 2}, Case{0, 1, true, 1},
+                         Case{9, NavCrowd::kMaxStepInterval, true, 2}}) {
         SCOPED_TRACE(c.given);
         LogCapture log;
         World w;
@@ -319,6 +322,7 @@ TEST(NavSceneInCode, LargeCrowdStepIntervalComesFromTheSettingsWithinItsLimits) 
         w.createObject("Navigation").addComponent<NavMeshSettings>().largeCrowdStepInterval = c.given;
         ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
         EXPECT_EQ(nav.crowd()->config().largeCrowdStepInterval, c.used);
+        EXPECT_EQ(nav.crowd()->config().busyCrowdStepInterval, c.busyUsed);
         EXPECT_EQ(log.lines.size(), c.warns ? 1u : 0u);
     }
 }

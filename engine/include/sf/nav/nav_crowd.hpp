@@ -94,6 +94,18 @@ struct NavCrowdConfig {
     /// How far ahead an agent looks for shortcuts along its path, m.
     float pathOptimizationRange = 15.0f;
     NavAvoidance avoidance = NavAvoidance::Medium;
+    /// With more agents on the mesh than this (up to largeCrowdThreshold; back below 90 % of it)
+    /// the crowd steps with the busy crowd's settings below: coarser sampling, a shorter neighbour
+    /// range and agents stepped in turns (as largeCrowdStepInterval). Far above any campaign
+    /// battle (a few hundred soldiers): it is a mass battle's second half, where the normal
+    /// settings cost about four times as much per agent as the large crowd's. In bench/nav's chase
+    /// of 1,500 agents it costs 40 % of the normal settings; soldiers overlap and wobble more than
+    /// with them, far less than in a large crowd (figures in engine/nav/README.md).
+    /// kMaxCapacity: never.
+    int busyCrowdThreshold = 1000;
+    NavAvoidance busyCrowdAvoidance = NavAvoidance::Low;
+    float busyCrowdNeighbourRange = 2.0f;  // m, > 0
+    int busyCrowdStepInterval = 2;         // 1..kMaxStepInterval
     /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` and
     /// `largeCrowdNeighbourRange` instead (back below 90 % of it): velocity sampling and the
     /// neighbour search dominate big battles (see bench/nav for the figures).
@@ -223,10 +235,27 @@ public:
 
     /// Advances every switched-on agent by `dt` seconds (> 0; the host's fixed step is 0.02 s).
     void step(float dt);
-    /// The library steps each agent every this many steps (1, or largeCrowdStepInterval in a large crowd).
-    int stepInterval() const { return large_ ? config_.largeCrowdStepInterval : 1; }
-    /// Avoidance used by the last step (see largeCrowdThreshold).
-    NavAvoidance lastAvoidance() const { return large_ ? config_.largeCrowdAvoidance : config_.avoidance; }
+    /// How many agents the last step's settings were chosen for (see busyCrowdThreshold and
+    /// largeCrowdThreshold).
+    enum class Tier : std::uint8_t { Normal, Busy, Large };
+    Tier tier() const { return tier_; }
+    /// The library steps each agent every this many steps (1, or the busy or large crowd's interval).
+    int stepInterval() const {
+        return tier_ == Tier::Large  ? config_.largeCrowdStepInterval
+               : tier_ == Tier::Busy ? config_.busyCrowdStepInterval
+                                     : 1;
+    }
+    /// Avoidance used by the last step (see busyCrowdThreshold and largeCrowdThreshold).
+    NavAvoidance lastAvoidance() const {
+        return tier_ == Tier::Large  ? config_.largeCrowdAvoidance
+               : tier_ == Tier::Busy ? config_.busyCrowdAvoidance
+                                     : config_.avoidance;
+    }
+    float neighbourRange() const {
+        return tier_ == Tier::Large  ? config_.largeCrowdNeighbourRange
+               : tier_ == Tier::Busy ? config_.busyCrowdNeighbourRange
+                                     : config_.neighbourRange;
+    }
     const NavCrowdStats& stats() const { return stats_; }
 
 private:
@@ -239,7 +268,7 @@ private:
     void updateDestination(Slot& s, std::uint32_t index);
     void plan(Slot& s);
     void refreshState(Slot& s);
-    void setLargeCrowd(bool large);
+    void setTier(Tier tier);
 
     std::shared_ptr<const NavMesh> mesh_;
     NavCrowdConfig config_;
@@ -250,7 +279,7 @@ private:
     int size_ = 0;
     int movingCount_ = 0;
     NavCrowdStats stats_;
-    bool large_ = false;  // stepping with the large-crowd settings
+    Tier tier_ = Tier::Normal;
 };
 
 } // namespace sf

@@ -33,6 +33,10 @@ public:
     /// Agents placed farther than this box from the mesh stand still (one log line each). Half sizes, m.
     Vec3 placementSearch{2.0f, 4.0f, 2.0f};
     NavAvoidance avoidance = NavAvoidance::Medium;
+    /// Above this many agents on the mesh the crowd steps with coarser sampling and in turns
+    /// (see NavCrowdConfig::busyCrowdThreshold), every this many fixed steps: the smaller of 2
+    /// and largeCrowdStepInterval.
+    int busyCrowdThreshold = 1000;
     /// Above this many agents on the mesh the crowd switches to separation-only steering.
     int largeCrowdThreshold = 2000;
     /// In such a large crowd each agent is stepped by the crowd every this many fixed steps, 1..4
