@@ -138,9 +138,16 @@ double secondsOf(auto&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The plain path: the library's loops, rebuilds, leaves and one tree per broad-phase half (the
+// solver's joint cursor, which gives the same bits either way, stays on).
 std::unique_ptr<PhysicsWorld> makeWorld(bool fast) {
     detail::StepOptions saved = detail::stepOptions();
-    detail::stepOptions() = fast ? detail::StepOptions{} : detail::StepOptions{false, false, false, false};
+    const detail::StepOptions plain{.skipRestingKinematics = false,
+                                    .lightRebuilds = false,
+                                    .leadFixtureBounds = false,
+                                    .skipUnpairableHalves = false,
+                                    .moverTreesByGroup = false};
+    detail::stepOptions() = fast ? detail::StepOptions{} : plain;
     auto w = std::make_unique<PhysicsWorld>();
     detail::stepOptions() = saved;
     return w;
@@ -211,6 +218,104 @@ BENCHMARK(BM_StepSoldiersAgainstPlainPath)
     ->ArgNames({"capsules", "moving_percent"})
     ->Args({4000, 10})
     ->Args({4000, 100})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A battle's layers: `capsules` soldiers that walk and pair with arrows only, `ragdolls` fallen
+// soldiers (eleven bodies each) on a layer that ignores itself and the soldiers, and 200 arrows
+// (dynamic triggers that pair with soldiers and the ground) always in flight. Compares the
+// second broad-phase half split into trees by group with one tree for it (all else the same).
+struct LayeredBattle {
+    static constexpr LayerMask kRagdoll = layerBit(9), kArrow = layerBit(10);
+    std::unique_ptr<PhysicsWorld> w;
+    std::vector<BodyId> soldiers, arrows;
+    std::vector<RagdollInstance> ragdolls;
+    int frame = 0, ragdollCount;
+    Lcg rng;
+
+    LayeredBattle(bool byGroup, int capsules, int ragdollCount_) : ragdollCount(ragdollCount_) {
+        detail::StepOptions saved = detail::stepOptions();
+        detail::stepOptions().moverTreesByGroup = byGroup;
+        w = std::make_unique<PhysicsWorld>();
+        detail::stepOptions() = saved;
+        addGround(*w);
+        int side = 1;
+        while (side * side < capsules) ++side;
+        const float spacing = 100.0f / float(side);
+        for (int i = 0; i < capsules; ++i) {
+            BodyDef b;
+            b.type = BodyType::Kinematic;
+            b.position = {-50 + spacing * float(i % side), 0, -50 + spacing * float(i / side)};
+            BodyId id = w->createBody(b).value;
+            ColliderDef c;
+            c.shape = ShapeType::Capsule;
+            c.radius = 0.4f;
+            c.height = 1.8f;
+            c.center = {0, 0.9f, 0};
+            c.group = kSoldier;
+            c.mask = kArrow;
+            w->createCollider(id, c);
+            soldiers.push_back(id);
+        }
+        for (int i = 0; i < 200; ++i) {
+            BodyDef b;
+            b.mass = 0.05f;
+            arrows.push_back(w->createBody(b).value);
+            ColliderDef c;
+            c.shape = ShapeType::Sphere;
+            c.radius = 0.05f;
+            c.isTrigger = true;
+            c.group = kArrow;
+            c.mask = kSoldier | kGround;
+            w->createCollider(arrows.back(), c);
+            shoot(std::size_t(i));
+        }
+        drop();
+    }
+    void shoot(std::size_t i) {
+        w->setPose(arrows[i], {rng.next01() * 100 - 50, 1 + rng.next01() * 4, rng.next01() * 100 - 50}, Quat(1, 0, 0, 0));
+        w->setLinearVelocity(arrows[i], {rng.next01() * 20 - 10, 3, rng.next01() * 20 - 10});
+    }
+    void drop() {
+        for (auto& r : ragdolls) w->destroyRagdoll(r);
+        ragdolls.clear();
+        const RagdollDef def = humanoidRagdoll(1.8f, 64, kRagdoll, kAllLayers & ~kRagdoll & ~kSoldier);
+        for (int i = 0; i < ragdollCount; ++i) {
+            Vec3 p{-45 + 7.5f * float(i % 12) + 0.8f, 1.0f + 0.1f * float(i % 3), -45 + 7.5f * float(i / 12) + 0.8f};
+            ragdolls.push_back(w->instantiateRagdoll(def, p, fromEuler({70, float(i) * 37, 0})).value);
+        }
+    }
+    void prepare() {
+        if (++frame % 100 == 0) drop();
+        const float dz = (frame / 50) % 2 ? -0.03f : 0.03f;
+        for (BodyId s : soldiers) {
+            Pose p = w->pose(s).value;
+            w->setPose(s, p.position + Vec3(0.01f, 0, dz), p.rotation);
+        }
+        for (std::size_t i = 0; i < arrows.size(); ++i)
+            if (w->pose(arrows[i]).value.position.y < 0.2f) shoot(i);
+    }
+};
+
+void BM_StepBattleLayersAgainstOneMoverTree(benchmark::State& state) {
+    LayeredBattle byGroup(true, int(state.range(0)), int(state.range(1)));
+    LayeredBattle oneTree(false, int(state.range(0)), int(state.range(1)));
+    double groupSeconds = 0, oneSeconds = 0;
+    for (auto _ : state) {
+        byGroup.prepare();
+        oneTree.prepare();
+        const double g = secondsOf([&] { byGroup.w->step(); });
+        oneSeconds += secondsOf([&] { oneTree.w->step(); });
+        groupSeconds += g;
+        state.SetIterationTime(g);
+    }
+    // fast_ms: trees by group; plain_ms: one tree for the second half.
+    reportAgainstPlain(state, groupSeconds, oneSeconds);
+}
+BENCHMARK(BM_StepBattleLayersAgainstOneMoverTree)
+    ->ArgNames({"capsules", "ragdolls"})
+    ->Args({4000, 48})
+    ->Args({4000, 130})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

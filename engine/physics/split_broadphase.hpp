@@ -13,8 +13,20 @@
 // without kinematic fixtures has everything in the second half and behaves exactly as with one
 // tree. Both halves share one pair cache; the second numbers its proxies from 2^29 so that pair
 // ids never clash.
+//
+// The second half may itself be split into trees by collision group ("mover trees"): the ground,
+// the scenery, the falling ragdoll parts and the arrows each in their own pair of trees. A body
+// is searched only against the trees where some group is in its mask and its group is in some
+// mask (the pair filter needs both), so a walking soldier, which pairs only with arrows, never
+// visits the ragdolls and the scenery, and a falling ragdoll part, whose layer ignores itself,
+// never visits the other ragdolls. The pairs found are the same; the pair cache is still shared.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
+
+#include "step_options.hpp"
+
+#include <array>
+#include <cstddef>
 
 namespace sf::physics::detail {
 
@@ -25,7 +37,12 @@ public:
     /// and mask, could ever pair with it (ragdolls falling among soldiers whose layers ignore
     /// theirs); the same pairs are found, the library's clean-up of stale pairs runs a little
     /// less.
-    explicit SplitBroadphase(bool leadFixtures = false, bool skipUnpairable = false);
+    /// treesByGroup: the second half is split into trees by collision group (see above); each
+    /// tree is searched only by bodies that could pair with one of its bodies. The same pairs are
+    /// found; the new pairs of one search may enter the pair cache in another order. By default
+    /// the step options' moverTreesByGroup, read when the broad phase is made.
+    explicit SplitBroadphase(bool leadFixtures = false, bool skipUnpairable = false,
+                             bool treesByGroup = stepOptions().moverTreesByGroup);
     ~SplitBroadphase() override;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
@@ -54,17 +71,23 @@ public:
     /// The two halves, as bits for rebuild().
     enum Half : unsigned { kFixtureHalf = 1, kMoverHalf = 2, kBothHalves = 3 };
 
-    /// Rebuilds all four trees (a lopsided tree slows every ray) with the library's default
-    /// split: top-down, bottom-up below 128 leaves (which costs about n^3/6 volume merges per
-    /// group of 128 leaves: milliseconds at 4,000 soldiers).
+    /// Rebuilds all trees (a lopsided tree slows every ray) with the library's default split:
+    /// top-down, bottom-up below 128 leaves (which costs about n^3/6 volume merges per group of
+    /// 128 leaves: milliseconds at 4,000 soldiers).
     void optimize();
-    /// Rebuilds both trees of the given halves top-down, bottom-up only below `bottomUpBelow`
-    /// leaves (at least 3). Ray casts and pairs do not depend on the trees' shape, only their cost.
+    /// Rebuilds all trees of the given halves (every mover tree for kMoverHalf) top-down,
+    /// bottom-up only below `bottomUpBelow` leaves (at least 3). Ray casts and pairs do not depend
+    /// on the trees' shape, only their cost.
     void rebuild(unsigned halves, int bottomUpBelow);
     /// Bodies added to a half (kFixtureHalf or kMoverHalf) since rebuild() last rebuilt it.
     std::size_t addsSinceRebuild(Half half) const { return half == kFixtureHalf ? fixtureAdds_ : moverAdds_; }
     /// Bodies in a half, moving and resting.
     std::size_t bodyCount(Half half) const;
+    /// Trees of the second half in use (1 without treesByGroup; at most kMaxMoverTrees).
+    int moverTreeCount() const { return moverCount_; }
+    /// With treesByGroup, the first kMaxMoverTrees - 1 distinct group values seen get a tree each;
+    /// every further one shares the last tree (correct, only searched more often).
+    static constexpr int kMaxMoverTrees = 16;
     /// Share of the resting trees reshuffled per step, in percent (the library's m_fupdates).
     void setFixedUpdates(int percent);
 
@@ -73,25 +96,59 @@ public:
     static bool isSolidFixture(const btCollisionObject& o) { return o.isKinematicObject() && o.hasContactResponse(); }
 
 private:
-    btDbvtBroadphase* ownerOf(const btBroadphaseProxy& p) const;
-    void searchOther(btDbvtBroadphase& other, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume);
+    // Every collision group and mask a body of a tree has had (bits are never cleared: a removed
+    // body leaves them set, so the tests below can only search too much, never too little).
+    struct Filters {
+        int groups = 0, masks = 0;
+    };
+    struct MoverTree {
+        btDbvtBroadphase* tree = nullptr;
+        Filters filters;
+        int group = 0;  // the group value the tree was made for
+    };
+
+    btDbvtBroadphase& ownerOf(const btBroadphaseProxy& p) const;
+    MoverTree& moverOf(const btBroadphaseProxy& p);  // for a proxy of the second half
+    MoverTree& moverTreeFor(int group);
+    // Searches one set of `tree` for leaves overlapping the proxy's (by the proxy's bounds when
+    // byVolume, else by its leaf) and adds the pairs to the shared cache; returns how many.
+    int searchSet(btDbvtBroadphase& tree, int set, btDbvtProxy* proxy, bool byVolume);
+    // Counts `added` pairs found in `tree` for a proxy of `own` towards the clean-up of their halves.
+    void count(btDbvtBroadphase& tree, btDbvtBroadphase& own, int added);
+    // Both sets of `tree`, resting set first, counted.
+    void search(btDbvtBroadphase& tree, btDbvtBroadphase& own, btDbvtProxy* proxy, bool byVolume);
+    // With trees by group: the library's clean-up of stale pairs, once for the second half.
+    void cleanUp(int newPairs, btDispatcher* dispatcher);
+    // The searches for a moved or new body (searchOwn: its own tree too; with trees by group
+    // each tree only if it may pair).
+    void searchFromFixture(btDbvtProxy* proxy, bool byVolume);
+    void searchFromMover(MoverTree& own, btDbvtProxy* proxy, bool byVolume, bool searchOwn);
     void moveFixture(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
     // Moves a proxy of `own`'s moving set to the head of the current stage's list (the
     // library's listremove + listappend).
     static void relist(btDbvtBroadphase& own, btDbvtProxy* proxy);
+    static bool mayPair(const btBroadphaseProxy& proxy, const Filters& f) {
+        // The pair filter needs (group0 & mask1) and (group1 & mask0).
+        return (proxy.m_collisionFilterMask & f.groups) != 0 && (proxy.m_collisionFilterGroup & f.masks) != 0;
+    }
+    btDbvtBroadphase* makeTree();
 
     btHashedOverlappingPairCache cache_;
     btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
-    btDbvtBroadphase* movers_;    // static, dynamic and trigger bodies
+    Filters fixtureFilters_;
+    // Static, dynamic and trigger bodies: one tree, or one per group with treesByGroup.
+    std::array<MoverTree, kMaxMoverTrees> movers_{};
+    int moverCount_ = 0;
+    // With treesByGroup a mover's id is kMoverIds + (serial << kTreeBits | tree index): ids still
+    // grow with the order bodies were added (pairs keep the library's order of their two bodies)
+    // and the id names the body's tree.
+    int moverSerial_ = 0;
+    int moverCleanupAt_ = 0;  // where the second half's next clean-up starts in the pair array
+    static constexpr int kCleanupPercent = 10;  // the library's m_cupdates
     std::size_t fixtureAdds_ = 0, moverAdds_ = 0;
-    // Every collision group and mask a body of each half has had (bits are never cleared: a
-    // removed body leaves them set, so the test below can only search too much, never too little).
-    struct Filters {
-        int groups = 0, masks = 0;
-    };
-    Filters fixtureFilters_, moverFilters_;
+    int fixedUpdates_ = -1;  // setFixedUpdates(), for trees made later; -1: the library's default
     bool skipUnpairable_ = false;
-    bool mayPair(const btBroadphaseProxy& proxy, const btDbvtBroadphase& half) const;
+    bool treesByGroup_ = false;
 };
 
 } // namespace sf::physics::detail

@@ -31,6 +31,13 @@ struct StepOptions {
     /// joints in the same order, but hundreds of arrows in flight (an island each) no longer cost
     /// a pass over every falling body's joints each. Off: the library's island callback.
     bool islandJointCursor = true;
+    /// The broad phase's half of everything but soldiers is split further into trees by collision
+    /// group, and a moving body searches only the trees whose groups and masks could pair with its
+    /// own: a walking soldier visits the arrows' tree, not the falling ragdolls and the scenery; a
+    /// falling ragdoll part visits the ground's, not the other ragdolls'. The same pairs are found;
+    /// new pairs found by one search may enter the pair cache in another order, so falling
+    /// bodies' poses may differ in the last bits. Off: one tree for the whole half.
+    bool moverTreesByGroup = true;
 };
 
 /// The options read by every PhysicsWorld made after the call.
