@@ -274,7 +274,8 @@ struct PhysicsWorld::Impl {
     explicit Impl(const PhysicsWorldDef& d) : def(d) {
         config = std::make_unique<btDefaultCollisionConfiguration>();
         dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
-        broadphase = std::make_unique<SplitBroadphase>(options.leadFixtureBounds, options.skipUnpairableHalves);
+        broadphase = std::make_unique<SplitBroadphase>(options.leadFixtureBounds, options.skipUnpairableHalves,
+                                                      options.moverTreesByGroup);
         solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         world = std::make_unique<KinematicWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(),
                                                  options.skipRestingKinematics, options.islandJointCursor);
