@@ -166,7 +166,8 @@ void SplitBroadphase::searchFromMover(MoverTree& ownTree, btDbvtProxy* proxy, bo
 
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) {
-    const auto* o = static_cast<const btCollisionObject*>(userPtr);
+    auto* o = static_cast<btCollisionObject*>(userPtr);
+    if (o) CountedPairCache::track(*o);  // before the library's createProxy can add its pairs
     if (o && isSolidFixture(*o)) {
         ++fixtureAdds_;
         fixtureFilters_.groups |= group;

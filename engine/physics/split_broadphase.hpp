@@ -23,6 +23,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
 
+#include "counted_pair_cache.hpp"
 #include "step_options.hpp"
 
 #include <array>
@@ -58,6 +59,8 @@ public:
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return &cache_; }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache_; }
+    /// The same cache, with its per-proxy pair counts.
+    const CountedPairCache& countedPairs() const { return cache_; }
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void resetPool(btDispatcher* dispatcher) override;
     void printStats() override {}
@@ -133,7 +136,7 @@ private:
     }
     btDbvtBroadphase* makeTree();
 
-    btHashedOverlappingPairCache cache_;
+    CountedPairCache cache_;
     btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
     Filters fixtureFilters_;
     // Static, dynamic and trigger bodies: one tree, or one per group with treesByGroup.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -192,6 +193,25 @@ private:
             const std::pair<int, int> key = std::minmax(indexOf(p.m_pProxy0), indexOf(p.m_pProxy1));
             found.emplace_back(key.first, key.second);
         }
+        // Every pair in the cache (stale ones too) holds live bodies, and each body's pair count,
+        // kept as pairs come and go so that removing a body in no pair skips the library's
+        // sweeps, is what the array holds.
+        std::map<const btBroadphaseProxy*, std::size_t> live;
+        for (std::size_t b = 0; b < bodies_.size(); ++b)
+            if (bodies_[b].proxy) live[bodies_[b].proxy] = b;
+        std::vector<int> held(bodies_.size(), 0);
+        for (int i = 0; i < cached.size(); ++i)
+            for (const btBroadphaseProxy* p : {cached[i].m_pProxy0, cached[i].m_pProxy1}) {
+                auto it = live.find(p);
+                ASSERT_TRUE(it != live.end()) << "a pair holds a removed body";
+                ++held[it->second];
+            }
+        const detail::CountedPairCache& counted = broadphase_.countedPairs();
+        ASSERT_TRUE(counted.countsTrusted());
+        for (std::size_t b = 0; b < bodies_.size(); ++b)
+            if (bodies_[b].proxy) {
+                ASSERT_EQ(counted.pairsOf(*bodies_[b].proxy), held[b]) << "body " << b;
+            }
         std::sort(found.begin(), found.end());
         EXPECT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "a pair cached twice";
         // Every body against every body.
