@@ -197,22 +197,29 @@ void reportAgainstPlain(benchmark::State& state, double fastSeconds, double plai
     state.counters["plain_over_fast"] = fastSeconds > 0 ? plainSeconds / fastSeconds : 0;
 }
 
-void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
-    const int capsules = int(state.range(0));
-    const int moving = int(state.range(1));
-    BattleScene fast(true, capsules, moving), plain(false, capsules, moving);
+// Runs the fast and the plain path once per iteration (each a callable that prepares its own
+// world and returns the seconds of the part timed); the fast path's time is the benchmark's.
+void runAgainstPlain(benchmark::State& state, auto&& fast, auto&& plain) {
     double fastSeconds = 0, plainSeconds = 0;
     for (auto _ : state) {
-        for (BattleScene* s : {&fast, &plain}) {
-            if (++s->frame % 100 == 0) s->drop();
-            s->walk();
-        }
-        const double f = secondsOf([&] { fast.w->step(); });
-        plainSeconds += secondsOf([&] { plain.w->step(); });
+        const double f = fast();
+        plainSeconds += plain();
         fastSeconds += f;
         state.SetIterationTime(f);
     }
     reportAgainstPlain(state, fastSeconds, plainSeconds);
+}
+
+void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
+    const int capsules = int(state.range(0));
+    const int moving = int(state.range(1));
+    BattleScene fast(true, capsules, moving), plain(false, capsules, moving);
+    auto step = [](BattleScene& s) {
+        if (++s.frame % 100 == 0) s.drop();
+        s.walk();
+        return secondsOf([&] { s.w->step(); });
+    };
+    runAgainstPlain(state, [&] { return step(fast); }, [&] { return step(plain); });
 }
 BENCHMARK(BM_StepSoldiersAgainstPlainPath)
     ->ArgNames({"capsules", "moving_percent"})
@@ -300,17 +307,12 @@ struct LayeredBattle {
 void BM_StepBattleLayersAgainstOneMoverTree(benchmark::State& state) {
     LayeredBattle byGroup(true, int(state.range(0)), int(state.range(1)));
     LayeredBattle oneTree(false, int(state.range(0)), int(state.range(1)));
-    double groupSeconds = 0, oneSeconds = 0;
-    for (auto _ : state) {
-        byGroup.prepare();
-        oneTree.prepare();
-        const double g = secondsOf([&] { byGroup.w->step(); });
-        oneSeconds += secondsOf([&] { oneTree.w->step(); });
-        groupSeconds += g;
-        state.SetIterationTime(g);
-    }
+    auto step = [](LayeredBattle& b) {
+        b.prepare();
+        return secondsOf([&] { b.w->step(); });
+    };
     // fast_ms: trees by group; plain_ms: one tree for the second half.
-    reportAgainstPlain(state, groupSeconds, oneSeconds);
+    runAgainstPlain(state, [&] { return step(byGroup); }, [&] { return step(oneTree); });
 }
 BENCHMARK(BM_StepBattleLayersAgainstOneMoverTree)
     ->ArgNames({"capsules", "ragdolls"})
@@ -366,14 +368,7 @@ double placeAndWalk(bool fast, int capsules) {
 
 void BM_PlacementAgainstPlainPath(benchmark::State& state) {
     const int capsules = int(state.range(0));
-    double fastSeconds = 0, plainSeconds = 0;
-    for (auto _ : state) {
-        const double f = placeAndWalk(true, capsules);
-        plainSeconds += placeAndWalk(false, capsules);
-        fastSeconds += f;
-        state.SetIterationTime(f);
-    }
-    reportAgainstPlain(state, fastSeconds, plainSeconds);
+    runAgainstPlain(state, [&] { return placeAndWalk(true, capsules); }, [&] { return placeAndWalk(false, capsules); });
 }
 BENCHMARK(BM_PlacementAgainstPlainPath)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
