@@ -30,8 +30,9 @@ public:
     /// Pairs in the cache that hold this proxy (counted as they come and go, not searched);
     /// -1 for a proxy without a collision object.
     static int pairsOf(const btBroadphaseProxy& proxy);
-    /// False once a pair was seen leaving that never came in through addOverlappingPair(): from
-    /// then on every removal sweeps the whole array again, as the library does.
+    /// False once a count would have gone below zero (a pair that never came in through
+    /// addOverlappingPair(), or an object never passed to track()): from then on every removal
+    /// sweeps the whole array again, as the library does. Debug builds assert there.
     bool countsTrusted() const { return trusted_; }
 
 private:
