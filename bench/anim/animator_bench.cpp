@@ -49,8 +49,10 @@ void BM_AnimateSoldiers(benchmark::State& state) {
         a.setBool("Start", true);
         a.setBool("Attacking", i % 2 == 0);
     }
-    for (int f = 0; f < 30; ++f) w.frame(1.0 / 60); // past the crossfades
-    for (auto _ : state) w.frame(1.0 / 60);
+    for (int f = 0; f < 30; ++f)
+        w.frame(1.0 / 60); // past the crossfades
+    for (auto _ : state)
+        w.frame(1.0 / 60);
     state.counters["animators"] = double(w.system<sf::AnimationSystem>()->lastStepped());
 }
 BENCHMARK(BM_AnimateSoldiers)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
@@ -61,11 +63,14 @@ sf::Object& templateSoldier(sf::World& w) {
     sf::Object& root = w.createObject("Soldier");
     sf::Object* body = part(w, &root, "Body");
     auto piece = [&](sf::Object* parent, const char* name) { part(w, parent, name)->addComponent<Piece>(); };
-    for (const char* n : {"Torso", "Tabard", "Belt", "Collar", "Head", "Helmet", "Visor", "Plume"}) piece(body, n);
+    for (const char* n : {"Torso", "Tabard", "Belt", "Collar", "Head", "Helmet", "Visor", "Plume"})
+        piece(body, n);
     sf::Object* armL = part(w, body, "ArmL");
-    for (const char* n : {"Sleeve", "Hand", "Shield", "Shield band", "Shield boss"}) piece(armL, n);
+    for (const char* n : {"Sleeve", "Hand", "Shield", "Shield band", "Shield boss"})
+        piece(armL, n);
     sf::Object* armR = part(w, body, "ArmR");
-    for (const char* n : {"Sleeve", "Hand", "Grip", "Guard", "Blade"}) piece(armR, n);
+    for (const char* n : {"Sleeve", "Hand", "Grip", "Guard", "Blade"})
+        piece(armR, n);
     for (const char* leg : {"LegL", "LegR"}) {
         sf::Object* l = part(w, &root, leg);
         piece(l, "Trouser");
@@ -97,16 +102,19 @@ void BM_BattleAnimation(benchmark::State& state) {
         for (int i = 0; i < n; ++i) {
             sf::Animator* a = animators[size_t(i)];
             const bool want = desired(i, frame);
-            if (a->getBool("Attacking") != want) a->setBool("Attacking", want);
+            if (a->getBool("Attacking") != want)
+                a->setBool("Attacking", want);
         }
         w.frame(1.0 / 60);
         ++frame;
     };
     std::vector<std::uint64_t> sweep(32u << 20 >> 3);
     std::uint64_t sum = 0;
-    for (int f = 0; f < 120; ++f) play();
+    for (int f = 0; f < 120; ++f)
+        play();
     for (auto _ : state) {
-        for (std::uint64_t& x : sweep) sum += ++x;
+        for (std::uint64_t& x : sweep)
+            sum += ++x;
         auto t0 = std::chrono::steady_clock::now();
         play();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());

@@ -10,7 +10,8 @@ namespace {
 
 sf::ClipPtr loopClip() {
     std::vector<float> s(24000);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = 0.2f * std::sin(float(i) * 0.031f);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = 0.2f * std::sin(float(i) * 0.031f);
     return std::make_shared<sf::AudioClip>("loop", std::move(s), 1, 24000); // 1 s at another rate
 }
 
@@ -21,12 +22,19 @@ void BM_MixBlock(benchmark::State& state) {
     sf::ClipPtr clip = loopClip();
     // Soldiers spread over a 200 m x 200 m field, listener above the middle.
     uint32_t seed = 12345;
-    auto rnd = [&] { seed = seed * 1664525u + 1013904223u; return float(seed >> 8) / float(1u << 24); };
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
     for (int i = 0; i < sources; ++i) {
-        sf::SourceId id = m.createSource({.clip = clip, .volume = 0.5f + 0.5f * rnd(), .pitch = 0.9f + 0.2f * rnd(),
-                                          .loop = true, .spatial = true,
+        sf::SourceId id = m.createSource({.clip = clip,
+                                          .volume = 0.5f + 0.5f * rnd(),
+                                          .pitch = 0.9f + 0.2f * rnd(),
+                                          .loop = true,
+                                          .spatial = true,
                                           .position = {rnd() * 200 - 100, 0, rnd() * 200 - 100},
-                                          .minDistance = 2, .maxDistance = 120});
+                                          .minDistance = 2,
+                                          .maxDistance = 120});
         m.play(id);
     }
     m.setListener({0, 30, -20});
@@ -41,7 +49,11 @@ void BM_MixBlock(benchmark::State& state) {
     }
     state.counters["mixed"] = double(m.lastMixed().size());
 }
-BENCHMARK(BM_MixBlock)->Args({5000, 32})->Args({1000, 32})->Args({5000, 64})->Args({32, 32})
+BENCHMARK(BM_MixBlock)
+    ->Args({5000, 32})
+    ->Args({1000, 32})
+    ->Args({5000, 64})
+    ->Args({32, 32})
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -32,7 +32,8 @@ struct Battle {
 
     explicit Battle(int soldiers) {
         std::string pattern = (std::filesystem::temp_directory_path() / "sf-battle-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
+        if (::mkdtemp(pattern.data()))
+            dir = pattern;
         prefs = std::make_unique<sf::Preferences>(dir / "preferences.json");
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = SF_BATTLE_FIXTURES});
         sf::World& w = host->world();
@@ -70,7 +71,8 @@ struct Battle {
 // One frame of the placement phase; time per frame.
 void BM_PlacementFrame(benchmark::State& state) {
     Battle b(int(state.range(0)));
-    for (auto _ : state) b.host->runFrames(1, 1.0 / 60.0);
+    for (auto _ : state)
+        b.host->runFrames(1, 1.0 / 60.0);
     state.counters["soldiers"] = double(b.host->world().countWithTag("Knight"));
 }
 BENCHMARK(BM_PlacementFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
@@ -78,7 +80,8 @@ BENCHMARK(BM_PlacementFrame)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicr
 // The range search behind every placement test and the tile colour.
 void BM_UnitsInRange(benchmark::State& state) {
     Battle b(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(b.c->unitsInRange({20, 0, 28}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(b.c->unitsInRange({20, 0, 28}));
 }
 BENCHMARK(BM_UnitsInRange)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -40,10 +40,12 @@ void BM_FrameHookDispatch(benchmark::State& state) {
     for (int i = 0; i < n; ++i) {
         sf::Object& o = w.createObject("B");
         o.addComponent<FrameCounter>();
-        for (int k = 0; k < 3; ++k) o.addComponent<Idle>();
+        for (int k = 0; k < 3; ++k)
+            o.addComponent<Idle>();
     }
     w.frame(0.01);
-    for (auto _ : state) w.frame(0.01);
+    for (auto _ : state)
+        w.frame(0.01);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameHookDispatch)->Arg(10000);
@@ -52,9 +54,11 @@ BENCHMARK(BM_FrameHookDispatch)->Arg(10000);
 void BM_FixedStepHookDispatch(benchmark::State& state) {
     sf::World w;
     const int n = int(state.range(0));
-    for (int i = 0; i < n; ++i) w.createObject("B").addComponent<StepCounter>();
+    for (int i = 0; i < n; ++i)
+        w.createObject("B").addComponent<StepCounter>();
     w.frame(0.02);
-    for (auto _ : state) w.frame(0.02);
+    for (auto _ : state)
+        w.frame(0.02);
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FixedStepHookDispatch)->Arg(10000);
@@ -63,9 +67,11 @@ BENCHMARK(BM_FixedStepHookDispatch)->Arg(10000);
 void BM_FrameWithIdleBehaviours(benchmark::State& state) {
     sf::World w;
     const int n = int(state.range(0));
-    for (int i = 0; i < n; ++i) w.createObject("B").addComponent<Idle>();
+    for (int i = 0; i < n; ++i)
+        w.createObject("B").addComponent<Idle>();
     w.frame(0.02);
-    for (auto _ : state) w.frame(0.02);
+    for (auto _ : state)
+        w.frame(0.02);
 }
 BENCHMARK(BM_FrameWithIdleBehaviours)->Arg(10000);
 
@@ -76,7 +82,8 @@ void BM_TagQuery(benchmark::State& state) {
     const int every = total / tagged;
     for (int i = 0; i < total; ++i) {
         sf::Object& o = w.createObject("O");
-        if (i % every == 0) o.setTag("Knight");
+        if (i % every == 0)
+            o.setTag("Knight");
     }
     std::size_t found = 0;
     for (auto _ : state) {
@@ -92,9 +99,11 @@ void BM_TagCount(benchmark::State& state) {
     sf::World w;
     for (int i = 0; i < 100000; ++i) {
         sf::Object& o = w.createObject("O");
-        if (i % 10 == 0) o.setTag("Knight");
+        if (i % 10 == 0)
+            o.setTag("Knight");
     }
-    for (auto _ : state) benchmark::DoNotOptimize(w.countWithTag("Knight"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(w.countWithTag("Knight"));
 }
 BENCHMARK(BM_TagCount);
 
@@ -129,7 +138,8 @@ void BM_Clone50ObjectTemplate1000Times(benchmark::State& state) {
         state.PauseTiming();
         auto w = std::make_unique<sf::World>();
         state.ResumeTiming();
-        for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(w->clone(tpl, sf::Vec3(float(i), 0, 0), sf::Quat(1, 0, 0, 0)));
+        for (int i = 0; i < 1000; ++i)
+            benchmark::DoNotOptimize(w->clone(tpl, sf::Vec3(float(i), 0, 0), sf::Quat(1, 0, 0, 0)));
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -142,9 +152,11 @@ BENCHMARK(BM_Clone50ObjectTemplate1000Times)->Unit(benchmark::kMillisecond);
 void BM_ObjectRefGet(benchmark::State& state) {
     sf::World w;
     std::vector<sf::ObjectRef> refs;
-    for (int i = 0; i < 1000; ++i) refs.push_back(w.createObject("O"));
+    for (int i = 0; i < 1000; ++i)
+        refs.push_back(w.createObject("O"));
     for (auto _ : state) {
-        for (auto& r : refs) benchmark::DoNotOptimize(r.get());
+        for (auto& r : refs)
+            benchmark::DoNotOptimize(r.get());
     }
     state.SetItemsProcessed(state.iterations() * 1000);
 }

@@ -34,7 +34,8 @@ void BM_BakeBattlefield(benchmark::State& state) {
     int polys = 0;
     for (auto _ : state) {
         NavBakeResult r = NavMesh::bake(in, cfg);
-        if (!r) state.SkipWithError(r.reason.c_str());
+        if (!r)
+            state.SkipWithError(r.reason.c_str());
         polys = r.mesh ? r.mesh->polygonCount() : 0;
         benchmark::DoNotOptimize(r);
     }
@@ -63,8 +64,8 @@ struct Armies {
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < perSide; ++i) {
                 const float x = (side ? 1.0f : -1.0f) * (2.0f + 1.5f * static_cast<float>(i / columns));
-                const float z = -0.75f * static_cast<float>(columns) + 1.5f * static_cast<float>(i % columns) +
-                                (side ? 0.4f : 0.0f);
+                const float z = -0.75f * static_cast<float>(columns) +
+                                1.5f * static_cast<float>(i % columns) + (side ? 0.4f : 0.0f);
                 NavAgentParams p;
                 p.speed = 3.5f;
                 p.stoppingDistance = 0.5f;
@@ -80,12 +81,14 @@ void BM_CrowdStep(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     NavCrowdConfig cfg;
     const int mode = static_cast<int>(state.range(1));
-    if (mode >= 0) {  // a fixed avoidance for every size
+    if (mode >= 0) { // a fixed avoidance for every size
         cfg.avoidance = static_cast<NavAvoidance>(mode);
         cfg.largeCrowdThreshold = NavCrowd::kMaxCapacity;
     }
-    if (state.range(2) > 0) cfg.neighbourRange = static_cast<float>(state.range(2)) * 0.1f;
-    if (state.range(3) > 0) cfg.largeCrowdStepInterval = static_cast<int>(state.range(3));
+    if (state.range(2) > 0)
+        cfg.neighbourRange = static_cast<float>(state.range(2)) * 0.1f;
+    if (state.range(3) > 0)
+        cfg.largeCrowdStepInterval = static_cast<int>(state.range(3));
     constexpr int kSteps = 250;
     double worstMs = 0, planMs = 0, totalMs = 0;
     for (auto _ : state) {
@@ -95,10 +98,12 @@ void BM_CrowdStep(benchmark::State& state) {
         for (int s = 0; s < kSteps; ++s) {
             const auto t0 = std::chrono::steady_clock::now();
             armies.crowd->step(kDt);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             worstMs = std::max(worstMs, ms);
             totalMs += ms;
-            if (s == 0) planMs = ms;
+            if (s == 0)
+                planMs = ms;
         }
     }
     state.counters["ms_per_step"] = totalMs / (kSteps * static_cast<double>(state.iterations()));
@@ -117,11 +122,13 @@ BENCHMARK(BM_CrowdStep)
                    {static_cast<int>(NavAvoidance::None), static_cast<int>(NavAvoidance::Separation),
                     static_cast<int>(NavAvoidance::Low), static_cast<int>(NavAvoidance::Medium),
                     static_cast<int>(NavAvoidance::High)},
-                   {0}, {0}})
+                   {0},
+                   {0}})
     // The neighbour range against cost (decimetres): 1.5 m, 2 m, 3 m, 5 m.
     ->ArgsProduct({{1000, 10000},
                    {static_cast<int>(NavAvoidance::Separation), static_cast<int>(NavAvoidance::Medium)},
-                   {15, 20, 30, 50}, {0}})
+                   {15, 20, 30, 50},
+                   {0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -136,7 +143,8 @@ struct Looks {
     std::vector<Vec3> prev, prev2;
     void sample(const NavCrowd& crowd, const std::vector<NavAgentId>& ids, bool pairs) {
         std::vector<Vec3> at(ids.size());
-        for (std::size_t i = 0; i < ids.size(); ++i) at[i] = crowd.state(ids[i])->position;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            at[i] = crowd.state(ids[i])->position;
         if (prev2.size() == at.size())
             for (std::size_t i = 0; i < at.size(); ++i) {
                 const Vec3 d = at[i] - 2.0f * prev[i] + prev2[i];
@@ -149,7 +157,8 @@ struct Looks {
                     const float dx = at[i].x - at[j].x, dz = at[i].z - at[j].z;
                     const float reach = crowd.params(ids[i])->radius + crowd.params(ids[j])->radius;
                     const float d2 = dx * dx + dz * dz;
-                    if (d2 < reach * reach) overlapSum += reach - std::sqrt(d2);
+                    if (d2 < reach * reach)
+                        overlapSum += reach - std::sqrt(d2);
                 }
             overlapSamples += static_cast<long>(at.size());
         }
@@ -157,8 +166,10 @@ struct Looks {
         prev = std::move(at);
     }
     void report(benchmark::State& state) const {
-        state.counters["overlap_mm"] = overlapSamples ? 1000.0 * overlapSum / static_cast<double>(overlapSamples) : 0;
-        state.counters["jitter_mm"] = jitterSamples ? 1000.0 * jitterSum / static_cast<double>(jitterSamples) : 0;
+        state.counters["overlap_mm"] =
+            overlapSamples ? 1000.0 * overlapSum / static_cast<double>(overlapSamples) : 0;
+        state.counters["jitter_mm"] =
+            jitterSamples ? 1000.0 * jitterSum / static_cast<double>(jitterSamples) : 0;
     }
 };
 
@@ -174,7 +185,8 @@ void BM_CrowdChase(benchmark::State& state) {
     double totalMs = 0, worstMs = 0;
     std::uint64_t plans = 0, slides = 0;
     NavCrowdConfig cfg;
-    if (state.range(1) > 0) cfg.largeCrowdStepInterval = static_cast<int>(state.range(1));
+    if (state.range(1) > 0)
+        cfg.largeCrowdStepInterval = static_cast<int>(state.range(1));
     const int tier = static_cast<int>(state.range(2));
     if (tier >= 0) {
         cfg.busyCrowdThreshold = tier >= 1 ? 0 : NavCrowd::kMaxCapacity;
@@ -199,7 +211,8 @@ void BM_CrowdChase(benchmark::State& state) {
                 armies.crowd->setDestination(armies.ids[i], armies.crowd->state(target)->position);
             }
             armies.crowd->step(kDt);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             totalMs += ms;
             worstMs = std::max(worstMs, ms);
             state.PauseTiming();
@@ -237,12 +250,13 @@ void BM_PlanAcrossObstacles(benchmark::State& state) {
         for (int i = 0; i < 1000; ++i) {
             const float x = -90.0f + 180.0f * static_cast<float>(i % 40) / 40.0f;
             const float z = -90.0f + 4.5f * static_cast<float>(i / 40);
-            if (!crowd.mesh().nearestPoint({x, 0, z}, crowd.config().placementHalfExtents)) continue;  // in a box
+            if (!crowd.mesh().nearestPoint({x, 0, z}, crowd.config().placementHalfExtents))
+                continue; // in a box
             const NavAgentId id = crowd.add({x, 0, z}, {}, "soldier");
             crowd.setDestination(id, {-x, 0, -z});
         }
         state.ResumeTiming();
-        crowd.step(kDt);  // the plans and one step
+        crowd.step(kDt); // the plans and one step
     }
 }
 BENCHMARK(BM_PlanAcrossObstacles)->Unit(benchmark::kMillisecond);

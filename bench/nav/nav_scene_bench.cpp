@@ -44,17 +44,25 @@ void BM_NavSystemFrame(benchmark::State& state) {
                 a.setDestination({-x - (side ? 20.0f : -20.0f), 0, z});
                 agents.push_back(&a);
             }
-        if (!nav.rebuild()) state.SkipWithError(nav.lastBake().reason.c_str());
+        if (!nav.rebuild())
+            state.SkipWithError(nav.lastBake().reason.c_str());
         state.ResumeTiming();
         for (int f = 0; f < kFrames; ++f) {
             const auto t0 = std::chrono::steady_clock::now();
             w.frame(0.02);
-            totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            totalMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
     }
     state.counters["ms_per_frame"] = totalMs / (kFrames * static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_NavSystemFrame)->Arg(100)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NavSystemFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace sf

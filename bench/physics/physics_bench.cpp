@@ -43,7 +43,8 @@ void addGround(PhysicsWorld& w) {
 std::vector<BodyId> addSoldiers(PhysicsWorld& w, int count, bool skipGround) {
     std::vector<BodyId> out;
     int side = 1;
-    while (side * side < count) ++side;
+    while (side * side < count)
+        ++side;
     float spacing = 100.0f / float(side);
     for (int i = 0; i < count; ++i) {
         BodyDef b;
@@ -80,7 +81,8 @@ void BM_DownwardRays(benchmark::State& state) {
     }
     int hits = 0;
     for (auto _ : state) {
-        for (const RayQuery& q : queries) hits += w.raycast(q).has_value() ? 1 : 0;
+        for (const RayQuery& q : queries)
+            hits += w.raycast(q).has_value() ? 1 : 0;
     }
     benchmark::DoNotOptimize(hits);
     // One iteration is one batch: the Time column is the cost of all 10,000 rays.
@@ -97,11 +99,13 @@ void stepBench(benchmark::State& state, int ragdolls, int capsules, bool skipGro
     RagdollDef def = humanoidRagdoll();
     std::vector<RagdollInstance> live;
     auto drop = [&] {
-        for (auto& r : live) w.destroyRagdoll(r);
+        for (auto& r : live)
+            w.destroyRagdoll(r);
         live.clear();
         for (int i = 0; i < ragdolls; ++i) {
             // Among the soldiers, between grid points.
-            Vec3 p{-45 + 4.5f * float(i % 20) + 0.8f, 1.0f + 0.1f * float(i % 3), -40 + 4.0f * float(i / 20) + 0.8f};
+            Vec3 p{-45 + 4.5f * float(i % 20) + 0.8f, 1.0f + 0.1f * float(i % 3),
+                   -40 + 4.0f * float(i / 20) + 0.8f};
             live.push_back(w.instantiateRagdoll(def, p, fromEuler({70, float(i) * 37, 0})).value);
         }
     };
@@ -123,9 +127,15 @@ void stepBench(benchmark::State& state, int ragdolls, int capsules, bool skipGro
     state.counters["bodies"] = double(w.bodyCount());
 }
 
-void BM_StepRagdollsAlone(benchmark::State& s) { stepBench(s, 20, 0, true); }
-void BM_StepRagdollsBesideSoldiers(benchmark::State& s) { stepBench(s, 20, int(s.range(0)), true); }
-void BM_StepRagdollsBesideSoldiersInDefaultLayer(benchmark::State& s) { stepBench(s, 20, int(s.range(0)), false); }
+void BM_StepRagdollsAlone(benchmark::State& s) {
+    stepBench(s, 20, 0, true);
+}
+void BM_StepRagdollsBesideSoldiers(benchmark::State& s) {
+    stepBench(s, 20, int(s.range(0)), true);
+}
+void BM_StepRagdollsBesideSoldiersInDefaultLayer(benchmark::State& s) {
+    stepBench(s, 20, int(s.range(0)), false);
+}
 BENCHMARK(BM_StepRagdollsAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRagdollsBesideSoldiers)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRagdollsBesideSoldiersInDefaultLayer)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -169,11 +179,13 @@ struct BattleScene {
         drop();
     }
     void drop() {
-        for (auto& r : ragdolls) w->destroyRagdoll(r);
+        for (auto& r : ragdolls)
+            w->destroyRagdoll(r);
         ragdolls.clear();
         RagdollDef def = humanoidRagdoll();
         for (int i = 0; i < 20; ++i) {
-            Vec3 p{-45 + 4.5f * float(i % 20) + 0.8f, 1.0f + 0.1f * float(i % 3), -40 + 4.0f * float(i / 20) + 0.8f};
+            Vec3 p{-45 + 4.5f * float(i % 20) + 0.8f, 1.0f + 0.1f * float(i % 3),
+                   -40 + 4.0f * float(i / 20) + 0.8f};
             ragdolls.push_back(w->instantiateRagdoll(def, p, fromEuler({70, float(i) * 37, 0})).value);
         }
     }
@@ -182,7 +194,8 @@ struct BattleScene {
         const std::size_t shift = std::size_t(frame / 50);
         float dz = (frame / 50) % 2 ? -0.02f : 0.02f;
         for (std::size_t i = 0; i < soldiers.size(); ++i) {
-            if ((i + shift) % every != 0) continue;
+            if ((i + shift) % every != 0)
+                continue;
             Pose p = w->pose(soldiers[i]).value;
             w->setPose(soldiers[i], p.position + Vec3(0.01f, 0, dz), p.rotation);
         }
@@ -215,11 +228,13 @@ void BM_StepSoldiersAgainstPlainPath(benchmark::State& state) {
     const int moving = int(state.range(1));
     BattleScene fast(true, capsules, moving), plain(false, capsules, moving);
     auto step = [](BattleScene& s) {
-        if (++s.frame % 100 == 0) s.drop();
+        if (++s.frame % 100 == 0)
+            s.drop();
         s.walk();
         return secondsOf([&] { s.w->step(); });
     };
-    runAgainstPlain(state, [&] { return step(fast); }, [&] { return step(plain); });
+    runAgainstPlain(
+        state, [&] { return step(fast); }, [&] { return step(plain); });
 }
 BENCHMARK(BM_StepSoldiersAgainstPlainPath)
     ->ArgNames({"capsules", "moving_percent"})
@@ -247,7 +262,8 @@ struct LayeredBattle {
         detail::stepOptions() = saved;
         addGround(*w);
         int side = 1;
-        while (side * side < capsules) ++side;
+        while (side * side < capsules)
+            ++side;
         const float spacing = 100.0f / float(side);
         for (int i = 0; i < capsules; ++i) {
             BodyDef b;
@@ -280,27 +296,32 @@ struct LayeredBattle {
         drop();
     }
     void shoot(std::size_t i) {
-        w->setPose(arrows[i], {rng.next01() * 100 - 50, 1 + rng.next01() * 4, rng.next01() * 100 - 50}, Quat(1, 0, 0, 0));
+        w->setPose(arrows[i], {rng.next01() * 100 - 50, 1 + rng.next01() * 4, rng.next01() * 100 - 50},
+                   Quat(1, 0, 0, 0));
         w->setLinearVelocity(arrows[i], {rng.next01() * 20 - 10, 3, rng.next01() * 20 - 10});
     }
     void drop() {
-        for (auto& r : ragdolls) w->destroyRagdoll(r);
+        for (auto& r : ragdolls)
+            w->destroyRagdoll(r);
         ragdolls.clear();
         const RagdollDef def = humanoidRagdoll(1.8f, 64, kRagdoll, kAllLayers & ~kRagdoll & ~kSoldier);
         for (int i = 0; i < ragdollCount; ++i) {
-            Vec3 p{-45 + 7.5f * float(i % 12) + 0.8f, 1.0f + 0.1f * float(i % 3), -45 + 7.5f * float(i / 12) + 0.8f};
+            Vec3 p{-45 + 7.5f * float(i % 12) + 0.8f, 1.0f + 0.1f * float(i % 3),
+                   -45 + 7.5f * float(i / 12) + 0.8f};
             ragdolls.push_back(w->instantiateRagdoll(def, p, fromEuler({70, float(i) * 37, 0})).value);
         }
     }
     void prepare() {
-        if (++frame % 100 == 0) drop();
+        if (++frame % 100 == 0)
+            drop();
         const float dz = (frame / 50) % 2 ? -0.03f : 0.03f;
         for (BodyId s : soldiers) {
             Pose p = w->pose(s).value;
             w->setPose(s, p.position + Vec3(0.01f, 0, dz), p.rotation);
         }
         for (std::size_t i = 0; i < arrows.size(); ++i)
-            if (w->pose(arrows[i]).value.position.y < 0.2f) shoot(i);
+            if (w->pose(arrows[i]).value.position.y < 0.2f)
+                shoot(i);
     }
 };
 
@@ -312,7 +333,8 @@ void BM_StepBattleLayersAgainstOneMoverTree(benchmark::State& state) {
         return secondsOf([&] { b.w->step(); });
     };
     // fast_ms: trees by group; plain_ms: one tree for the second half.
-    runAgainstPlain(state, [&] { return step(byGroup); }, [&] { return step(oneTree); });
+    runAgainstPlain(
+        state, [&] { return step(byGroup); }, [&] { return step(oneTree); });
 }
 BENCHMARK(BM_StepBattleLayersAgainstOneMoverTree)
     ->ArgNames({"capsules", "ragdolls"})
@@ -329,7 +351,8 @@ double placeAndWalk(bool fast, int capsules) {
     return secondsOf([&] {
         addGround(*w);
         int side = 1;
-        while (side * side < capsules) ++side;
+        while (side * side < capsules)
+            ++side;
         float spacing = 100.0f / float(side);
         std::vector<BodyId> bodies;
         for (int i = 0; i < capsules; ++i) {
@@ -351,7 +374,8 @@ double placeAndWalk(bool fast, int capsules) {
             q.direction = {0, -1, 0};
             benchmark::DoNotOptimize(w->raycast(q));
         }
-        for (BodyId b : bodies) w->setBodyType(b, BodyType::Kinematic);
+        for (BodyId b : bodies)
+            w->setBodyType(b, BodyType::Kinematic);
         for (int s = 0; s < 10; ++s) {
             for (BodyId b : bodies) {
                 Pose p = w->pose(b).value;
@@ -368,7 +392,8 @@ double placeAndWalk(bool fast, int capsules) {
 
 void BM_PlacementAgainstPlainPath(benchmark::State& state) {
     const int capsules = int(state.range(0));
-    runAgainstPlain(state, [&] { return placeAndWalk(true, capsules); }, [&] { return placeAndWalk(false, capsules); });
+    runAgainstPlain(
+        state, [&] { return placeAndWalk(true, capsules); }, [&] { return placeAndWalk(false, capsules); });
 }
 BENCHMARK(BM_PlacementAgainstPlainPath)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

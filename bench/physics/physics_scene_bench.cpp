@@ -14,8 +14,9 @@ namespace {
 
 using namespace sf;
 
-const char* const kBones[] = {"pelvis", "chest", "head", "left upper arm", "left lower arm", "right upper arm",
-                              "right lower arm", "left thigh", "left shin", "right thigh", "right shin"};
+const char* const kBones[] = {
+    "pelvis",          "chest",      "head",      "left upper arm", "left lower arm", "right upper arm",
+    "right lower arm", "left thigh", "left shin", "right thigh",    "right shin"};
 
 struct Battle {
     World world;
@@ -29,7 +30,8 @@ struct Battle {
         box.size = {200, 1, 200};
         box.center = {0, -0.5f, 0};
         int side = 1;
-        while (side * side < count) ++side;
+        while (side * side < count)
+            ++side;
         float spacing = 100.0f / float(side);
         for (int i = 0; i < count; ++i) {
             Object& s = world.createObject("Soldier");
@@ -40,13 +42,15 @@ struct Battle {
             c.center = {0, 0.9f, 0};
             soldiers.push_back(&s);
         }
-        for (int i = 0; i < 10; ++i) world.frame(0.02);
+        for (int i = 0; i < 10; ++i)
+            world.frame(0.02);
     }
 
     Object& addRagdoll(Vec3 at, float yaw) {
         Object& r = world.createObject("Ragdoll");
         r.transform().setPositionAndRotation(at, fromEuler({70, yaw, 0}));
-        for (const char* b : kBones) world.createObject(b).setParent(&r, false);
+        for (const char* b : kBones)
+            world.createObject(b).setParent(&r, false);
         r.addComponent<Ragdoll>();
         return r;
     }
@@ -56,10 +60,12 @@ void BM_SceneFrameSoldiersAndRagdolls(benchmark::State& state) {
     Battle b(int(state.range(0)));
     std::vector<ObjectRef> ragdolls;
     auto drop = [&] {
-        for (ObjectRef r : ragdolls) b.world.destroyNow(r);
+        for (ObjectRef r : ragdolls)
+            b.world.destroyNow(r);
         ragdolls.clear();
         for (int i = 0; i < 20; ++i)
-            ragdolls.push_back(ObjectRef(b.addRagdoll({-45 + 4.5f * float(i) + 0.8f, 1.0f, 0.8f}, float(i) * 37)));
+            ragdolls.push_back(
+                ObjectRef(b.addRagdoll({-45 + 4.5f * float(i) + 0.8f, 1.0f, 0.8f}, float(i) * 37)));
     };
     drop();
     int frame = 0;
@@ -70,8 +76,9 @@ void BM_SceneFrameSoldiersAndRagdolls(benchmark::State& state) {
             state.ResumeTiming();
         }
         float dz = (frame / 50) % 2 ? -0.02f : 0.02f;
-        for (Object* s : b.soldiers) s->transform().translate({0, 0, dz}, Space::World);
-        b.world.frame(0.02);  // one fixed step
+        for (Object* s : b.soldiers)
+            s->transform().translate({0, 0, dz}, Space::World);
+        b.world.frame(0.02); // one fixed step
     }
     state.counters["bodies"] = double(b.physics.physics().bodyCount());
 }
@@ -85,7 +92,8 @@ void BM_SceneRaysAmongSoldiers(benchmark::State& state) {
         return float(seed >> 8) / float(1u << 24);
     };
     std::vector<Vec3> origins(10000);
-    for (Vec3& o : origins) o = {next() * 100 - 50, 100, next() * 100 - 50};
+    for (Vec3& o : origins)
+        o = {next() * 100 - 50, 100, next() * 100 - 50};
     int ground = 0;
     for (auto _ : state) {
         for (Vec3 o : origins) {

@@ -39,11 +39,16 @@ struct Part {
 
 // A swordsman facing +z: legs, body, belt, arms, head, helmet, shield, sword.
 constexpr Part kSoldier[10] = {
-    {"cube", {-0.13f, 0.40f, 0}, {0.20f, 0.80f, 0.24f}, 1},      {"cube", {0.13f, 0.40f, 0}, {0.20f, 0.80f, 0.24f}, 1},
-    {"capsule", {0, 1.15f, 0}, {0.50f, 0.45f, 0.34f}, 0},        {"cube", {0, 0.88f, 0}, {0.52f, 0.10f, 0.36f}, 4},
-    {"capsule", {-0.34f, 1.15f, 0.02f}, {0.15f, 0.32f, 0.15f}, 0}, {"capsule", {0.34f, 1.15f, 0.02f}, {0.15f, 0.32f, 0.15f}, 0},
-    {"sphere", {0, 1.70f, 0}, {0.30f, 0.30f, 0.30f}, 2},         {"cylinder", {0, 1.84f, 0}, {0.34f, 0.08f, 0.34f}, 3},
-    {"cylinder", {-0.48f, 1.10f, 0.12f}, {0.55f, 0.03f, 0.55f}, 0}, {"cube", {0.42f, 1.20f, 0.40f}, {0.06f, 0.06f, 0.90f}, 3},
+    {"cube", {-0.13f, 0.40f, 0}, {0.20f, 0.80f, 0.24f}, 1},
+    {"cube", {0.13f, 0.40f, 0}, {0.20f, 0.80f, 0.24f}, 1},
+    {"capsule", {0, 1.15f, 0}, {0.50f, 0.45f, 0.34f}, 0},
+    {"cube", {0, 0.88f, 0}, {0.52f, 0.10f, 0.36f}, 4},
+    {"capsule", {-0.34f, 1.15f, 0.02f}, {0.15f, 0.32f, 0.15f}, 0},
+    {"capsule", {0.34f, 1.15f, 0.02f}, {0.15f, 0.32f, 0.15f}, 0},
+    {"sphere", {0, 1.70f, 0}, {0.30f, 0.30f, 0.30f}, 2},
+    {"cylinder", {0, 1.84f, 0}, {0.34f, 0.08f, 0.34f}, 3},
+    {"cylinder", {-0.48f, 1.10f, 0.12f}, {0.55f, 0.03f, 0.55f}, 0},
+    {"cube", {0.42f, 1.20f, 0.40f}, {0.06f, 0.06f, 0.90f}, 3},
 };
 
 struct Scene {
@@ -77,7 +82,8 @@ void deploy(Scene& s, int count) {
             float x = (4.0f + float(row) * 1.2f) * (side == 0 ? 1.0f : -1.0f);
             float z = (float(col) - float(cols) * 0.5f) * 1.1f;
             float yaw = side == 0 ? -90.0f : 90.0f;
-            s.soldiers.push_back(glm::translate(Mat4(1.0f), Vec3(x, 0, z)) * glm::mat4_cast(fromEuler({0, yaw, 0})));
+            s.soldiers.push_back(glm::translate(Mat4(1.0f), Vec3(x, 0, z)) *
+                                 glm::mat4_cast(fromEuler({0, yaw, 0})));
             s.player.push_back(side == 0);
         }
     }
@@ -97,23 +103,35 @@ void drawFrame(Scene& s, float spread) {
     ground.castShadows = false;
     r.draw(r.findMesh("plane"), ground, glm::scale(Mat4(1.0f), Vec3(30, 1, 30)), {0.47f, 0.60f, 0.33f, 1});
     const Color palette[2][5] = {
-        {{0.18f, 0.44f, 0.87f, 1}, {0.75f, 0.82f, 0.95f, 1}, {0.87f, 0.70f, 0.55f, 1}, {0.62f, 0.64f, 0.68f, 1}, {0.45f, 0.30f, 0.18f, 1}},
-        {{0.85f, 0.33f, 0.17f, 1}, {0.30f, 0.14f, 0.10f, 1}, {0.87f, 0.70f, 0.55f, 1}, {0.50f, 0.50f, 0.52f, 1}, {0.40f, 0.26f, 0.16f, 1}},
+        {{0.18f, 0.44f, 0.87f, 1},
+         {0.75f, 0.82f, 0.95f, 1},
+         {0.87f, 0.70f, 0.55f, 1},
+         {0.62f, 0.64f, 0.68f, 1},
+         {0.45f, 0.30f, 0.18f, 1}},
+        {{0.85f, 0.33f, 0.17f, 1},
+         {0.30f, 0.14f, 0.10f, 1},
+         {0.87f, 0.70f, 0.55f, 1},
+         {0.50f, 0.50f, 0.52f, 1},
+         {0.40f, 0.26f, 0.16f, 1}},
     };
     render::MeshId meshes[10];
-    for (int p = 0; p < 10; ++p) meshes[p] = r.findMesh(kSoldier[p].mesh);
+    for (int p = 0; p < 10; ++p)
+        meshes[p] = r.findMesh(kSoldier[p].mesh);
     for (std::size_t i = 0; i < s.soldiers.size(); ++i) {
         const Color* pal = palette[s.player[i] ? 0 : 1];
         for (int p = 0; p < 10; ++p) {
             const Part& part = kSoldier[p];
-            Mat4 m = s.soldiers[i] * glm::translate(Mat4(1.0f), part.offset) * glm::scale(Mat4(1.0f), part.scale);
+            Mat4 m =
+                s.soldiers[i] * glm::translate(Mat4(1.0f), part.offset) * glm::scale(Mat4(1.0f), part.scale);
             r.draw(meshes[p], lit, m, pal[part.colour]);
         }
     }
     r.endFrame();
 }
 
-float spreadFor(int soldiers) { return std::sqrt(float(soldiers)) * 0.9f; }
+float spreadFor(int soldiers) {
+    return std::sqrt(float(soldiers)) * 0.9f;
+}
 
 void BM_ArmyFrame(benchmark::State& state) {
     Scene& s = scene();
@@ -131,15 +149,22 @@ void BM_ArmyFrame(benchmark::State& state) {
     state.counters["parts_drawn"] = st.drawn;
     state.counters["cascades"] = st.shadowCascades;
     state.counters["samples"] = st.samples;
-    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ms"] = benchmark::Counter(
+        double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     const char* shot = std::getenv("SF_BENCH_SCREENSHOT");
-    if (shot && *shot && count == 500 && state.range(1) == 3) s.gl.renderer->saveScreenshot(shot);
+    if (shot && *shot && count == 500 && state.range(1) == 3)
+        s.gl.renderer->saveScreenshot(shot);
 }
 
 // Quality level 3 ("High": 2 cascades of 2048, soft, 2x multisampling) is the default; level 2
 // ("Medium": 1 cascade of 1024, no multisampling) is what the app starts with on a software rasteriser.
-BENCHMARK(BM_ArmyFrame)->Args({500, 3})->Args({5000, 3})->Args({500, 2})->Args({5000, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArmyFrame)
+    ->Args({500, 3})
+    ->Args({5000, 3})
+    ->Args({500, 2})
+    ->Args({5000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same armies as scene objects (a root per soldier, ten child parts with MeshRenderers) in a
 // World with the RenderSystem: one World::frame, so the scene gathering is counted too.
@@ -192,8 +217,8 @@ void BM_WorldFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = rs.stats().drawCalls;
     state.counters["parts_drawn"] = rs.stats().drawn;
-    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["frame_ms"] = benchmark::Counter(
+        double(state.iterations()) * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WorldFrame)->Args({500, 3})->Args({5000, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -37,10 +37,10 @@ namespace fs = std::filesystem;
 constexpr double kStep = 0.02;
 
 const char* kindOf(int i) {
-    static const char* kinds[] = {"Swordsman", "Swordsman", "Swordsman", "Swordsman", "Swordsman", "Swordsman",
-                                  "Swordsman", "Swordsman", "Swordsman", "Swordsman", "Swordsman", "Swordsman",
-                                  "Spearman",  "Spearman",  "Spearman",  "Archer",    "Archer",    "Archer",
-                                  "Heavy Knight", "Rider"};
+    static const char* kinds[] = {"Swordsman", "Swordsman", "Swordsman", "Swordsman",    "Swordsman",
+                                  "Swordsman", "Swordsman", "Swordsman", "Swordsman",    "Swordsman",
+                                  "Swordsman", "Swordsman", "Spearman",  "Spearman",     "Spearman",
+                                  "Archer",    "Archer",    "Archer",    "Heavy Knight", "Rider"};
     return kinds[i % 20];
 }
 
@@ -49,7 +49,7 @@ const char* kindOf(int i) {
 /// The first one's per-frame hook (after the frame's fixed steps and their systems) also marks the
 /// end of the fixed-step phase, so the step's own cost is told apart from the frame's animation.
 class HookClock final : public sf::Behaviour {
-public:
+  public:
     static inline std::chrono::steady_clock::time_point started;
     static inline double soldierSeconds = 0, stepSeconds = 0;
     bool end = false;
@@ -61,7 +61,8 @@ public:
             started = now;
     }
     void onFrame() override {
-        if (!end) stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (!end)
+            stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 };
 
@@ -71,7 +72,8 @@ struct Battle {
     int perSide = 0;
 
     explicit Battle(int n) : perSide(n) {
-        folder = fs::temp_directory_path() / ("sf-soldier-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n));
+        folder = fs::temp_directory_path() /
+                 ("sf-soldier-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n));
         fs::remove_all(folder);
         const fs::path root = folder / "content";
         fs::create_directories(root / "scenes");
@@ -98,7 +100,8 @@ struct Battle {
         w.addSystem<sf::AnimationSystem>();
         w.addSystem<sf::AudioSystem>();
         w.addSystem<game::SoldierSystem>();
-        if (!host->loadScene("Field")) std::fprintf(stderr, "scene did not load: %s\n", w.lastLoadError().c_str());
+        if (!host->loadScene("Field"))
+            std::fprintf(stderr, "scene did not load: %s\n", w.lastLoadError().c_str());
         w.createObject("Clock start").addComponent<HookClock>();
         for (int side = 0; side < 2; ++side) {
             for (int i = 0; i < n; ++i) {
@@ -113,8 +116,10 @@ struct Battle {
         }
         w.createObject("Clock end").addComponent<HookClock>().end = true;
         host->runFrames(1, kStep);
-        for (sf::Object* o : w.findAllWithTag("Knight")) game::enableUnit(*o);
-        for (sf::Object* o : w.findAllWithTag("Enemy")) game::enableUnit(*o);
+        for (sf::Object* o : w.findAllWithTag("Knight"))
+            game::enableUnit(*o);
+        for (sf::Object* o : w.findAllWithTag("Enemy"))
+            game::enableUnit(*o);
     }
     ~Battle() {
         host.reset();
@@ -132,17 +137,20 @@ void run(benchmark::State& state, double warmSeconds) {
     const std::uint64_t syncsBefore = w.system<game::SoldierSystem>()->syncCount();
     HookClock::soldierSeconds = 0;
     HookClock::stepSeconds = 0;
-    for (auto _ : state) b.host->runFrames(1, kStep); // one frame, one fixed step
+    for (auto _ : state)
+        b.host->runFrames(1, kStep); // one frame, one fixed step
     const std::size_t after = w.countWithTag("Knight") + w.countWithTag("Enemy");
     const double steps = double(state.iterations());
     state.counters["soldiers"] = double(before);
     state.counters["died"] = double(before - after);
     // Arrows in flight or stuck in soldiers, and physics bodies, at the end.
     int arrows = 0;
-    for (sf::Object* r : w.roots()) arrows += r->name() == "Arrow(Clone)";
+    for (sf::Object* r : w.roots())
+        arrows += r->name() == "Arrow(Clone)";
     for (const char* tag : {"Knight", "Enemy"})
         for (sf::Object* s : w.findAllWithTag(tag))
-            for (sf::Object* c : s->children()) arrows += c->name() == "Arrow(Clone)";
+            for (sf::Object* c : s->children())
+                arrows += c->name() == "Arrow(Clone)";
     state.counters["arrows"] = arrows;
     state.counters["bodies"] = double(w.system<sf::PhysicsSystem>()->physics().bodyCount());
     // Milliseconds per step inside the soldiers' own hooks (the rest: physics, navigation, animation).
@@ -154,11 +162,27 @@ void run(benchmark::State& state, double warmSeconds) {
     state.counters["search_steps"] = double(w.system<game::SoldierSystem>()->syncCount() - syncsBefore);
 }
 
-void BM_BattleOpening(benchmark::State& state) { run(state, 0); }
-void BM_BattleMelee(benchmark::State& state) { run(state, 6); }
+void BM_BattleOpening(benchmark::State& state) {
+    run(state, 0);
+}
+void BM_BattleMelee(benchmark::State& state) {
+    run(state, 6);
+}
 
-BENCHMARK(BM_BattleOpening)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BattleMelee)->Arg(100)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleOpening)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleMelee)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

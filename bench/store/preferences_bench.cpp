@@ -17,14 +17,18 @@ namespace fs = std::filesystem;
 // A store shaped like the game's: the fifteen settings plus `levels` unlock entries.
 void fill(sf::Preferences& p, int levels) {
     sf::Preferences::Batch batch(p);
-    const char* ints[] = {"QualityLevel", "AntiAliasing", "Vsync", "textureQuality", "blendWeights",
-                          "anisotropicFiltering", "shadowDistance", "shadowCascades", "shadowProjection"};
-    for (const char* k : ints) p.setInt(k, 1);
-    const char* floats[] = {"ambientLight", "volume", "camMoveSpeed", "camZoomSpeed",
+    const char* ints[] = {"QualityLevel",   "AntiAliasing",   "Vsync",
+                          "textureQuality", "blendWeights",   "anisotropicFiltering",
+                          "shadowDistance", "shadowCascades", "shadowProjection"};
+    for (const char* k : ints)
+        p.setInt(k, 1);
+    const char* floats[] = {"ambientLight",        "volume",       "camMoveSpeed", "camZoomSpeed",
                             "camMouseSensitivity", "camClampAngle"};
-    for (const char* k : floats) p.setFloat(k, 0.123456f);
+    for (const char* k : floats)
+        p.setFloat(k, 0.123456f);
     p.setInt("level", 0);
-    for (int i = 0; i < levels; ++i) p.setInt("level" + std::to_string(i), 1);
+    for (int i = 0; i < levels; ++i)
+        p.setInt("level" + std::to_string(i), 1);
 }
 
 // One set that changes the value: a full atomic write with both fsyncs.
@@ -34,7 +38,8 @@ void BM_SetWithFsync(benchmark::State& state) {
     fill(p, int(state.range(0)));
     int v = 0;
     for (auto _ : state) {
-        if (p.setInt("level", ++v) != sf::PrefStatus::Ok) state.SkipWithError("write failed");
+        if (p.setInt("level", ++v) != sf::PrefStatus::Ok)
+            state.SkipWithError("write failed");
     }
     state.counters["file_bytes"] = double(fs::file_size(p.path()));
 }
@@ -48,7 +53,8 @@ void BM_BatchOfFifteen(benchmark::State& state) {
         sf::Preferences::Batch batch(p);
         p.deleteAll();
         fill(p, 0);
-        if (batch.commit() != sf::PrefStatus::Ok) state.SkipWithError("write failed");
+        if (batch.commit() != sf::PrefStatus::Ok)
+            state.SkipWithError("write failed");
     }
 }
 BENCHMARK(BM_BatchOfFifteen)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -58,7 +64,8 @@ void BM_SetUnchanged(benchmark::State& state) {
     const sf::test::TempDir dir("sf-store-bench");
     sf::Preferences p(dir / "prefs.json");
     fill(p, 108);
-    for (auto _ : state) benchmark::DoNotOptimize(p.setFloat("volume", 0.123456f));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.setFloat("volume", 0.123456f));
 }
 BENCHMARK(BM_SetUnchanged);
 

@@ -59,10 +59,11 @@ struct Battle {
     void spawn(Army army, int index) {
         const int files = int(std::ceil(std::sqrt(double(perSide) * 2)));
         const bool archer = index % 5 == 4;
-        const SoldierId id =
-            sel->add({.army = army, .archer = archer, .position = formationPoint(army, index / files, index % files)});
+        const SoldierId id = sel->add(
+            {.army = army, .archer = archer, .position = formationPoint(army, index / files, index % files)});
         alive.push_back(id);
-        if (spreads.size() <= id) spreads.resize(id + 1, false);
+        if (spreads.size() <= id)
+            spreads.resize(id + 1, false);
         spreads[id] = spreadLevel && army == Army::Knight && !archer;
     }
 
@@ -70,7 +71,8 @@ struct Battle {
 
     void searchAll() {
         for (SoldierId id : alive) {
-            if (sel->target(id) != kNoSoldier) continue;
+            if (sel->target(id) != kNoSoldier)
+                continue;
             sel->acquireTarget(id, ruleOf(id));
             ++searches;
         }
@@ -103,7 +105,8 @@ struct Battle {
             spawn(army, int(rng() % std::uint64_t(perSide)));
         }
         for (SoldierId id : alive)
-            if (uniform() < 0.07) sel->clearTarget(id);
+            if (uniform() < 0.07)
+                sel->clearTarget(id);
         const double t2 = now();
         searchAll();
         searchSeconds += now() - t2;
@@ -118,9 +121,12 @@ std::unique_ptr<Battle> makeBattle(bool fast, int perSide, bool spreadLevel, boo
         b->sel = std::make_unique<FastTargetSelection>();
     else
         b->sel = std::make_unique<PlainTargetSelection>();
-    for (int i = 0; i < perSide; ++i) b->spawn(Army::Knight, i);
-    for (int i = 0; i < perSide; ++i) b->spawn(Army::Enemy, i);
-    if (!openWithFast) return b;
+    for (int i = 0; i < perSide; ++i)
+        b->spawn(Army::Knight, i);
+    for (int i = 0; i < perSide; ++i)
+        b->spawn(Army::Enemy, i);
+    if (!openWithFast)
+        return b;
     if (fast) {
         b->searchAll();
     } else {
@@ -137,12 +143,13 @@ std::unique_ptr<Battle> makeBattle(bool fast, int perSide, bool spreadLevel, boo
 
 void BM_Step(benchmark::State& state, bool fast, int perSide, bool spreadLevel) {
     auto b = makeBattle(fast, perSide, spreadLevel, true);
-    for (auto _ : state) b->fixedStep();
+    for (auto _ : state)
+        b->fixedStep();
     state.counters["searches/step"] = double(b->searches) / double(state.iterations());
     state.counters["move ms"] = b->moveSeconds * 1e3 / double(state.iterations());
     state.counters["search ms"] = b->searchSeconds * 1e3 / double(state.iterations());
-    state.counters["us/search"] = benchmark::Counter(double(b->searches) * 1e-6,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["us/search"] = benchmark::Counter(
+        double(b->searches) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BattleStart(benchmark::State& state, bool fast, int perSide, bool spreadLevel) {
@@ -160,18 +167,20 @@ void BM_BattleStart(benchmark::State& state, bool fast, int perSide, bool spread
 
 // Collects each run's time per iteration and prints fast/plain side by side at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                ms_[r.run_name.function_name] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
+                ms_[r.run_name.function_name] =
+                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const {
         std::printf("\n%-34s %12s %12s %10s\n", "case", "fast ms", "plain ms", "plain/fast");
         for (const auto& [name, fastMs] : ms_) {
             const auto slash = name.find("/fast/");
-            if (slash == std::string::npos) continue;
+            if (slash == std::string::npos)
+                continue;
             std::string plainName = name;
             plainName.replace(slash, 6, "/plain/");
             const auto plain = ms_.find(plainName);
@@ -183,7 +192,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> ms_; // milliseconds per iteration
 };
 
@@ -197,23 +206,27 @@ int main(int argc, char** argv) {
             const std::string level = spread ? "spread" : "nearest";
             for (bool fast : {true, false}) {
                 const std::string impl = fast ? "fast" : "plain";
-                auto* step = benchmark::RegisterBenchmark(("Step/" + impl + "/" + level + "/" + std::to_string(n)).c_str(),
-                                                          BM_Step, fast, n, spread);
+                auto* step = benchmark::RegisterBenchmark(
+                    ("Step/" + impl + "/" + level + "/" + std::to_string(n)).c_str(), BM_Step, fast, n,
+                    spread);
                 step->Unit(benchmark::kMillisecond);
-                if (!fast && n >= 2000) step->Iterations(n >= 4000 ? 10 : 20);
+                if (!fast && n >= 2000)
+                    step->Iterations(n >= 4000 ? 10 : 20);
                 // The plain battle start is minutes at 4,000 a side.
                 if (fast || n <= 1000) {
                     auto* start = benchmark::RegisterBenchmark(
-                        ("BattleStart/" + impl + "/" + level + "/" + std::to_string(n)).c_str(), BM_BattleStart, fast,
-                        n, spread);
+                        ("BattleStart/" + impl + "/" + level + "/" + std::to_string(n)).c_str(),
+                        BM_BattleStart, fast, n, spread);
                     start->Unit(benchmark::kMillisecond);
-                    if (!fast && n >= 1000) start->Iterations(1);
+                    if (!fast && n >= 1000)
+                        start->Iterations(1);
                 }
             }
         }
     }
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();

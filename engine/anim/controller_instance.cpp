@@ -13,9 +13,11 @@ ControllerInstance::ControllerInstance(AnimControllerPtr controller) : controlle
         std::abort();
     }
     paramCount_ = controller_->parameters.size();
-    if (paramCount_ > kInlineParams) moreValues_.resize(paramCount_);
+    if (paramCount_ > kInlineParams)
+        moreValues_.resize(paramCount_);
     float* v = values();
-    for (size_t i = 0; i < paramCount_; ++i) v[i] = controller_->parameters[i].defaultValue;
+    for (size_t i = 0; i < paramCount_; ++i)
+        v[i] = controller_->parameters[i].defaultValue;
     state_ = std::clamp(controller_->defaultState, 0, int(controller_->states.size()) - 1);
 }
 
@@ -26,31 +28,36 @@ int ControllerInstance::param(std::string_view name, AnimParamType type) const {
 
 bool ControllerInstance::setBool(std::string_view name, bool v) {
     int i = param(name, AnimParamType::Bool);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     values()[size_t(i)] = v ? 1.0f : 0.0f;
     return true;
 }
 bool ControllerInstance::setTrigger(std::string_view name) {
     int i = param(name, AnimParamType::Trigger);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     values()[size_t(i)] = 1.0f;
     return true;
 }
 bool ControllerInstance::resetTrigger(std::string_view name) {
     int i = param(name, AnimParamType::Trigger);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     values()[size_t(i)] = 0.0f;
     return true;
 }
 bool ControllerInstance::setFloat(std::string_view name, float v) {
     int i = param(name, AnimParamType::Float);
-    if (i < 0 || !std::isfinite(v)) return false;
+    if (i < 0 || !std::isfinite(v))
+        return false;
     values()[size_t(i)] = v;
     return true;
 }
 bool ControllerInstance::setInt(std::string_view name, int v) {
     int i = param(name, AnimParamType::Int);
-    if (i < 0) return false;
+    if (i < 0)
+        return false;
     values()[size_t(i)] = float(v);
     return true;
 }
@@ -74,7 +81,8 @@ int ControllerInstance::getInt(std::string_view name) const {
 float ControllerInstance::speedOf(int state) const {
     const AnimStateDef& s = controller_->states[size_t(state)];
     float sp = s.speed;
-    if (s.speedParam >= 0) sp *= values()[size_t(s.speedParam)];
+    if (s.speedParam >= 0)
+        sp *= values()[size_t(s.speedParam)];
     return std::isfinite(sp) ? sp : 0.0f;
 }
 
@@ -84,21 +92,37 @@ bool ControllerInstance::conditionsHold(const AnimTransition& t) const {
         float v = vals[c.param];
         bool ok = false;
         switch (c.op) {
-        case AnimCondOp::IsTrue: ok = v != 0.0f; break;
-        case AnimCondOp::IsFalse: ok = v == 0.0f; break;
-        case AnimCondOp::TriggerSet: ok = v != 0.0f; break;
-        case AnimCondOp::Greater: ok = v > c.threshold; break;
-        case AnimCondOp::Less: ok = v < c.threshold; break;
-        case AnimCondOp::Equals: ok = v == c.threshold; break;
-        case AnimCondOp::NotEquals: ok = v != c.threshold; break;
+        case AnimCondOp::IsTrue:
+            ok = v != 0.0f;
+            break;
+        case AnimCondOp::IsFalse:
+            ok = v == 0.0f;
+            break;
+        case AnimCondOp::TriggerSet:
+            ok = v != 0.0f;
+            break;
+        case AnimCondOp::Greater:
+            ok = v > c.threshold;
+            break;
+        case AnimCondOp::Less:
+            ok = v < c.threshold;
+            break;
+        case AnimCondOp::Equals:
+            ok = v == c.threshold;
+            break;
+        case AnimCondOp::NotEquals:
+            ok = v != c.threshold;
+            break;
         }
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
 
 bool ControllerInstance::exitReached(const AnimTransition& t, float prev, float cur) const {
-    if (!t.exitTime) return true;
+    if (!t.exitTime)
+        return true;
     const float e = *t.exitTime;
     if (controller_->states[size_t(state_)].loops() && e < 1.0f) {
         // How many of the points e, e+1, e+2, ... lie at or before x.
@@ -110,7 +134,8 @@ bool ControllerInstance::exitReached(const AnimTransition& t, float prev, float 
 
 void ControllerInstance::take(const AnimTransition& t) {
     for (const AnimCondition& c : t.conditions)
-        if (c.op == AnimCondOp::TriggerSet) values()[c.param] = 0.0f;
+        if (c.op == AnimCondOp::TriggerSet)
+            values()[c.param] = 0.0f;
     if (t.duration > 0) {
         fromState_ = state_;
         fromTime_ = time_;
@@ -126,7 +151,8 @@ void ControllerInstance::take(const AnimTransition& t) {
 }
 
 void ControllerInstance::update(float dt) {
-    if (!(dt > 0) || !std::isfinite(dt)) dt = 0;
+    if (!(dt > 0) || !std::isfinite(dt))
+        dt = 0;
     const AnimStateDef& cur = controller_->states[size_t(state_)];
     // Before the first update of a state, its normalized time counts as just below its start,
     // so an exit time equal to the start is passed by the first update.
@@ -136,14 +162,18 @@ void ControllerInstance::update(float dt) {
     if (fromState_ >= 0) {
         fromTime_ += dt * speedOf(fromState_);
         fadeElapsed_ += dt;
-        if (fadeElapsed_ >= fadeDuration_) fromState_ = -1;
+        if (fadeElapsed_ >= fadeDuration_)
+            fromState_ = -1;
     }
     const float curNorm = normalizedTime();
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimTransition& t : controller_->transitions) {
-            if (pass == 0 ? t.from != AnimTransition::kAnyState : t.from != state_) continue;
-            if (pass == 0 && t.to == state_ && !t.canTransitionToSelf) continue;
-            if (!conditionsHold(t) || !exitReached(t, prevNorm, curNorm)) continue;
+            if (pass == 0 ? t.from != AnimTransition::kAnyState : t.from != state_)
+                continue;
+            if (pass == 0 && t.to == state_ && !t.canTransitionToSelf)
+                continue;
+            if (!conditionsHold(t) || !exitReached(t, prevNorm, curNorm))
+                continue;
             take(t);
             return;
         }
@@ -152,7 +182,8 @@ void ControllerInstance::update(float dt) {
 
 bool ControllerInstance::play(std::string_view state, float normalizedTime) {
     int s = controller_->findState(state);
-    if (s < 0) return false;
+    if (s < 0)
+        return false;
     state_ = s;
     time_ = (std::isfinite(normalizedTime) ? normalizedTime : 0.0f) * controller_->states[size_t(s)].length();
     justEntered_ = true;

@@ -18,7 +18,9 @@ namespace {
     std::abort();
 }
 
-uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t rd16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 uint32_t rd32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -42,7 +44,8 @@ AudioClip::AudioClip(std::string name, std::vector<float> interleaved, int chann
     : name_(std::move(name)), samples_(std::move(interleaved)), channels_(channels), sampleRate_(sampleRate) {
     if (channels_ != 1 && channels_ != 2)
         fail(fmt::format("clip '{}' has {} channels: pass 1 (mono) or 2 (stereo)", name_, channels_));
-    if (sampleRate_ <= 0) fail(fmt::format("clip '{}' has sample rate {}: pass a rate in Hz > 0", name_, sampleRate_));
+    if (sampleRate_ <= 0)
+        fail(fmt::format("clip '{}' has sample rate {}: pass a rate in Hz > 0", name_, sampleRate_));
     if (samples_.size() % size_t(channels_) != 0)
         fail(fmt::format("clip '{}' has {} samples, not a whole number of {}-channel frames", name_,
                          samples_.size(), channels_));
@@ -51,18 +54,25 @@ AudioClip::AudioClip(std::string name, std::vector<float> interleaved, int chann
 
 float AudioClip::peak() const {
     float p = 0;
-    for (float s : samples_) p = std::max(p, std::fabs(s));
+    for (float s : samples_)
+        p = std::max(p, std::fabs(s));
     return p;
 }
 
 const char* toString(AudioStatus s) {
     switch (s) {
-    case AudioStatus::Ok: return "ok";
-    case AudioStatus::FileNotFound: return "file not found";
-    case AudioStatus::ReadFailed: return "read failed";
-    case AudioStatus::NotWav: return "not a WAV file";
-    case AudioStatus::Unsupported: return "unsupported WAV";
-    case AudioStatus::Truncated: return "truncated WAV";
+    case AudioStatus::Ok:
+        return "ok";
+    case AudioStatus::FileNotFound:
+        return "file not found";
+    case AudioStatus::ReadFailed:
+        return "read failed";
+    case AudioStatus::NotWav:
+        return "not a WAV file";
+    case AudioStatus::Unsupported:
+        return "unsupported WAV";
+    case AudioStatus::Truncated:
+        return "truncated WAV";
     }
     return "?";
 }
@@ -72,9 +82,11 @@ ClipResult loadWav(const std::filesystem::path& file) {
     if (!std::filesystem::is_regular_file(file, ec))
         return error(AudioStatus::FileNotFound, file.string(), "no such file, expected a WAV file");
     std::ifstream in(file, std::ios::binary);
-    if (!in) return error(AudioStatus::ReadFailed, file.string(), "cannot open for reading");
+    if (!in)
+        return error(AudioStatus::ReadFailed, file.string(), "cannot open for reading");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return error(AudioStatus::ReadFailed, file.string(), "read error");
+    if (in.bad())
+        return error(AudioStatus::ReadFailed, file.string(), "read error");
     // Errors name the full path; the clip is named after the file's stem.
     return decode(bytes, file.string(), file.stem().string());
 }
@@ -99,8 +111,8 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
         if (size > b.size() - body) {
             // A data chunk cut short is an error; so is any other chunk.
             return error(AudioStatus::Truncated, name,
-                         fmt::format("chunk '{:.4}' claims {} bytes but only {} remain", reinterpret_cast<const char*>(h),
-                                     size, b.size() - body));
+                         fmt::format("chunk '{:.4}' claims {} bytes but only {} remain",
+                                     reinterpret_cast<const char*>(h), size, b.size() - body));
         }
         if (std::memcmp(h, "fmt ", 4) == 0) {
             fmtChunk = b.data() + body;
@@ -111,15 +123,18 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
         }
         pos = body + size + (size & 1u); // chunks are padded to even length
     }
-    if (!fmtChunk || fmtSize < 16) return error(AudioStatus::Truncated, name, "no 'fmt ' chunk of at least 16 bytes");
-    if (!data) return error(AudioStatus::Truncated, name, "no 'data' chunk");
+    if (!fmtChunk || fmtSize < 16)
+        return error(AudioStatus::Truncated, name, "no 'fmt ' chunk of at least 16 bytes");
+    if (!data)
+        return error(AudioStatus::Truncated, name, "no 'data' chunk");
 
     uint16_t format = rd16(fmtChunk);
     int channels = rd16(fmtChunk + 2);
     uint32_t rate = rd32(fmtChunk + 4);
     int bits = rd16(fmtChunk + 14);
     if (format == kFormatExtensible) {
-        if (fmtSize < 40) return error(AudioStatus::Truncated, name, "extensible 'fmt ' chunk shorter than 40 bytes");
+        if (fmtSize < 40)
+            return error(AudioStatus::Truncated, name, "extensible 'fmt ' chunk shorter than 40 bytes");
         format = rd16(fmtChunk + 24); // first two bytes of the sub-format GUID
     }
     if (format != kFormatPcm && format != kFormatFloat)
@@ -128,7 +143,8 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
     if (channels != 1 && channels != 2)
         return error(AudioStatus::Unsupported, name, fmt::format("{} channels, expected 1 or 2", channels));
     if (rate < 1000 || rate > 384000)
-        return error(AudioStatus::Unsupported, name, fmt::format("sample rate {} Hz, expected 1000 to 384000", rate));
+        return error(AudioStatus::Unsupported, name,
+                     fmt::format("sample rate {} Hz, expected 1000 to 384000", rate));
     bool ok = format == kFormatPcm ? (bits == 8 || bits == 16 || bits == 24 || bits == 32) : bits == 32;
     if (!ok)
         return error(AudioStatus::Unsupported, name,
@@ -143,7 +159,8 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
         float v = 0;
         if (format == kFormatFloat) {
             std::memcpy(&v, p, 4);
-            if (!std::isfinite(v)) v = 0;
+            if (!std::isfinite(v))
+                v = 0;
         } else if (bits == 8) {
             v = (float(p[0]) - 128.0f) / 128.0f;
         } else if (bits == 16) {
@@ -167,23 +184,42 @@ bool writeWav16(const std::filesystem::path& file, const AudioClip& clip) {
     const uint32_t dataBytes = n * 2;
     std::vector<uint8_t> b(44 + size_t(dataBytes));
     size_t at = 0;
-    auto put = [&](const char* s) { std::memcpy(b.data() + at, s, 4); at += 4; };
-    auto put16 = [&](uint32_t v) { b[at++] = uint8_t(v); b[at++] = uint8_t(v >> 8); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put("RIFF"); put32(36 + dataBytes); put("WAVE");
-    put("fmt "); put32(16); put16(kFormatPcm); put16(uint32_t(clip.channels()));
-    put32(uint32_t(clip.sampleRate())); put32(uint32_t(clip.sampleRate() * clip.channels() * 2));
-    put16(uint32_t(clip.channels() * 2)); put16(16);
-    put("data"); put32(dataBytes);
+    auto put = [&](const char* s) {
+        std::memcpy(b.data() + at, s, 4);
+        at += 4;
+    };
+    auto put16 = [&](uint32_t v) {
+        b[at++] = uint8_t(v);
+        b[at++] = uint8_t(v >> 8);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put("RIFF");
+    put32(36 + dataBytes);
+    put("WAVE");
+    put("fmt ");
+    put32(16);
+    put16(kFormatPcm);
+    put16(uint32_t(clip.channels()));
+    put32(uint32_t(clip.sampleRate()));
+    put32(uint32_t(clip.sampleRate() * clip.channels() * 2));
+    put16(uint32_t(clip.channels() * 2));
+    put16(16);
+    put("data");
+    put32(dataBytes);
     for (uint32_t i = 0; i < n; ++i) {
         float v = std::clamp(clip.samples()[i], -1.0f, 1.0f);
         long q = std::lround(v * 32767.0f);
         put16(uint32_t(uint16_t(int16_t(q))));
     }
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    if (!out)
+        return false;
     out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     return bool(out);
 }

@@ -42,8 +42,10 @@ AudioOutput::AudioOutput(Mixer& mixer, AudioOutputConfig config) : mixer_(mixer)
 }
 
 AudioOutput::~AudioOutput() {
-    if (device_) SDL_CloseAudioDevice(device_);
-    if (ownsSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_)
+        SDL_CloseAudioDevice(device_);
+    if (ownsSubsystem_)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int AudioOutput::queuedFrames() const {
@@ -52,7 +54,8 @@ int AudioOutput::queuedFrames() const {
 
 void AudioOutput::update(double seconds) {
     if (!device_) {
-        if (!(seconds > 0)) return;
+        if (!(seconds > 0))
+            return;
         pendingFrames_ += seconds * mixer_.sampleRate();
         auto whole = int64_t(pendingFrames_);
         pendingFrames_ -= double(whole);

@@ -12,8 +12,12 @@ namespace {
 constexpr int kRampFrames = 256;
 constexpr float kMinPitch = 0.125f, kMaxPitch = 8.0f;
 
-float clampVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-float clampPitch(float p) { return std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.0f; }
+float clampVolume(float v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+float clampPitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, kMinPitch, kMaxPitch) : 1.0f;
+}
 void setDistancesOf(SourceDesc& d, float minD, float maxD) {
     d.minDistance = std::isfinite(minD) ? std::max(0.01f, minD) : 1.0f;
     d.maxDistance = std::isfinite(maxD) ? std::max(d.minDistance * 1.001f, maxD) : d.minDistance * 50;
@@ -29,11 +33,14 @@ Mixer::Mixer(MixerConfig config) : config_(config) {
 }
 
 Mixer::Source* Mixer::get(SourceId id) {
-    if (id.index >= sources_.size()) return nullptr;
+    if (id.index >= sources_.size())
+        return nullptr;
     Source& s = sources_[id.index];
     return s.used && s.generation == id.generation ? &s : nullptr;
 }
-const Mixer::Source* Mixer::get(SourceId id) const { return const_cast<Mixer*>(this)->get(id); }
+const Mixer::Source* Mixer::get(SourceId id) const {
+    return const_cast<Mixer*>(this)->get(id);
+}
 
 SourceId Mixer::createSource(const SourceDesc& desc) {
     uint32_t index;
@@ -65,7 +72,8 @@ SourceId Mixer::createSource(const SourceDesc& desc) {
 
 void Mixer::destroySource(SourceId id) {
     Source* s = get(id);
-    if (!s) return;
+    if (!s)
+        return;
     s->used = false;
     s->playing = false;
     s->d.clip.reset();
@@ -74,7 +82,9 @@ void Mixer::destroySource(SourceId id) {
     --live_;
 }
 
-bool Mixer::alive(SourceId id) const { return get(id) != nullptr; }
+bool Mixer::alive(SourceId id) const {
+    return get(id) != nullptr;
+}
 const SourceDesc* Mixer::desc(SourceId id) const {
     const Source* s = get(id);
     return s ? &s->d : nullptr;
@@ -88,26 +98,33 @@ void Mixer::setClip(SourceId id, ClipPtr clip) {
     }
 }
 void Mixer::setVolume(SourceId id, float v) {
-    if (Source* s = get(id)) s->d.volume = clampVolume(v);
+    if (Source* s = get(id))
+        s->d.volume = clampVolume(v);
 }
 void Mixer::setPitch(SourceId id, float p) {
-    if (Source* s = get(id)) s->d.pitch = clampPitch(p);
+    if (Source* s = get(id))
+        s->d.pitch = clampPitch(p);
 }
 void Mixer::setLoop(SourceId id, bool loop) {
-    if (Source* s = get(id)) s->d.loop = loop;
+    if (Source* s = get(id))
+        s->d.loop = loop;
 }
 void Mixer::setSpatial(SourceId id, bool spatial) {
-    if (Source* s = get(id)) s->d.spatial = spatial;
+    if (Source* s = get(id))
+        s->d.spatial = spatial;
 }
 void Mixer::setPosition(SourceId id, Vec3 p) {
-    if (Source* s = get(id)) s->d.position = p;
+    if (Source* s = get(id))
+        s->d.position = p;
 }
 void Mixer::setDistances(SourceId id, float minD, float maxD) {
-    if (Source* s = get(id)) setDistancesOf(s->d, minD, maxD);
+    if (Source* s = get(id))
+        setDistancesOf(s->d, minD, maxD);
 }
 bool Mixer::follow(SourceId id, const SourceFollow& f) {
     Source* s = get(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->d.volume = clampVolume(f.volume);
     s->d.pitch = clampPitch(f.pitch);
     s->d.loop = f.loop;
@@ -117,12 +134,14 @@ bool Mixer::follow(SourceId id, const SourceFollow& f) {
     return true;
 }
 void Mixer::setRolloff(SourceId id, Rolloff r) {
-    if (Source* s = get(id)) s->d.rolloff = r;
+    if (Source* s = get(id))
+        s->d.rolloff = r;
 }
 
 void Mixer::play(SourceId id) {
     Source* s = get(id);
-    if (!s || !s->d.clip || s->d.clip->frames() == 0) return;
+    if (!s || !s->d.clip || s->d.clip->frames() == 0)
+        return;
     s->playing = true;
     s->fresh = true;
     s->cursor = 0;
@@ -143,7 +162,8 @@ double Mixer::playbackTime(SourceId id) const {
 }
 std::size_t Mixer::playingCount() const {
     std::size_t n = 0;
-    for (const Source& s : sources_) n += (s.used && s.playing) ? 1 : 0;
+    for (const Source& s : sources_)
+        n += (s.used && s.playing) ? 1 : 0;
     return n;
 }
 
@@ -153,11 +173,16 @@ void Mixer::setListener(Vec3 position, Quat rotation) {
     float len = glm::length(r);
     listenerRight_ = len > 1e-6f ? r / len : Vec3(1, 0, 0);
 }
-void Mixer::setMasterVolume(float v) { master_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
-void Mixer::setVoiceLimit(int limit) { config_.voiceLimit = std::max(0, limit); }
+void Mixer::setMasterVolume(float v) {
+    master_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+void Mixer::setVoiceLimit(int limit) {
+    config_.voiceLimit = std::max(0, limit);
+}
 
 float Mixer::audibilityOf(const Source& s) const {
-    if (!s.d.spatial) return s.d.volume;
+    if (!s.d.spatial)
+        return s.d.volume;
     float d = glm::length(s.d.position - listenerPos_);
     float minD = s.d.minDistance, maxD = s.d.maxDistance;
     float att;
@@ -177,10 +202,12 @@ float Mixer::audibility(SourceId id) const {
 void Mixer::targetGains(const Source& s, float& l, float& r) const {
     float g = audibilityOf(s);
     l = r = g;
-    if (!s.d.spatial) return;
+    if (!s.d.spatial)
+        return;
     Vec3 dir = s.d.position - listenerPos_;
     float d = glm::length(dir);
-    if (d < 1e-4f) return;
+    if (d < 1e-4f)
+        return;
     // Balance law: centred sources play at full gain on both sides; a source hard right
     // silences the left channel.
     float pan = std::clamp(glm::dot(dir / d, listenerRight_), -1.0f, 1.0f);
@@ -191,7 +218,8 @@ void Mixer::targetGains(const Source& s, float& l, float& r) const {
 void Mixer::advanceSource(Source& s, int64_t frames) {
     s.fresh = false;
     s.gainL = s.gainR = 0;
-    if (!s.playing || frames <= 0) return;
+    if (!s.playing || frames <= 0)
+        return;
     const AudioClip& c = *s.d.clip;
     double step = double(s.d.pitch) * c.sampleRate() / config_.sampleRate;
     s.cursor += step * double(frames);
@@ -224,7 +252,8 @@ void Mixer::mixSource(Source& s, float* out, int frames, float l0, float r0, flo
         int64_t i0 = int64_t(cur);
         float frac = float(cur - double(i0));
         int64_t i1 = i0 + 1;
-        if (i1 >= len) i1 = s.d.loop ? 0 : len - 1;
+        if (i1 >= len)
+            i1 = s.d.loop ? 0 : len - 1;
         float vl, vr;
         if (stereo) {
             float a = smp[2 * i0], b = smp[2 * i1];
@@ -252,22 +281,26 @@ void Mixer::mixSource(Source& s, float* out, int frames, float l0, float r0, flo
 }
 
 void Mixer::mix(float* out, int frames) {
-    if (frames <= 0) return;
+    if (frames <= 0)
+        return;
     std::fill(out, out + 2 * std::size_t(frames), 0.0f);
 
     candidates_.clear();
     for (uint32_t i = 0; i < sources_.size(); ++i) {
         const Source& s = sources_[i];
-        if (!s.used || !s.playing) continue;
+        if (!s.used || !s.playing)
+            continue;
         float loud = audibilityOf(s);
-        if (loud > 0.0f) candidates_.push_back({loud, i});
+        if (loud > 0.0f)
+            candidates_.push_back({loud, i});
     }
     auto louder = [](const Candidate& a, const Candidate& b) {
         return a.loud != b.loud ? a.loud > b.loud : a.index < b.index;
     };
     std::size_t k = std::min(candidates_.size(), std::size_t(config_.voiceLimit));
     if (k < candidates_.size())
-        std::nth_element(candidates_.begin(), candidates_.begin() + std::ptrdiff_t(k), candidates_.end(), louder);
+        std::nth_element(candidates_.begin(), candidates_.begin() + std::ptrdiff_t(k), candidates_.end(),
+                         louder);
     std::sort(candidates_.begin(), candidates_.begin() + std::ptrdiff_t(k), louder);
 
     selectedMark_.assign(sources_.size(), 0);
@@ -281,10 +314,12 @@ void Mixer::mix(float* out, int frames) {
     }
     // Voices that were mixed last block but lost their place fade out instead of cutting off.
     for (uint32_t i : prevMixedIndices_) {
-        if (i >= sources_.size() || selectedMark_[i]) continue;
+        if (i >= sources_.size() || selectedMark_[i])
+            continue;
         Source& s = sources_[i];
         selectedMark_[i] = 2;
-        if (!s.used || !s.playing || (s.gainL == 0 && s.gainR == 0)) continue;
+        if (!s.used || !s.playing || (s.gainL == 0 && s.gainR == 0))
+            continue;
         int fadeFrames = std::min(frames, kRampFrames);
         mixSource(s, out, fadeFrames, s.gainL, s.gainR, 0, 0);
         advanceSource(s, frames - fadeFrames);
@@ -301,17 +336,20 @@ void Mixer::mix(float* out, int frames) {
     }
     for (uint32_t i = 0; i < sources_.size(); ++i) {
         Source& s = sources_[i];
-        if (s.used && !selectedMark_[i]) advanceSource(s, frames);
+        if (s.used && !selectedMark_[i])
+            advanceSource(s, frames);
     }
     prevMixedIndices_.swap(mixedIndices_);
 
     const float m = master_;
-    for (std::size_t i = 0, n = 2 * std::size_t(frames); i < n; ++i) out[i] = std::clamp(out[i] * m, -1.0f, 1.0f);
+    for (std::size_t i = 0, n = 2 * std::size_t(frames); i < n; ++i)
+        out[i] = std::clamp(out[i] * m, -1.0f, 1.0f);
 }
 
 void Mixer::advance(int64_t frames) {
     for (Source& s : sources_)
-        if (s.used) advanceSource(s, frames);
+        if (s.used)
+            advanceSource(s, frames);
     prevMixedIndices_.clear();
     mixedIds_.clear();
 }

@@ -4,7 +4,9 @@
 
 namespace sf {
 
-Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis)); }
+Quat angleAxis(float degrees, Vec3 axis) {
+    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
+}
 
 Quat fromEuler(Vec3 d) {
     return angleAxis(d.y, kUp) * angleAxis(d.x, kRight) * angleAxis(d.z, kForward);
@@ -12,9 +14,11 @@ Quat fromEuler(Vec3 d) {
 
 float wrap360(float degrees) {
     float r = std::fmod(degrees, 360.0f);
-    if (r < 0) r += 360.0f;
+    if (r < 0)
+        r += 360.0f;
     // fmod of a tiny negative number can round up to exactly 360.
-    if (r >= 360.0f) r = 0.0f;
+    if (r >= 360.0f)
+        r = 0.0f;
     return r;
 }
 
@@ -38,7 +42,8 @@ Vec3 toEuler(Quat q) {
 
 Quat lookRotation(Vec3 forward, Vec3 up) {
     float len = glm::length(forward);
-    if (len < 1e-12f) return Quat(1, 0, 0, 0);
+    if (len < 1e-12f)
+        return Quat(1, 0, 0, 0);
     Vec3 f = forward / len;
     Vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) {
@@ -53,25 +58,29 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
 
 float deltaAngle(float a, float b) {
     float d = wrap360(b - a);
-    if (d > 180.0f) d -= 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
     return d;
 }
 
 float moveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
+    if (std::abs(target - current) <= maxDelta)
+        return target;
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
     Vec3 d = target - current;
     float len = glm::length(d);
-    if (len <= maxDelta || len == 0.0f) return target;
+    if (len <= maxDelta || len == 0.0f)
+        return target;
     return current + d / len * maxDelta;
 }
 
 float angleBetween(Vec3 a, Vec3 b) {
     float la = glm::length(a), lb = glm::length(b);
-    if (la < 1e-12f || lb < 1e-12f) return 0.0f;
+    if (la < 1e-12f || lb < 1e-12f)
+        return 0.0f;
     float c = glm::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
     return std::acos(c) * kRadToDeg;
 }

@@ -10,7 +10,8 @@ namespace sf {
 
 namespace {
 std::filesystem::path defaultRoot() {
-    if (const char* env = std::getenv("SF_CONTENT_DIR"); env && *env) return env;
+    if (const char* env = std::getenv("SF_CONTENT_DIR"); env && *env)
+        return env;
 #ifdef SF_CONTENT_DIR
     return SF_CONTENT_DIR;
 #else
@@ -25,7 +26,8 @@ const std::string& TemplateRef::name() const {
 }
 
 AssetRegistry::AssetRegistry() : AssetRegistry(defaultRoot()) {}
-AssetRegistry::AssetRegistry(std::filesystem::path root) : root_(root.empty() ? defaultRoot() : std::move(root)) {}
+AssetRegistry::AssetRegistry(std::filesystem::path root)
+    : root_(root.empty() ? defaultRoot() : std::move(root)) {}
 AssetRegistry::~AssetRegistry() {
     // Template roots live in the template world; drop it before the Template records.
     templateWorld_.reset();
@@ -42,7 +44,8 @@ World& AssetRegistry::templateWorld() {
 Status AssetRegistry::readJson(std::string_view relative, Json& out) const {
     std::string file(relative);
     std::ifstream in(path(relative), std::ios::binary);
-    if (!in) return Status::fail(file + ": cannot open (" + path(relative).string() + ")");
+    if (!in)
+        return Status::fail(file + ": cannot open (" + path(relative).string() + ")");
     std::stringstream ss;
     ss << in.rdbuf();
     try {
@@ -50,15 +53,22 @@ Status AssetRegistry::readJson(std::string_view relative, Json& out) const {
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         auto pos = what.find("] ");
-        if (pos != std::string::npos) what = what.substr(pos + 2);
+        if (pos != std::string::npos)
+            what = what.substr(pos + 2);
         return Status::fail(file + ": JSON syntax error: " + what);
     }
     return Status::ok();
 }
 
-std::string AssetRegistry::sceneFile(std::string_view name) { return "scenes/" + std::string(name) + ".json"; }
-std::string AssetRegistry::templateFile(std::string_view name) { return "templates/" + std::string(name) + ".json"; }
-std::string AssetRegistry::dataFile(std::string_view name) { return "data/" + std::string(name) + ".json"; }
+std::string AssetRegistry::sceneFile(std::string_view name) {
+    return "scenes/" + std::string(name) + ".json";
+}
+std::string AssetRegistry::templateFile(std::string_view name) {
+    return "templates/" + std::string(name) + ".json";
+}
+std::string AssetRegistry::dataFile(std::string_view name) {
+    return "data/" + std::string(name) + ".json";
+}
 
 bool AssetRegistry::hasScene(std::string_view name) const {
     std::error_code ec;
@@ -66,7 +76,8 @@ bool AssetRegistry::hasScene(std::string_view name) const {
 }
 
 const std::vector<std::string>& AssetRegistry::sceneList() {
-    if (sceneListLoaded_) return sceneList_;
+    if (sceneListLoaded_)
+        return sceneList_;
     sceneListLoaded_ = true;
     Json j;
     Status s = readJson("scenes.json", j);
@@ -92,7 +103,8 @@ const std::vector<std::string>& AssetRegistry::sceneList() {
 int AssetRegistry::sceneIndex(std::string_view name) {
     const auto& list = sceneList();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i] == name) return int(i);
+        if (list[i] == name)
+            return int(i);
     return -1;
 }
 
@@ -101,7 +113,8 @@ TemplateRef AssetRegistry::loadTemplate(std::string_view name, std::string* erro
     if (it != templates_.end()) {
         Template& t = *it->second;
         if (!t.error.empty()) {
-            if (error) *error = t.error;
+            if (error)
+                *error = t.error;
             return {};
         }
         return TemplateRef(&t);
@@ -130,14 +143,16 @@ TemplateRef AssetRegistry::loadTemplate(std::string_view name, std::string* erro
     t->loading = false;
     if (!s) {
         t->error = s.message();
-        if (error) *error = t->error;
+        if (error)
+            *error = t->error;
         return {};
     }
     return TemplateRef(t);
 }
 
 DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
-    if (auto it = data_.find(name); it != data_.end()) return it->second.get();
+    if (auto it = data_.find(name); it != data_.end())
+        return it->second.get();
     if (auto it = dataErrors_.find(name); it != dataErrors_.end()) {
         if (error)
             *error = it->second;
@@ -147,15 +162,19 @@ DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
     }
     std::string file = dataFile(name);
     auto failWith = [&](std::string message) -> DataAsset* {
-        if (!error) log::error("{}", message);
+        if (!error)
+            log::error("{}", message);
         dataErrors_[std::string(name)] = message;
-        if (error) *error = message;
+        if (error)
+            *error = message;
         return nullptr;
     };
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path(file), ec)) return failWith(file + ": no data asset named '" + std::string(name) + "'");
+    if (!std::filesystem::is_regular_file(path(file), ec))
+        return failWith(file + ": no data asset named '" + std::string(name) + "'");
     Json j;
-    if (Status s = readJson(file, j); !s) return failWith(s.message());
+    if (Status s = readJson(file, j); !s)
+        return failWith(s.message());
     LoadContext ctx(*this, file);
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
         ctx.expected("a data asset {\"type\": \"ClassName\", fields...}", j);
@@ -173,16 +192,19 @@ DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
     d->type_ = type;
     void* self = type->dataSelf(d.get());
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (it.key() == "type") continue;
+        if (it.key() == "type")
+            continue;
         auto scope = ctx.field(it.key());
         const FieldInfo* f = type->field(it.key());
         if (!f) {
             std::string known;
-            for (const FieldInfo& k : type->fields) known += (known.empty() ? "" : ", ") + k.name;
+            for (const FieldInfo& k : type->fields)
+                known += (known.empty() ? "" : ", ") + k.name;
             ctx.fail("unknown field of " + typeName + " (fields: " + (known.empty() ? "none" : known) + ")");
             return failWith(ctx.error());
         }
-        if (!f->read(self, it.value(), ctx)) return failWith(ctx.error());
+        if (!f->read(self, it.value(), ctx))
+            return failWith(ctx.error());
     }
     DataAsset* p = d.get();
     data_.emplace(std::string(name), std::move(d));
@@ -193,26 +215,32 @@ void AssetRegistry::reportWrongDataType(std::string_view name, const std::string
     log::error("data asset '{}' is not a {}", name, expected);
 }
 
-void AssetRegistry::reportError(const std::string& message) { log::error("{}", message); }
+void AssetRegistry::reportError(const std::string& message) {
+    log::error("{}", message);
+}
 
 std::shared_ptr<void> AssetRegistry::loadTyped(std::type_index type, const std::string& typeName,
                                                std::string_view relative, std::string* error) {
     auto key = std::make_pair(type, std::string(relative));
-    if (auto it = typed_.find(key); it != typed_.end()) return it->second;
+    if (auto it = typed_.find(key); it != typed_.end())
+        return it->second;
     auto loader = loaders_.find(type);
     if (loader == loaders_.end()) {
-        if (error) *error = "no loader registered for " + detail::demangle(typeName.c_str());
+        if (error)
+            *error = "no loader registered for " + detail::demangle(typeName.c_str());
         return nullptr;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path(relative), ec)) {
-        if (error) *error = std::string(relative) + ": file not found under the content folder";
+        if (error)
+            *error = std::string(relative) + ": file not found under the content folder";
         return nullptr;
     }
     std::string e;
     std::shared_ptr<void> asset = loader->second(path(relative), e);
     if (!asset) {
-        if (error) *error = std::string(relative) + ": " + (e.empty() ? "could not be loaded" : e);
+        if (error)
+            *error = std::string(relative) + ": " + (e.empty() ? "could not be loaded" : e);
         return nullptr;
     }
     typed_.emplace(key, asset);
@@ -223,8 +251,10 @@ std::shared_ptr<void> AssetRegistry::loadTyped(std::type_index type, const std::
 
 bool FieldTraits<TemplateRef>::read(const Json& j, TemplateRef& v, LoadContext& ctx) {
     v = nullptr;
-    if (j.is_null()) return true;
-    if (!j.is_string()) return ctx.expected("a template name or null", j);
+    if (j.is_null())
+        return true;
+    if (!j.is_string())
+        return ctx.expected("a template name or null", j);
     std::string error;
     TemplateRef t = ctx.assets().loadTemplate(j.get<std::string>(), &error);
     if (!error.empty()) {
@@ -242,8 +272,10 @@ Json FieldTraits<TemplateRef>::write(const TemplateRef& v, WriteContext&) {
 namespace detail {
 bool readDataRef(const Json& j, DataAsset*& out, const TypeInfo& type, LoadContext& ctx) {
     out = nullptr;
-    if (j.is_null()) return true;
-    if (!j.is_string()) return ctx.expected("a data asset name or null", j);
+    if (j.is_null())
+        return true;
+    if (!j.is_string())
+        return ctx.expected("a data asset name or null", j);
     std::string error;
     DataAsset* d = ctx.assets().loadData(j.get<std::string>(), &error);
     if (!d) {
@@ -251,7 +283,8 @@ bool readDataRef(const Json& j, DataAsset*& out, const TypeInfo& type, LoadConte
         return false;
     }
     if (&d->type() != &type && !(type.isDataInstance && type.isDataInstance(d)))
-        return ctx.fail("data asset '" + j.get<std::string>() + "' is a " + d->type().name + ", expected a " + type.name);
+        return ctx.fail("data asset '" + j.get<std::string>() + "' is a " + d->type().name + ", expected a " +
+                        type.name);
     out = d;
     return true;
 }

@@ -18,7 +18,8 @@ bool invokeWith(const Binding& b, bool dynamic, int value) {
     Component* c = o->getComponent(b.component);
     const OpInfo* op = b.op();
     if (!c || !op) {
-        log::warn("binding {}.{}: '{}' has no such component or operation", b.component, b.operation, o->path());
+        log::warn("binding {}.{}: '{}' has no such component or operation", b.component, b.operation,
+                  o->path());
         return false;
     }
     int arg = (dynamic && op->arg == OpArg::Int) ? value : b.intArgument;
@@ -27,15 +28,22 @@ bool invokeWith(const Binding& b, bool dynamic, int value) {
 }
 } // namespace
 
-bool Binding::invoke() const { return invokeWith(*this, false, 0); }
-bool Binding::invoke(int value) const { return invokeWith(*this, true, value); }
+bool Binding::invoke() const {
+    return invokeWith(*this, false, 0);
+}
+bool Binding::invoke(int value) const {
+    return invokeWith(*this, true, value);
+}
 
 bool FieldTraits<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
     v = Binding{};
-    if (j.is_null()) return true;
-    const char* shape = "a binding {\"target\": \"Path/To/Object\", \"component\": \"Class\", \"operation\": \"name\", "
-                        "\"argument\": ...} or null";
-    if (!j.is_object()) return ctx.expected(shape, j);
+    if (j.is_null())
+        return true;
+    const char* shape =
+        "a binding {\"target\": \"Path/To/Object\", \"component\": \"Class\", \"operation\": \"name\", "
+        "\"argument\": ...} or null";
+    if (!j.is_object())
+        return ctx.expected(shape, j);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& k = it.key();
         if (k != "target" && k != "component" && k != "operation" && k != "argument") {
@@ -66,7 +74,8 @@ bool FieldTraits<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
     if (!op) {
         auto s = ctx.field("operation");
         std::string known;
-        for (const OpInfo& o : type->ops) known += (known.empty() ? "" : ", ") + o.name;
+        for (const OpInfo& o : type->ops)
+            known += (known.empty() ? "" : ", ") + o.name;
         return ctx.fail("unknown operation '" + v.operation + "' of " + v.component +
                         " (operations: " + (known.empty() ? "none" : known) + ")");
     }
@@ -75,14 +84,18 @@ bool FieldTraits<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
         auto s = ctx.field("argument");
         switch (op->arg) {
         case OpArg::None:
-            if (arg) return ctx.expected("no argument (" + v.component + "." + v.operation + " takes none)", *arg);
+            if (arg)
+                return ctx.expected("no argument (" + v.component + "." + v.operation + " takes none)", *arg);
             break;
         case OpArg::Int:
-            if (arg && !FieldTraits<int>::read(*arg, v.intArgument, ctx)) return false;
+            if (arg && !FieldTraits<int>::read(*arg, v.intArgument, ctx))
+                return false;
             break;
         case OpArg::Object:
-            if (!arg) return ctx.fail("missing: " + v.component + "." + v.operation + " takes an object (a path)");
-            if (!FieldTraits<ObjectRef>::read(*arg, v.objectArgument, ctx)) return false;
+            if (!arg)
+                return ctx.fail("missing: " + v.component + "." + v.operation + " takes an object (a path)");
+            if (!FieldTraits<ObjectRef>::read(*arg, v.objectArgument, ctx))
+                return false;
             break;
         }
     }
@@ -91,7 +104,8 @@ bool FieldTraits<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
     const TypeInfo* t = type;
     auto s = ctx.field("target");
     ctx.resolveObject(j["target"].get<std::string>(), [target, typeName, t](Object& o, LoadContext& c) {
-        if (!o.getComponent(*t)) return c.fail("object '" + o.path() + "' has no component " + typeName);
+        if (!o.getComponent(*t))
+            return c.fail("object '" + o.path() + "' has no component " + typeName);
         target->target = &o;
         return true;
     });
@@ -99,14 +113,16 @@ bool FieldTraits<Binding>::read(const Json& j, Binding& v, LoadContext& ctx) {
 }
 
 Json FieldTraits<Binding>::write(const Binding& v, WriteContext& ctx) {
-    if (v.empty()) return nullptr;
+    if (v.empty())
+        return nullptr;
     Json j = Json::object();
     Object* t = v.target.get();
     j["target"] = t ? Json(ctx.pathOf(*t)) : Json(nullptr);
     j["component"] = v.component;
     j["operation"] = v.operation;
     if (const OpInfo* op = v.op()) {
-        if (op->arg == OpArg::Int) j["argument"] = v.intArgument;
+        if (op->arg == OpArg::Int)
+            j["argument"] = v.intArgument;
         if (op->arg == OpArg::Object) {
             Object* a = v.objectArgument.get();
             j["argument"] = a ? Json(ctx.pathOf(*a)) : Json(nullptr);

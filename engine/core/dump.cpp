@@ -15,19 +15,22 @@ Json dumpObject(const Object& o, WriteContext& ctx) {
     Json comps = Json::array();
     for (std::size_t i = 0; i < o.componentCount(); ++i) {
         Component& c = o.component(i);
-        if (c.destroyed()) continue;
+        if (c.destroyed())
+            continue;
         const TypeInfo& t = c.type();
         Json cj = Json::object();
         cj["type"] = t.name;
         cj["enabled"] = c.enabled();
         void* self = t.componentSelf(&c);
-        for (const FieldInfo& f : t.fields) cj[f.name] = f.write(self, ctx);
+        for (const FieldInfo& f : t.fields)
+            cj[f.name] = f.write(self, ctx);
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
     Json kids = Json::array();
     for (const Object* ch : o.children())
-        if (!ch->destroyed()) kids.push_back(dumpObject(*ch, ctx));
+        if (!ch->destroyed())
+            kids.push_back(dumpObject(*ch, ctx));
     j["children"] = std::move(kids);
     return j;
 }
@@ -37,7 +40,8 @@ Json World::dump() const {
     WriteContext ctx;
     Json objs = Json::array();
     for (const Object* r : roots_)
-        if (!r->destroyed()) objs.push_back(dumpObject(*r, ctx));
+        if (!r->destroyed())
+            objs.push_back(dumpObject(*r, ctx));
     Json j = Json::object();
     j["scene"] = sceneName_;
     j["frame"] = time_.frameCount;
@@ -45,6 +49,8 @@ Json World::dump() const {
     return j;
 }
 
-std::string World::dumpText() const { return dump().dump(2); }
+std::string World::dumpText() const {
+    return dump().dump(2);
+}
 
 } // namespace sf

@@ -13,12 +13,14 @@ HeadlessHost::HeadlessHost(HostOptions options)
 
 int HeadlessHost::runFrames(int n, double dt) {
     int i = 0;
-    for (; i < n && !world_->quitRequested(); ++i) world_->frame(dt);
+    for (; i < n && !world_->quitRequested(); ++i)
+        world_->frame(dt);
     return i;
 }
 
 int HeadlessHost::runFor(double seconds, double dt) {
-    if (dt <= 0) return 0;
+    if (dt <= 0)
+        return 0;
     return runFrames(int(std::llround(seconds / dt)), dt);
 }
 

@@ -14,15 +14,21 @@ namespace {
 const std::vector<std::string>& keyNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
-        for (char c = 'a'; c <= 'z'; ++c) n.emplace_back(1, c);
-        for (char c = '0'; c <= '9'; ++c) n.emplace_back(1, c);
-        for (const char* s : {"space", "return", "escape", "tab", "backspace", "delete", "insert", "home", "end",
-                              "page up", "page down", "up", "down", "left", "right", "left shift", "right shift",
-                              "left ctrl", "right ctrl", "left alt", "right alt", "-", "=", "[", "]", ";", "'", ",",
-                              ".", "/", "\\", "`", "enter"})
+        for (char c = 'a'; c <= 'z'; ++c)
+            n.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c)
+            n.emplace_back(1, c);
+        for (const char* s :
+             {"space", "return",     "escape",      "tab",       "backspace",  "delete",   "insert",
+              "home",  "end",        "page up",     "page down", "up",         "down",     "left",
+              "right", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt",
+              "-",     "=",          "[",           "]",         ";",          "'",        ",",
+              ".",     "/",          "\\",          "`",         "enter"})
             n.emplace_back(s);
-        for (int i = 1; i <= 12; ++i) n.push_back("f" + std::to_string(i));
-        for (int i = 0; i <= 9; ++i) n.push_back("[" + std::to_string(i) + "]");
+        for (int i = 1; i <= 12; ++i)
+            n.push_back("f" + std::to_string(i));
+        for (int i = 0; i <= 9; ++i)
+            n.push_back("[" + std::to_string(i) + "]");
         return n;
     }();
     return names;
@@ -31,7 +37,8 @@ const std::vector<std::string>& keyNames() {
 void reportUnknown(std::string_view what, std::string_view name) {
     static std::set<std::string, std::less<>> reported;
     std::string key = std::string(what) + ":" + std::string(name);
-    if (reported.insert(key).second) log::error("input: unknown {} name \"{}\"", what, name);
+    if (reported.insert(key).second)
+        log::error("input: unknown {} name \"{}\"", what, name);
 }
 
 } // namespace
@@ -40,7 +47,8 @@ int Input::keyIndex(std::string_view name) {
     static const std::unordered_map<std::string_view, int> index = [] {
         std::unordered_map<std::string_view, int> m;
         const auto& names = keyNames();
-        for (std::size_t i = 0; i < names.size(); ++i) m.emplace(names[i], int(i));
+        for (std::size_t i = 0; i < names.size(); ++i)
+            m.emplace(names[i], int(i));
         return m;
     }();
     auto it = index.find(name);
@@ -52,13 +60,18 @@ std::string_view Input::keyName(int index) {
     return index >= 0 && std::size_t(index) < names.size() ? std::string_view(names[std::size_t(index)]) : "";
 }
 
-int Input::keyCount() { return int(keyNames().size()); }
+int Input::keyCount() {
+    return int(keyNames().size());
+}
 
-Input::Input() { SF_ASSERT(keyNames().size() <= std::size_t(kMaxKeys), "raise Input::kMaxKeys"); }
+Input::Input() {
+    SF_ASSERT(keyNames().size() <= std::size_t(kMaxKeys), "raise Input::kMaxKeys");
+}
 
 int Input::lookup(std::string_view name) const {
     int i = keyIndex(name);
-    if (i < 0) reportUnknown("key", name);
+    if (i < 0)
+        reportUnknown("key", name);
     return i;
 }
 
@@ -76,21 +89,31 @@ bool Input::keyUp(std::string_view name) const {
 }
 bool Input::anyKey() const {
     for (auto& k : keys_)
-        if (k.held) return true;
+        if (k.held)
+            return true;
     for (auto& b : buttons_)
-        if (b.held) return true;
+        if (b.held)
+            return true;
     return false;
 }
 bool Input::anyKeyDown() const {
     for (auto& k : keys_)
-        if (k.down) return true;
+        if (k.down)
+            return true;
     for (auto& b : buttons_)
-        if (b.down) return true;
+        if (b.down)
+            return true;
     return false;
 }
-bool Input::mouseButton(int b) const { return b >= 0 && b < kButtons && buttons_[std::size_t(b)].held; }
-bool Input::mouseButtonDown(int b) const { return b >= 0 && b < kButtons && buttons_[std::size_t(b)].down; }
-bool Input::mouseButtonUp(int b) const { return b >= 0 && b < kButtons && buttons_[std::size_t(b)].up; }
+bool Input::mouseButton(int b) const {
+    return b >= 0 && b < kButtons && buttons_[std::size_t(b)].held;
+}
+bool Input::mouseButtonDown(int b) const {
+    return b >= 0 && b < kButtons && buttons_[std::size_t(b)].down;
+}
+bool Input::mouseButtonUp(int b) const {
+    return b >= 0 && b < kButtons && buttons_[std::size_t(b)].up;
+}
 
 float Input::axis(std::string_view name) const {
     auto held = [this](const char* k) { return keys_[std::size_t(keyIndex(k))].held ? 1.0f : 0.0f; };
@@ -102,32 +125,42 @@ float Input::axis(std::string_view name) const {
         float v = std::max(held("w"), held("up")) - std::max(held("s"), held("down"));
         return std::clamp(v, -1.0f, 1.0f);
     }
-    if (name == "Mouse X") return mouseDelta_.x * 0.1f;
-    if (name == "Mouse Y") return mouseDelta_.y * 0.1f;
-    if (name == "Mouse ScrollWheel") return scroll_ * 0.1f;
+    if (name == "Mouse X")
+        return mouseDelta_.x * 0.1f;
+    if (name == "Mouse Y")
+        return mouseDelta_.y * 0.1f;
+    if (name == "Mouse ScrollWheel")
+        return scroll_ * 0.1f;
     reportUnknown("axis", name);
     return 0.0f;
 }
 
 const Touch& Input::touch(int i) const {
-    SF_ASSERT(i >= 0 && i < touchCount(), "Input::touch({}) with {} touches: check touchCount() first", i, touchCount());
+    SF_ASSERT(i >= 0 && i < touchCount(), "Input::touch({}) with {} touches: check touchCount() first", i,
+              touchCount());
     return touches_[std::size_t(i)];
 }
 
 void Input::setKey(std::string_view name, bool down) {
     int i = lookup(name);
-    if (i < 0) return;
+    if (i < 0)
+        return;
     KeyState& k = keys_[std::size_t(i)];
-    if (down && !k.fedDown) k.fedPress = true;
-    if (!down && k.fedDown) k.fedRelease = true;
+    if (down && !k.fedDown)
+        k.fedPress = true;
+    if (!down && k.fedDown)
+        k.fedRelease = true;
     k.fedDown = down;
 }
 
 void Input::setMouseButton(int b, bool down) {
-    if (b < 0 || b >= kButtons) return;
+    if (b < 0 || b >= kButtons)
+        return;
     KeyState& k = buttons_[std::size_t(b)];
-    if (down && !k.fedDown) k.fedPress = true;
-    if (!down && k.fedDown) k.fedRelease = true;
+    if (down && !k.fedDown)
+        k.fedPress = true;
+    if (!down && k.fedDown)
+        k.fedRelease = true;
     k.fedDown = down;
 }
 
@@ -139,8 +172,12 @@ void Input::setMousePosition(Vec2 p) {
     fedMouse_ = p;
 }
 
-void Input::addMouseMotion(Vec2 d) { fedMotion_ += d; }
-void Input::addScroll(float n) { fedScroll_ += n; }
+void Input::addMouseMotion(Vec2 d) {
+    fedMotion_ += d;
+}
+void Input::addScroll(float n) {
+    fedScroll_ += n;
+}
 
 void Input::touchBegan(int id, Vec2 p) {
     for (auto& t : fedTouches_) {
@@ -154,7 +191,8 @@ void Input::touchBegan(int id, Vec2 p) {
 
 void Input::touchMoved(int id, Vec2 p) {
     for (auto& t : fedTouches_)
-        if (t.id == id && !t.endedSinceUpdate) t.position = p;
+        if (t.id == id && !t.endedSinceUpdate)
+            t.position = p;
 }
 
 void Input::touchEnded(int id, Vec2 p) {
@@ -168,14 +206,17 @@ void Input::touchEnded(int id, Vec2 p) {
 
 void Input::releaseAll() {
     for (auto& k : keys_) {
-        if (k.fedDown) k.fedRelease = true;
+        if (k.fedDown)
+            k.fedRelease = true;
         k.fedDown = false;
     }
     for (auto& b : buttons_) {
-        if (b.fedDown) b.fedRelease = true;
+        if (b.fedDown)
+            b.fedRelease = true;
         b.fedDown = false;
     }
-    for (auto& t : fedTouches_) t.endedSinceUpdate = true;
+    for (auto& t : fedTouches_)
+        t.endedSinceUpdate = true;
 }
 
 void Input::advance(KeyState& k) {
@@ -186,8 +227,10 @@ void Input::advance(KeyState& k) {
 }
 
 void Input::update() {
-    for (auto& k : keys_) advance(k);
-    for (auto& b : buttons_) advance(b);
+    for (auto& k : keys_)
+        advance(k);
+    for (auto& b : buttons_)
+        advance(b);
     mouse_ = fedMouse_;
     mouseDelta_ = (fedMouse_ - lastMouse_) + fedMotion_;
     lastMouse_ = fedMouse_;
@@ -218,7 +261,8 @@ void Input::update() {
     // next frame. Touches reported as Ended are dropped now.
     std::erase_if(fedTouches_, [this](const FedTouch& t) {
         for (const Touch& r : touches_)
-            if (r.id == t.id && r.phase == TouchPhase::Ended) return true;
+            if (r.id == t.id && r.phase == TouchPhase::Ended)
+                return true;
         return false;
     });
 }
@@ -256,9 +300,9 @@ ScriptedInput& ScriptedInput::scroll(float notches, std::uint64_t frame) {
 }
 
 ScriptedInput& ScriptedInput::touch(int id, TouchPhase phase, Vec2 p, std::uint64_t frame) {
-    Kind k = phase == TouchPhase::Began ? Kind::TouchBegan
+    Kind k = phase == TouchPhase::Began                                      ? Kind::TouchBegan
              : (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) ? Kind::TouchEnded
-                                                                               : Kind::TouchMoved;
+                                                                             : Kind::TouchMoved;
     Event e{frame, k, {}};
     e.button = id;
     e.v = p;
@@ -268,17 +312,36 @@ ScriptedInput& ScriptedInput::touch(int id, TouchPhase phase, Vec2 p, std::uint6
 
 void ScriptedInput::feed(Input& in, std::uint64_t frame) {
     for (const Event& e : events_) {
-        if (e.frame != frame) continue;
+        if (e.frame != frame)
+            continue;
         switch (e.kind) {
-        case Kind::KeyDown: in.setKey(e.key, true); break;
-        case Kind::KeyUp: in.setKey(e.key, false); break;
-        case Kind::ButtonDown: in.setMouseButton(e.button, true); break;
-        case Kind::ButtonUp: in.setMouseButton(e.button, false); break;
-        case Kind::Mouse: in.setMousePosition(e.v); break;
-        case Kind::Scroll: in.addScroll(e.amount); break;
-        case Kind::TouchBegan: in.touchBegan(e.button, e.v); break;
-        case Kind::TouchMoved: in.touchMoved(e.button, e.v); break;
-        case Kind::TouchEnded: in.touchEnded(e.button, e.v); break;
+        case Kind::KeyDown:
+            in.setKey(e.key, true);
+            break;
+        case Kind::KeyUp:
+            in.setKey(e.key, false);
+            break;
+        case Kind::ButtonDown:
+            in.setMouseButton(e.button, true);
+            break;
+        case Kind::ButtonUp:
+            in.setMouseButton(e.button, false);
+            break;
+        case Kind::Mouse:
+            in.setMousePosition(e.v);
+            break;
+        case Kind::Scroll:
+            in.addScroll(e.amount);
+            break;
+        case Kind::TouchBegan:
+            in.touchBegan(e.button, e.v);
+            break;
+        case Kind::TouchMoved:
+            in.touchMoved(e.button, e.v);
+            break;
+        case Kind::TouchEnded:
+            in.touchEnded(e.button, e.v);
+            break;
         }
     }
 }

@@ -12,8 +12,9 @@ namespace {
 const char* kObjectKeys = "name, tag, active, position, rotation, scale, components, children, template";
 
 class Builder {
-public:
-    Builder(World& w, LoadContext& ctx, std::vector<Object*>& created) : world_(w), ctx_(ctx), created_(created) {}
+  public:
+    Builder(World& w, LoadContext& ctx, std::vector<Object*>& created)
+        : world_(w), ctx_(ctx), created_(created) {}
 
     /// Builds one object entry (and its subtree) under `parent`. Null after an error.
     Object* buildEntry(const Json& j, Object* parent, const std::string& parentPath) {
@@ -25,8 +26,10 @@ public:
         }
         std::string name = "Object";
         bool isInstance = j.contains("template");
-        if (isInstance && j["template"].is_string()) name = j["template"].get<std::string>();
-        if (j.contains("name") && j["name"].is_string()) name = j["name"].get<std::string>();
+        if (isInstance && j["template"].is_string())
+            name = j["template"].get<std::string>();
+        if (j.contains("name") && j["name"].is_string())
+            name = j["name"].get<std::string>();
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         ctx_.setObjectPath(path);
         ctx_.setFieldPath("");
@@ -53,38 +56,47 @@ public:
         } else {
             o = &world_.createDormant(name);
             created_.push_back(o);
-            if (parent) o->setParent(parent, false);
+            if (parent)
+                o->setParent(parent, false);
         }
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
             const Json& v = it.value();
             auto scope = ctx_.field(key);
-            if (key == "template") continue;
+            if (key == "template")
+                continue;
             if (key == "name") {
                 std::string s;
-                if (!FieldTraits<std::string>::read(v, s, ctx_)) return nullptr;
+                if (!FieldTraits<std::string>::read(v, s, ctx_))
+                    return nullptr;
                 o->setName(s);
             } else if (key == "tag") {
                 std::string s;
-                if (!FieldTraits<std::string>::read(v, s, ctx_)) return nullptr;
-                if (s.empty()) return fail("a tag is a non-empty string (\"Untagged\" is the default)");
+                if (!FieldTraits<std::string>::read(v, s, ctx_))
+                    return nullptr;
+                if (s.empty())
+                    return fail("a tag is a non-empty string (\"Untagged\" is the default)");
                 o->setTag(s);
             } else if (key == "active") {
                 bool b = true;
-                if (!FieldTraits<bool>::read(v, b, ctx_)) return nullptr;
+                if (!FieldTraits<bool>::read(v, b, ctx_))
+                    return nullptr;
                 o->setActive(b);
             } else if (key == "position") {
                 Vec3 p;
-                if (!FieldTraits<Vec3>::read(v, p, ctx_)) return nullptr;
+                if (!FieldTraits<Vec3>::read(v, p, ctx_))
+                    return nullptr;
                 o->transform().setLocalPosition(p);
             } else if (key == "rotation") {
                 Quat q;
-                if (!FieldTraits<Quat>::read(v, q, ctx_)) return nullptr;
+                if (!FieldTraits<Quat>::read(v, q, ctx_))
+                    return nullptr;
                 o->transform().setLocalRotation(q);
             } else if (key == "scale") {
                 Vec3 s;
-                if (!FieldTraits<Vec3>::read(v, s, ctx_)) return nullptr;
+                if (!FieldTraits<Vec3>::read(v, s, ctx_))
+                    return nullptr;
                 o->transform().setLocalScale(s);
             } else if (key == "components") {
                 if (!v.is_array()) {
@@ -93,7 +105,8 @@ public:
                 }
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     ctx_.setFieldPath("");
-                    if (!buildComponent(*o, v[i], i, isInstance)) return nullptr;
+                    if (!buildComponent(*o, v[i], i, isInstance))
+                        return nullptr;
                 }
             } else if (key == "children") {
                 if (!v.is_array()) {
@@ -101,7 +114,8 @@ public:
                     return nullptr;
                 }
                 for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (!buildEntry(v[i], o, path)) return nullptr;
+                    if (!buildEntry(v[i], o, path))
+                        return nullptr;
                 }
                 ctx_.setObjectPath(path);
             } else {
@@ -129,29 +143,36 @@ public:
                     break;
                 }
         }
-        if (!c) c = world_.createComponentDormant(o, *type);
-        if (!c) return ctx_.fail("component type '" + typeName + "' cannot be built from content (no default constructor)");
+        if (!c)
+            c = world_.createComponentDormant(o, *type);
+        if (!c)
+            return ctx_.fail("component type '" + typeName +
+                             "' cannot be built from content (no default constructor)");
         ctx_.setFieldPath("");
         void* self = type->componentSelf(c);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type") continue;
+            if (key == "type")
+                continue;
             auto f1 = ctx_.field(typeName);
             auto f2 = ctx_.field(key);
             if (key == "enabled") {
                 bool b = true;
-                if (!FieldTraits<bool>::read(it.value(), b, ctx_)) return false;
+                if (!FieldTraits<bool>::read(it.value(), b, ctx_))
+                    return false;
                 c->setEnabled(b);
                 continue;
             }
             const FieldInfo* f = type->field(key);
             if (!f) {
                 std::string known;
-                for (const FieldInfo& k : type->fields) known += (known.empty() ? "" : ", ") + k.name;
-                return ctx_.fail("unknown field of " + typeName + " (fields: " + (known.empty() ? "none" : known) +
-                                 "; and \"enabled\")");
+                for (const FieldInfo& k : type->fields)
+                    known += (known.empty() ? "" : ", ") + k.name;
+                return ctx_.fail("unknown field of " + typeName +
+                                 " (fields: " + (known.empty() ? "none" : known) + "; and \"enabled\")");
             }
-            if (!f->read(self, it.value(), ctx_)) return false;
+            if (!f->read(self, it.value(), ctx_))
+                return false;
         }
         return true;
     }
@@ -161,20 +182,24 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     World& world_;
     LoadContext& ctx_;
     std::vector<Object*>& created_;
 };
 
 Object* resolvePath(const std::vector<Object*>& roots, std::string_view path) {
-    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (Object* r : roots) {
-        if (r->name() != first) continue;
-        if (slash == std::string_view::npos) return r;
-        if (Object* o = r->findChild(path.substr(slash + 1))) return o;
+        if (r->name() != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return r;
+        if (Object* o = r->findChild(path.substr(slash + 1)))
+            return o;
     }
     return nullptr;
 }
@@ -185,13 +210,16 @@ bool resolveFixups(LoadContext& ctx, const std::vector<Object*>& roots) {
     // Fixups may not add fixups, but take them in rounds to be safe.
     for (int round = 0; round < 4; ++round) {
         auto fixups = ctx.takeFixups();
-        if (fixups.empty()) return true;
+        if (fixups.empty())
+            return true;
         for (auto& f : fixups) {
             ctx.setObjectPath(f.objectPath);
             ctx.setFieldPath(f.fieldPath);
             Object* o = resolvePath(roots, f.path);
-            if (!o) return ctx.fail("dangling reference: no object at path '" + f.path + "' in this file");
-            if (!f.apply(*o, ctx)) return false;
+            if (!o)
+                return ctx.fail("dangling reference: no object at path '" + f.path + "' in this file");
+            if (!f.apply(*o, ctx))
+                return false;
         }
     }
     return true;
@@ -222,11 +250,13 @@ Status buildScene(World& world, const Json& scene, const std::string& file, std:
         Builder b(world, ctx, created);
         for (const Json& entry : list) {
             Object* o = b.buildEntry(entry, nullptr, "");
-            if (!o) return Status::fail(ctx.error());
+            if (!o)
+                return Status::fail(ctx.error());
             roots.push_back(o);
         }
     }
-    if (!resolveFixups(ctx, roots)) return Status::fail(ctx.error());
+    if (!resolveFixups(ctx, roots))
+        return Status::fail(ctx.error());
     return Status::ok();
 }
 
@@ -236,10 +266,13 @@ Status buildTemplate(World& templateWorld, const Json& j, const std::string& fil
     ctx.setWorld(&templateWorld);
     Builder b(templateWorld, ctx, created);
     Json entry = j;
-    if (entry.is_object() && !entry.contains("name") && !entry.contains("template")) entry["name"] = name;
+    if (entry.is_object() && !entry.contains("name") && !entry.contains("template"))
+        entry["name"] = name;
     root = b.buildEntry(entry, nullptr, "");
-    if (!root) return Status::fail(ctx.error());
-    if (!resolveFixups(ctx, {root})) return Status::fail(ctx.error());
+    if (!root)
+        return Status::fail(ctx.error());
+    if (!resolveFixups(ctx, {root}))
+        return Status::fail(ctx.error());
     return Status::ok();
 }
 
@@ -296,7 +329,8 @@ void World::performSceneLoad() {
         index = assets_->sceneIndex(name);
     }
     Status s = loadSceneFile(name, index);
-    if (!s) log::error("scene load failed, the current scene keeps running: {}", s.message());
+    if (!s)
+        log::error("scene load failed, the current scene keeps running: {}", s.message());
 }
 
 Status World::loadSceneFile(const std::string& name, int index) {
@@ -318,19 +352,22 @@ Status World::loadSceneFile(const std::string& name, int index) {
     // Unload the old scene: every root not kept across loads, with its sequences.
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)
-        if (!r->destroyed_ && !r->keepAcrossLoads_) destroyObjectNow(*r);
+        if (!r->destroyed_ && !r->keepAcrossLoads_)
+            destroyObjectNow(*r);
     std::erase_if(destroyRequests_, [](const ObjectRef& r) { return !r; });
     timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
                                         [](const TimedDestroy& t) { return !t.object; }),
                          timedDestroys_.end());
     std::string old = sceneName_;
-    for (auto& s : systems_) s->onSceneUnloaded(old);
+    for (auto& s : systems_)
+        s->onSceneUnloaded(old);
     sceneName_ = name;
     sceneIndex_ = index;
     lastLoadError_.clear();
     ++sceneLoads_;
     commit(created);
-    for (auto& s : systems_) s->onSceneLoaded(name);
+    for (auto& s : systems_)
+        s->onSceneLoaded(name);
     return Status::ok();
 }
 

@@ -19,7 +19,8 @@ std::uint32_t Random::nextU32() {
 }
 
 int Random::range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     auto span = std::uint64_t(std::int64_t(maxExclusive) - std::int64_t(minInclusive));
     // Rejection sampling: no modulo bias.
     std::uint64_t limit = (std::uint64_t(1) << 32) - ((std::uint64_t(1) << 32) % span);
@@ -30,7 +31,9 @@ int Random::range(int minInclusive, int maxExclusive) {
     return int(std::int64_t(minInclusive) + std::int64_t(x % span));
 }
 
-float Random::value() { return float(nextU32() >> 8) * (1.0f / 16777216.0f); }
+float Random::value() {
+    return float(nextU32() >> 8) * (1.0f / 16777216.0f);
+}
 
 float Random::range(float minInclusive, float maxInclusive) {
     float t = float(nextU32() >> 8) * (1.0f / 16777215.0f); // [0, 1] inclusive

@@ -12,7 +12,8 @@ namespace sf {
 
 namespace detail {
 
-[[noreturn]] void assertFailed(const char* condition, const char* file, int line, const std::string& message) {
+[[noreturn]] void assertFailed(const char* condition, const char* file, int line,
+                               const std::string& message) {
     log::error("assertion failed: {} ({}:{}): {}", condition, file, line, message);
     std::abort();
 }
@@ -21,10 +22,12 @@ std::string shortTypeName(const char* qualified) {
     std::string s = qualified;
     // Strip namespaces ("game::Rotator" -> "Rotator") and stray spaces from macro arguments.
     auto pos = s.rfind("::");
-    if (pos != std::string::npos) s = s.substr(pos + 2);
+    if (pos != std::string::npos)
+        s = s.substr(pos + 2);
     std::string out;
     for (char c : s)
-        if (c != ' ') out += c;
+        if (c != ' ')
+            out += c;
     return out;
 }
 
@@ -66,7 +69,8 @@ const TypeInfo* TypeRegistry::find(std::type_index type) {
 
 std::vector<const TypeInfo*> TypeRegistry::all() {
     std::vector<const TypeInfo*> out;
-    for (auto& [k, v] : registry().byName) out.push_back(v);
+    for (auto& [k, v] : registry().byName)
+        out.push_back(v);
     return out;
 }
 
@@ -77,12 +81,14 @@ TypeInfo& TypeRegistry::add(TypeInfo info) {
         TypeInfo& existing = *it->second;
         if (existing.declared && info.declared)
             SF_ASSERT(false, "class {} is declared twice (two SF_* declarations for one class)", info.name);
-        if (!info.declared) return existing;
+        if (!info.declared)
+            return existing;
         // An undeclared entry made by typeOf<T>() before the declaration ran: complete it in place
         // so pointers already handed out stay valid.
         if (!existing.declared) {
             auto n = r.byName.find(existing.name);
-            if (n != r.byName.end() && n->second == &existing) r.byName.erase(n);
+            if (n != r.byName.end() && n->second == &existing)
+                r.byName.erase(n);
         }
         existing = std::move(info);
         r.byName[existing.name] = &existing;
@@ -92,67 +98,80 @@ TypeInfo& TypeRegistry::add(TypeInfo info) {
         auto n = r.byName.find(info.name);
         SF_ASSERT(n == r.byName.end() || !n->second->declared,
                   "two declared classes are named {}: content files name classes without their namespace, "
-                  "so rename one", info.name);
+                  "so rename one",
+                  info.name);
     }
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     TypeInfo* p = owned.get();
     r.byType.emplace(p->type, std::move(owned));
-    if (p->declared || !r.byName.count(p->name)) r.byName[p->name] = p;
+    if (p->declared || !r.byName.count(p->name))
+        r.byName[p->name] = p;
     return *p;
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
     for (const FieldInfo& f : fields)
-        if (f.name == n) return &f;
+        if (f.name == n)
+            return &f;
     return nullptr;
 }
 
 const OpInfo* TypeInfo::op(std::string_view n) const {
     for (const OpInfo& o : ops)
-        if (o.name == n) return &o;
+        if (o.name == n)
+            return &o;
     return nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
 // LoadContext.
 
-LoadContext::LoadContext(AssetRegistry& assets, std::string file) : assets_(&assets), file_(std::move(file)) {}
+LoadContext::LoadContext(AssetRegistry& assets, std::string file)
+    : assets_(&assets), file_(std::move(file)) {}
 LoadContext::~LoadContext() = default;
 
 std::string LoadContext::location() const {
     std::string s = file_;
-    if (!objectPath_.empty()) s += ": object '" + objectPath_ + "'";
-    if (!fieldPath_.empty()) s += (objectPath_.empty() ? ": field '" : ", field '") + fieldPath_ + "'";
+    if (!objectPath_.empty())
+        s += ": object '" + objectPath_ + "'";
+    if (!fieldPath_.empty())
+        s += (objectPath_.empty() ? ": field '" : ", field '") + fieldPath_ + "'";
     return s;
 }
 
 namespace {
 std::string excerpt(const Json& j) {
     std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    if (s.size() > 60)
+        s = s.substr(0, 57) + "...";
     return s;
 }
 } // namespace
 
 bool LoadContext::expected(std::string_view what, const Json& got) {
-    if (error_.empty()) error_ = location() + ": expected " + std::string(what) + ", got " + excerpt(got);
+    if (error_.empty())
+        error_ = location() + ": expected " + std::string(what) + ", got " + excerpt(got);
     return false;
 }
 
 bool LoadContext::fail(std::string_view description) {
-    if (error_.empty()) error_ = location() + ": " + std::string(description);
+    if (error_.empty())
+        error_ = location() + ": " + std::string(description);
     return false;
 }
 
 void LoadContext::setError(std::string message) {
-    if (error_.empty()) error_ = std::move(message);
+    if (error_.empty())
+        error_ = std::move(message);
 }
 
 void LoadContext::resolveObject(std::string path, ObjectFixup apply) {
     fixups_.push_back({file_, objectPath_, fieldPath_, std::move(path), std::move(apply)});
 }
 
-std::vector<LoadContext::Fixup> LoadContext::takeFixups() { return std::exchange(fixups_, {}); }
+std::vector<LoadContext::Fixup> LoadContext::takeFixups() {
+    return std::exchange(fixups_, {});
+}
 
 LoadContext::Scope::Scope(LoadContext& ctx, std::string_view part, bool isIndex)
     : ctx_(ctx), previousSize_(ctx.fieldPath_.size()) {
@@ -161,20 +180,26 @@ LoadContext::Scope::Scope(LoadContext& ctx, std::string_view part, bool isIndex)
         ctx.fieldPath_ += part;
         ctx.fieldPath_ += "]";
     } else {
-        if (!ctx.fieldPath_.empty()) ctx.fieldPath_ += ".";
+        if (!ctx.fieldPath_.empty())
+            ctx.fieldPath_ += ".";
         ctx.fieldPath_ += part;
     }
 }
 
-LoadContext::Scope::~Scope() { ctx_.fieldPath_.resize(previousSize_); }
+LoadContext::Scope::~Scope() {
+    ctx_.fieldPath_.resize(previousSize_);
+}
 
-std::string WriteContext::pathOf(const Object& o) const { return o.path(); }
+std::string WriteContext::pathOf(const Object& o) const {
+    return o.path();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Value field traits.
 
 bool FieldTraits<bool>::read(const Json& j, bool& v, LoadContext& ctx) {
-    if (!j.is_boolean()) return ctx.expected("true or false", j);
+    if (!j.is_boolean())
+        return ctx.expected("true or false", j);
     v = j.get<bool>();
     return true;
 }
@@ -182,7 +207,8 @@ bool FieldTraits<bool>::read(const Json& j, bool& v, LoadContext& ctx) {
 bool FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
     if (j.is_number_integer()) {
         auto x = j.get<long long>();
-        if (x < INT32_MIN || x > INT32_MAX) return ctx.expected("an integer in the 32-bit range", j);
+        if (x < INT32_MIN || x > INT32_MAX)
+            return ctx.expected("an integer in the 32-bit range", j);
         v = int(x);
         return true;
     }
@@ -197,37 +223,45 @@ bool FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
 }
 
 bool FieldTraits<float>::read(const Json& j, float& v, LoadContext& ctx) {
-    if (!j.is_number()) return ctx.expected("a number", j);
+    if (!j.is_number())
+        return ctx.expected("a number", j);
     v = j.get<float>();
     return true;
 }
 
 bool FieldTraits<double>::read(const Json& j, double& v, LoadContext& ctx) {
-    if (!j.is_number()) return ctx.expected("a number", j);
+    if (!j.is_number())
+        return ctx.expected("a number", j);
     v = j.get<double>();
     return true;
 }
 
 bool FieldTraits<std::string>::read(const Json& j, std::string& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.expected("a string", j);
+    if (!j.is_string())
+        return ctx.expected("a string", j);
     v = j.get<std::string>();
     return true;
 }
 
 namespace {
 bool readFloats(const Json& j, float* out, std::size_t n, const char* what, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != n) return ctx.expected(what, j);
+    if (!j.is_array() || j.size() != n)
+        return ctx.expected(what, j);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return ctx.expected(what, j);
+        if (!j[i].is_number())
+            return ctx.expected(what, j);
         out[i] = j[i].get<float>();
     }
     return true;
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 } // namespace
@@ -243,14 +277,16 @@ bool FieldTraits<Vec4>::read(const Json& j, Vec4& v, LoadContext& ctx) {
 }
 
 bool FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
-    const char* what = "a colour: [r, g, b] or [r, g, b, a] with each in 0..1, or \"#rrggbb\" / \"#rrggbbaa\"";
+    const char* what =
+        "a colour: [r, g, b] or [r, g, b, a] with each in 0..1, or \"#rrggbb\" / \"#rrggbbaa\"";
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
             float c[4] = {1, 1, 1, 1};
             for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
                 int hi = hexDigit(s[i + 1]), lo = hexDigit(s[i + 2]);
-                if (hi < 0 || lo < 0) return ctx.expected(what, j);
+                if (hi < 0 || lo < 0)
+                    return ctx.expected(what, j);
                 c[i / 2] = float(hi * 16 + lo) / 255.0f;
             }
             v = {c[0], c[1], c[2], c[3]};
@@ -258,12 +294,15 @@ bool FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
         }
         return ctx.expected(what, j);
     }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return ctx.expected(what, j);
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return ctx.expected(what, j);
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return ctx.expected(what, j);
+        if (!j[i].is_number())
+            return ctx.expected(what, j);
         c[i] = j[i].get<float>();
-        if (c[i] < 0.0f || c[i] > 1.0f) return ctx.expected(what, j);
+        if (c[i] < 0.0f || c[i] > 1.0f)
+            return ctx.expected(what, j);
     }
     v = {c[0], c[1], c[2], c[3]};
     return true;
@@ -271,7 +310,8 @@ bool FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
 
 bool FieldTraits<Quat>::read(const Json& j, Quat& v, LoadContext& ctx) {
     Vec3 e;
-    if (!readFloats(j, &e.x, 3, "Euler angles [x, y, z] in degrees", ctx)) return false;
+    if (!readFloats(j, &e.x, 3, "Euler angles [x, y, z] in degrees", ctx))
+        return false;
     v = fromEuler(e);
     return true;
 }
@@ -283,10 +323,11 @@ Json FieldTraits<Quat>::write(const Quat& v, WriteContext&) {
 
 namespace detail {
 
-bool readEnum(const Json& j, long long& value, std::span<const EnumEntry> entries, const std::string& typeName,
-              LoadContext& ctx) {
+bool readEnum(const Json& j, long long& value, std::span<const EnumEntry> entries,
+              const std::string& typeName, LoadContext& ctx) {
     std::string names;
-    for (const EnumEntry& e : entries) names += (names.empty() ? "" : ", ") + std::string(e.name);
+    for (const EnumEntry& e : entries)
+        names += (names.empty() ? "" : ", ") + std::string(e.name);
     if (j.is_string()) {
         std::string s = j.get<std::string>();
         for (const EnumEntry& e : entries) {
@@ -311,28 +352,34 @@ bool readEnum(const Json& j, long long& value, std::span<const EnumEntry> entrie
 
 Json writeEnum(long long value, std::span<const EnumEntry> entries) {
     for (const EnumEntry& e : entries)
-        if (e.value == value) return e.name;
+        if (e.value == value)
+            return e.name;
     return value;
 }
 
 bool readRecordFields(const TypeInfo& info, void* record, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) return ctx.expected("an object with the fields of " + info.name, j);
+    if (!j.is_object())
+        return ctx.expected("an object with the fields of " + info.name, j);
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = info.field(it.key());
         auto scope = ctx.field(it.key());
         if (!f) {
             std::string known;
-            for (const FieldInfo& k : info.fields) known += (known.empty() ? "" : ", ") + k.name;
-            return ctx.fail("unknown field of " + info.name + " (fields: " + (known.empty() ? "none" : known) + ")");
+            for (const FieldInfo& k : info.fields)
+                known += (known.empty() ? "" : ", ") + k.name;
+            return ctx.fail("unknown field of " + info.name +
+                            " (fields: " + (known.empty() ? "none" : known) + ")");
         }
-        if (!f->read(record, it.value(), ctx)) return false;
+        if (!f->read(record, it.value(), ctx))
+            return false;
     }
     return true;
 }
 
 Json writeRecordFields(const TypeInfo& info, const void* record, WriteContext& ctx) {
     Json o = Json::object();
-    for (const FieldInfo& f : info.fields) o[f.name] = f.write(record, ctx);
+    for (const FieldInfo& f : info.fields)
+        o[f.name] = f.write(record, ctx);
     return o;
 }
 

@@ -13,15 +13,19 @@ Mat4 Transform::localMatrix() const {
 
 Mat4 Transform::localToWorldMatrix() const {
     Mat4 m = localMatrix();
-    for (const Object* p = owner_->parent(); p; p = p->parent()) m = p->transform().localMatrix() * m;
+    for (const Object* p = owner_->parent(); p; p = p->parent())
+        m = p->transform().localMatrix() * m;
     return m;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     const Object* p = owner_->parent();
-    if (!p) return localPosition_;
+    if (!p)
+        return localPosition_;
     return Vec3(p->transform().localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
 }
 
@@ -36,7 +40,8 @@ void Transform::setPosition(Vec3 world) {
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
-    for (const Object* p = owner_->parent(); p; p = p->parent()) q = p->transform().localRotation_ * q;
+    for (const Object* p = owner_->parent(); p; p = p->parent())
+        q = p->transform().localRotation_ * q;
     return q;
 }
 
@@ -48,7 +53,8 @@ void Transform::setRotation(Quat world) {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (const Object* p = owner_->parent(); p; p = p->parent()) s *= p->transform().localScale_;
+    for (const Object* p = owner_->parent(); p; p = p->parent())
+        s *= p->transform().localScale_;
     return s;
 }
 
@@ -60,7 +66,8 @@ void Transform::setPositionAndRotation(Vec3 worldPosition, Quat worldRotation) {
 void Transform::lookAt(Vec3 target, Vec3 worldUp) {
     Vec3 d = target - position();
     // Closer than 10 micrometres: the direction would be rounding noise.
-    if (glm::dot(d, d) < 1e-10f) return;
+    if (glm::dot(d, d) < 1e-10f)
+        return;
     setRotation(lookRotation(d, worldUp));
 }
 
@@ -73,7 +80,8 @@ void Transform::rotate(Vec3 euler, Space space) {
 }
 
 void Transform::rotate(Vec3 axis, float degrees, Space space) {
-    if (glm::dot(axis, axis) < 1e-20f) return;
+    if (glm::dot(axis, axis) < 1e-20f)
+        return;
     Quat r = angleAxis(degrees, axis);
     if (space == Space::Local)
         localRotation_ = glm::normalize(localRotation_ * r);
@@ -82,7 +90,8 @@ void Transform::rotate(Vec3 axis, float degrees, Space space) {
 }
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
-    if (glm::dot(axis, axis) < 1e-20f) return;
+    if (glm::dot(axis, axis) < 1e-20f)
+        return;
     Quat r = angleAxis(degrees, axis);
     Vec3 p = position();
     setPosition(point + r * (p - point));
@@ -96,8 +105,12 @@ void Transform::translate(Vec3 delta, Space space) {
         setPosition(position() + delta);
 }
 
-Vec3 Transform::transformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * glm::vec4(p, 1.0f)); }
+Vec3 Transform::transformPoint(Vec3 p) const {
+    return Vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
+}
 
-Vec3 Transform::inverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f)); }
+Vec3 Transform::inverseTransformPoint(Vec3 p) const {
+    return Vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+}
 
 } // namespace sf

@@ -44,7 +44,8 @@ void objectHandle(const Object* o, World*& world, std::uint32_t& index, std::uin
 
 namespace {
 template <class E> auto lowerBySerial(std::vector<E>& v, std::uint64_t serial) {
-    return std::lower_bound(v.begin(), v.end(), serial, [](const E& e, std::uint64_t s) { return e.serial < s; });
+    return std::lower_bound(v.begin(), v.end(), serial,
+                            [](const E& e, std::uint64_t s) { return e.serial < s; });
 }
 } // namespace
 
@@ -72,7 +73,8 @@ void HookList::remove(Behaviour*, std::uint64_t serial) {
     if (it != entries.end() && it->serial == serial && it->behaviour) {
         it->behaviour = nullptr;
         ++holes;
-        if (!iterating && holes > 64 && holes * 2 > entries.size()) finishPass();
+        if (!iterating && holes > 64 && holes * 2 > entries.size())
+            finishPass();
         return;
     }
     for (auto p = pendingAdds.begin(); p != pendingAdds.end(); ++p) {
@@ -89,7 +91,8 @@ void HookList::finishPass() {
         holes = 0;
     }
     if (!pendingAdds.empty()) {
-        std::sort(pendingAdds.begin(), pendingAdds.end(), [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
+        std::sort(pendingAdds.begin(), pendingAdds.end(),
+                  [](const Entry& a, const Entry& b) { return a.serial < b.serial; });
         std::size_t mid = entries.size();
         entries.insert(entries.end(), pendingAdds.begin(), pendingAdds.end());
         pendingAdds.clear();
@@ -107,7 +110,8 @@ template <class P> void OrderedSet<P>::add(P* item, std::uint64_t serial) {
     }
     auto it = lowerBySerial(entries, serial);
     if (it != entries.end() && it->serial == serial) {
-        if (!it->item) --holes;
+        if (!it->item)
+            --holes;
         it->item = item;
         return;
     }
@@ -116,14 +120,17 @@ template <class P> void OrderedSet<P>::add(P* item, std::uint64_t serial) {
 
 template <class P> void OrderedSet<P>::remove(std::uint64_t serial) {
     auto it = lowerBySerial(entries, serial);
-    if (it == entries.end() || it->serial != serial || !it->item) return;
+    if (it == entries.end() || it->serial != serial || !it->item)
+        return;
     it->item = nullptr;
     ++holes;
-    if (holes > 64 && holes * 2 > entries.size()) compact();
+    if (holes > 64 && holes * 2 > entries.size())
+        compact();
 }
 
 template <class P> void OrderedSet<P>::compact() {
-    if (!holes) return;
+    if (!holes)
+        return;
     std::erase_if(entries, [](const Entry& e) { return e.item == nullptr; });
     holes = 0;
 }
@@ -137,9 +144,14 @@ void registerCoreTypes();
 
 // --- Construction ---------------------------------------------------------------------------
 
-World::World() : ownedAssets_(std::make_shared<AssetRegistry>()), assets_(ownedAssets_.get()) { init(); }
-World::World(AssetRegistry& assets) : assets_(&assets) { init(); }
-World::World(std::shared_ptr<AssetRegistry> assets) : ownedAssets_(std::move(assets)), assets_(ownedAssets_.get()) {
+World::World() : ownedAssets_(std::make_shared<AssetRegistry>()), assets_(ownedAssets_.get()) {
+    init();
+}
+World::World(AssetRegistry& assets) : assets_(&assets) {
+    init();
+}
+World::World(std::shared_ptr<AssetRegistry> assets)
+    : ownedAssets_(std::move(assets)), assets_(ownedAssets_.get()) {
     SF_ASSERT(assets_, "World: the asset registry pointer is null");
     init();
 }
@@ -158,12 +170,16 @@ World::~World() {
     inFrame_ = true;
     std::vector<Object*> roots = roots_;
     for (Object* r : roots)
-        if (!r->destroyed_) destroyObjectNow(*r);
-    for (auto& e : sequences_) killSequence(*e);
+        if (!r->destroyed_)
+            destroyObjectNow(*r);
+    for (auto& e : sequences_)
+        killSequence(*e);
     inFrame_ = false;
     freeGraveyard();
-    for (auto& slot : objects_) slot.owner.reset(); // dormant leftovers (templates, failed loads)
-    while (!systems_.empty()) systems_.pop_back();
+    for (auto& slot : objects_)
+        slot.owner.reset(); // dormant leftovers (templates, failed loads)
+    while (!systems_.empty())
+        systems_.pop_back();
 }
 
 // --- Objects --------------------------------------------------------------------------------
@@ -197,7 +213,8 @@ Object& World::createObject(std::string name) {
 Object& World::createPrimitiveCube(std::string name) {
     Object& o = createDormant(std::move(name));
     attach(o, std::make_unique<MeshShape>(), typeOf<MeshShape>());
-    for (auto& d : primitiveDecorators_) d(o, "cube");
+    for (auto& d : primitiveDecorators_)
+        d(o, "cube");
     commit({&o});
     return o;
 }
@@ -230,7 +247,8 @@ void World::attach(Object& o, std::unique_ptr<Component> c, const TypeInfo& type
 }
 
 Component* World::createComponentDormant(Object& o, const TypeInfo& type) {
-    if (!type.createComponent) return nullptr;
+    if (!type.createComponent)
+        return nullptr;
     std::unique_ptr<Component> c(type.createComponent());
     Component* p = c.get();
     attach(o, std::move(c), type);
@@ -241,45 +259,55 @@ void World::commit(const std::vector<Object*>& objects) {
     // Phase 1: every object enters the scene and the indexes, with no hook called, so that
     // hooks of the batch (onCreate of the first object) already see the whole batch.
     for (Object* o : objects) {
-        if (!o->dormant_ || o->destroyed_) continue;
+        if (!o->dormant_ || o->destroyed_)
+            continue;
         o->dormant_ = false;
         ++liveObjects_;
-        if (!o->parent_) attachAsRoot(*o);
+        if (!o->parent_)
+            attachAsRoot(*o);
         bool parentActive = o->parent_ ? o->parent_->activeInHierarchy_ : true;
         o->activeInHierarchy_ = o->activeSelf_ && parentActive;
-        if (o->activeInHierarchy_) setTagIndexed(*o, true);
-        for (auto& c : o->components_) byType_[c->type_->type].add(c.get(), c->serial_);
+        if (o->activeInHierarchy_)
+            setTagIndexed(*o, true);
+        for (auto& c : o->components_)
+            byType_[c->type_->type].add(c.get(), c->serial_);
     }
     // Phase 2: lifecycle hooks in creation order.
     for (Object* o : objects) {
-        if (o->destroyed_ || o->dormant_) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) refresh(*o->components_[i]);
+        if (o->destroyed_ || o->dormant_)
+            continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            refresh(*o->components_[i]);
     }
 }
 
 void World::discardDormant(const std::vector<Object*>& objects) {
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         Object* o = *it;
-        if (!o->dormant_) continue;
+        if (!o->dormant_)
+            continue;
         if (o->parent_) {
             auto& sib = o->parent_->children_;
             sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
             o->parent_ = nullptr;
         }
         o->destroyed_ = true;
-        for (auto& c : o->components_) freeComponentSlot(*c);
+        for (auto& c : o->components_)
+            freeComponentSlot(*c);
         ObjectSlot& slot = objects_[o->slot_];
         objectGraveyard_.push_back(std::move(slot.owner));
         slot.object = nullptr;
         ++slot.generation;
         freeObjects_.push_back(o->slot_);
     }
-    if (!inFrame_) freeGraveyard();
+    if (!inFrame_)
+        freeGraveyard();
 }
 
 void World::freeComponentSlot(Component& c) {
     ComponentSlot& slot = components_[c.slot_];
-    if (slot.component != &c) return;
+    if (slot.component != &c)
+        return;
     slot.component = nullptr;
     ++slot.generation;
     freeComponents_.push_back(c.slot_);
@@ -308,21 +336,26 @@ void World::setTagIndexed(Object& o, bool indexed) {
         tags_[o.tag_].add(&o, o.serial_);
     else {
         auto it = tags_.find(o.tag_);
-        if (it != tags_.end()) it->second.remove(o.serial_);
+        if (it != tags_.end())
+            it->second.remove(o.serial_);
     }
 }
 
 void World::refresh(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     Object& o = *c.object_;
-    if (o.dormant_ || o.destroyed_) return;
+    if (o.dormant_ || o.destroyed_)
+        return;
     if (!c.created_ && o.activeInHierarchy_) {
         c.created_ = true;
         c.onCreate();
-        if (c.destroyed_) return;
+        if (c.destroyed_)
+            return;
     }
     bool shouldLive = c.created_ && c.enabled_ && o.activeInHierarchy_ && !o.destroyed_;
-    if (shouldLive == c.live_) return;
+    if (shouldLive == c.live_)
+        return;
     c.live_ = shouldLive;
     bool behaviour = c.type_->kind == TypeKind::Behaviour;
     if (shouldLive) {
@@ -339,44 +372,58 @@ void World::refresh(Component& c) {
         }
         c.onEnable();
     } else {
-        if (behaviour) unlistHooks(static_cast<Behaviour&>(c));
+        if (behaviour)
+            unlistHooks(static_cast<Behaviour&>(c));
         c.onDisable();
     }
 }
 
 void World::listHooks(Behaviour& b) {
-    if (b.listed_) return;
+    if (b.listed_)
+        return;
     b.listed_ = true;
-    if (b.hookMask_ & kHookFrame) frameHooks_.add(&b, b.serial_);
-    if (b.hookMask_ & kHookFixedStep) fixedHooks_.add(&b, b.serial_);
-    if (b.hookMask_ & kHookLateFrame) lateHooks_.add(&b, b.serial_);
+    if (b.hookMask_ & kHookFrame)
+        frameHooks_.add(&b, b.serial_);
+    if (b.hookMask_ & kHookFixedStep)
+        fixedHooks_.add(&b, b.serial_);
+    if (b.hookMask_ & kHookLateFrame)
+        lateHooks_.add(&b, b.serial_);
 }
 
 void World::unlistHooks(Behaviour& b) {
-    if (!b.listed_) return;
+    if (!b.listed_)
+        return;
     b.listed_ = false;
-    if (b.hookMask_ & kHookFrame) frameHooks_.remove(&b, b.serial_);
-    if (b.hookMask_ & kHookFixedStep) fixedHooks_.remove(&b, b.serial_);
-    if (b.hookMask_ & kHookLateFrame) lateHooks_.remove(&b, b.serial_);
+    if (b.hookMask_ & kHookFrame)
+        frameHooks_.remove(&b, b.serial_);
+    if (b.hookMask_ & kHookFixedStep)
+        fixedHooks_.remove(&b, b.serial_);
+    if (b.hookMask_ & kHookLateFrame)
+        lateHooks_.remove(&b, b.serial_);
 }
 
 void World::updateActive(Object& o, bool parentActive) {
     bool now = !o.destroyed_ && !o.dormant_ && o.activeSelf_ && parentActive;
-    if (now == o.activeInHierarchy_) return;
+    if (now == o.activeInHierarchy_)
+        return;
     o.activeInHierarchy_ = now;
     setTagIndexed(o, now);
-    if (!now) killObjectSequences(o);
-    for (std::size_t i = 0; i < o.components_.size(); ++i) refresh(*o.components_[i]);
+    if (!now)
+        killObjectSequences(o);
+    for (std::size_t i = 0; i < o.components_.size(); ++i)
+        refresh(*o.components_[i]);
     std::vector<Object*> children = o.children_;
     for (Object* ch : children)
-        if (ch->parent_ == &o) updateActive(*ch, o.activeInHierarchy_);
+        if (ch->parent_ == &o)
+            updateActive(*ch, o.activeInHierarchy_);
 }
 
 // --- Destruction ----------------------------------------------------------------------------
 
 void World::destroy(ObjectRef ref) {
     Object* o = ref.get();
-    if (!o || o->destroyed_ || o->world_ != this) return;
+    if (!o || o->destroyed_ || o->world_ != this)
+        return;
     if (!o->destroyRequested_) {
         o->destroyRequested_ = true;
         destroyRequests_.push_back(ref);
@@ -385,7 +432,8 @@ void World::destroy(ObjectRef ref) {
 
 void World::destroy(ObjectRef ref, double seconds) {
     Object* o = ref.get();
-    if (!o || o->destroyed_ || o->world_ != this) return;
+    if (!o || o->destroyed_ || o->world_ != this)
+        return;
     if (seconds <= 0) {
         destroy(ref);
         return;
@@ -395,36 +443,44 @@ void World::destroy(ObjectRef ref, double seconds) {
 
 void World::destroyNow(ObjectRef ref) {
     Object* o = ref.get();
-    if (!o || o->destroyed_ || o->world_ != this) return;
+    if (!o || o->destroyed_ || o->world_ != this)
+        return;
     destroyObjectNow(*o);
-    if (!inFrame_) freeGraveyard();
+    if (!inFrame_)
+        freeGraveyard();
 }
 
 void World::destroy(Component& c) {
-    if (c.destroyed_ || c.destroyRequested_) return;
+    if (c.destroyed_ || c.destroyRequested_)
+        return;
     c.destroyRequested_ = true;
     componentDestroyRequests_.push_back(Ref<Component>(&c));
 }
 
 void World::destroyNow(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     destroyComponentNow(c);
-    if (!inFrame_) freeGraveyard();
+    if (!inFrame_)
+        freeGraveyard();
 }
 
 void World::destroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     Object& o = *c.object_;
     if (c.live_) {
         c.live_ = false;
-        if (c.type_->kind == TypeKind::Behaviour) unlistHooks(static_cast<Behaviour&>(c));
+        if (c.type_->kind == TypeKind::Behaviour)
+            unlistHooks(static_cast<Behaviour&>(c));
         c.onDisable();
     }
     if (c.type_->kind == TypeKind::Behaviour) {
         auto& b = static_cast<Behaviour&>(c);
         std::vector<detail::SequenceEntry*> seqs = o.sequences_;
         for (auto* e : seqs)
-            if (e->behaviour == &b) killSequence(*e);
+            if (e->behaviour == &b)
+                killSequence(*e);
     }
     if (c.created_ && !c.destroyed_) {
         c.created_ = false;
@@ -432,22 +488,28 @@ void World::destroyComponentNow(Component& c) {
     }
     if (!o.dormant_) {
         auto it = byType_.find(c.type_->type);
-        if (it != byType_.end()) it->second.remove(c.serial_);
+        if (it != byType_.end())
+            it->second.remove(c.serial_);
     }
     freeComponentSlot(c);
-    if (!o.destroyed_) objectsWithDeadComponents_.push_back(&o);
+    if (!o.destroyed_)
+        objectsWithDeadComponents_.push_back(&o);
 }
 
 void World::destroyObjectNow(Object& o) {
-    if (o.destroyed_) return;
+    if (o.destroyed_)
+        return;
     detachFromParent(o);
     destroySubtree(o);
 }
 
 void World::destroySubtree(Object& o) {
-    if (o.destroyed_) return;
-    for (auto& s : systems_) s->onObjectDestroyed(o);
-    if (o.destroyed_) return;
+    if (o.destroyed_)
+        return;
+    for (auto& s : systems_)
+        s->onObjectDestroyed(o);
+    if (o.destroyed_)
+        return;
     o.destroyed_ = true;
     if (o.activeInHierarchy_) {
         setTagIndexed(o, false);
@@ -456,26 +518,31 @@ void World::destroySubtree(Object& o) {
     killObjectSequences(o);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
+        if (c.destroyed_)
+            continue;
         if (c.live_) {
             c.live_ = false;
-            if (c.type_->kind == TypeKind::Behaviour) unlistHooks(static_cast<Behaviour&>(c));
+            if (c.type_->kind == TypeKind::Behaviour)
+                unlistHooks(static_cast<Behaviour&>(c));
             c.onDisable();
         }
     }
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
+        if (c.destroyed_)
+            continue;
         if (c.created_) {
             c.created_ = false;
             c.onDestroy();
         }
         auto it = byType_.find(c.type_->type);
-        if (it != byType_.end()) it->second.remove(c.serial_);
+        if (it != byType_.end())
+            it->second.remove(c.serial_);
         freeComponentSlot(c);
     }
     std::vector<Object*> children = o.children_;
-    for (Object* ch : children) destroySubtree(*ch);
+    for (Object* ch : children)
+        destroySubtree(*ch);
     ObjectSlot& slot = objects_[o.slot_];
     if (slot.object == &o) {
         objectGraveyard_.push_back(std::move(slot.owner));
@@ -498,19 +565,23 @@ void World::processDestroyRequests() {
     }
     timedDestroys_.resize(kept);
     // Hooks run by a destruction may request more destructions: carry them out too.
-    for (int round = 0; round < 16 && (!destroyRequests_.empty() || !componentDestroyRequests_.empty()); ++round) {
+    for (int round = 0; round < 16 && (!destroyRequests_.empty() || !componentDestroyRequests_.empty());
+         ++round) {
         auto components = std::exchange(componentDestroyRequests_, {});
         for (auto& r : components)
-            if (Component* c = r.get()) destroyComponentNow(*c);
+            if (Component* c = r.get())
+                destroyComponentNow(*c);
         auto objects = std::exchange(destroyRequests_, {});
         for (auto& r : objects)
-            if (Object* o = r.get()) destroyObjectNow(*o);
+            if (Object* o = r.get())
+                destroyObjectNow(*o);
     }
 }
 
 void World::freeGraveyard() {
     for (Object* o : objectsWithDeadComponents_) {
-        if (o->destroyed_) continue; // goes with its object
+        if (o->destroyed_)
+            continue; // goes with its object
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
     }
     objectsWithDeadComponents_.clear();
@@ -522,8 +593,10 @@ void World::freeGraveyard() {
 
 void World::keepAcrossLoads(ObjectRef ref) {
     Object* o = ref.get();
-    if (!o) return;
-    while (o->parent_) o = o->parent_;
+    if (!o)
+        return;
+    while (o->parent_)
+        o = o->parent_;
     o->keepAcrossLoads_ = true;
 }
 
@@ -531,7 +604,7 @@ void World::keepAcrossLoads(ObjectRef ref) {
 
 namespace {
 class MapCloneContext final : public CloneContext {
-public:
+  public:
     explicit MapCloneContext(World& w) : world_(w) {}
     Object* mapObject(const Object* s) const override {
         auto it = objects.find(s);
@@ -546,7 +619,7 @@ public:
     std::unordered_map<const Component*, Component*> components;
     std::vector<std::pair<const Component*, Component*>> order;
 
-private:
+  private:
     World& world_;
 };
 } // namespace
@@ -575,7 +648,8 @@ Object* World::cloneDormant(const Object& source, Object* parent, std::vector<Ob
                 parent->children_.push_back(&o);
             }
             for (const auto& sc : s.components_) {
-                if (sc->destroyed_) continue;
+                if (sc->destroyed_)
+                    continue;
                 Component* c = w.createComponentDormant(o, *sc->type_);
                 if (!c) {
                     log::warn("clone: component {} of '{}' has no default constructor and was left out",
@@ -587,7 +661,8 @@ Object* World::cloneDormant(const Object& source, Object* parent, std::vector<Ob
                 ctx.order.push_back({sc.get(), c});
             }
             for (const Object* ch : s.children_)
-                if (!ch->destroyed_) build(*ch, &o);
+                if (!ch->destroyed_)
+                    build(*ch, &o);
             return &o;
         }
     } builder{*this, ctx, created};
@@ -604,25 +679,33 @@ Object* World::cloneDormant(const Object& source, Object* parent, std::vector<Ob
         const TypeInfo& t = *sc->type_;
         void* src = t.componentSelf(const_cast<Component*>(sc));
         void* dst = t.componentSelf(c);
-        for (const FieldInfo& f : t.fields) f.copy(src, dst, ctx);
+        for (const FieldInfo& f : t.fields)
+            f.copy(src, dst, ctx);
     }
     return root;
 }
 
 Object* World::cloneImpl(const Object& source, Object* parent, const Vec3* position, const Quat* rotation) {
-    if (source.destroyed_) return nullptr;
+    if (source.destroyed_)
+        return nullptr;
     SF_ASSERT(!parent || parent->world_ == this, "clone: the parent belongs to another world");
     std::vector<Object*> created;
     Object* root = cloneDormant(source, parent, created);
     root->name_ += "(Clone)";
-    if (position) root->transform_.setPosition(*position);
-    if (rotation) root->transform_.setRotation(*rotation);
+    if (position)
+        root->transform_.setPosition(*position);
+    if (rotation)
+        root->transform_.setRotation(*rotation);
     commit(created);
     return root->destroyed_ ? nullptr : root;
 }
 
-Object* World::clone(const Object& s, Object* parent) { return cloneImpl(s, parent, nullptr, nullptr); }
-Object* World::clone(const Object& s, Vec3 p, Quat r, Object* parent) { return cloneImpl(s, parent, &p, &r); }
+Object* World::clone(const Object& s, Object* parent) {
+    return cloneImpl(s, parent, nullptr, nullptr);
+}
+Object* World::clone(const Object& s, Vec3 p, Quat r, Object* parent) {
+    return cloneImpl(s, parent, &p, &r);
+}
 Object* World::clone(ObjectRef s, Object* parent) {
     Object* o = s.get();
     return o ? cloneImpl(*o, parent, nullptr, nullptr) : nullptr;
@@ -645,19 +728,23 @@ Object* World::clone(const TemplateRef& t, Vec3 p, Quat r, Object* parent) {
 std::vector<Object*> World::findAllWithTag(std::string_view tag) {
     std::vector<Object*> out;
     auto it = tags_.find(std::string(tag));
-    if (it == tags_.end()) return out;
+    if (it == tags_.end())
+        return out;
     auto& set = it->second;
     set.compact();
     out.reserve(set.entries.size());
-    for (auto& e : set.entries) out.push_back(e.item);
+    for (auto& e : set.entries)
+        out.push_back(e.item);
     return out;
 }
 
 Object* World::findWithTag(std::string_view tag) {
     auto it = tags_.find(std::string(tag));
-    if (it == tags_.end()) return nullptr;
+    if (it == tags_.end())
+        return nullptr;
     for (auto& e : it->second.entries)
-        if (e.item) return e.item;
+        if (e.item)
+            return e.item;
     return nullptr;
 }
 
@@ -669,25 +756,33 @@ std::size_t World::countWithTag(std::string_view tag) const {
 namespace {
 Object* findByName(const std::vector<Object*>& list, std::string_view name) {
     for (Object* o : list) {
-        if (!o->activeInHierarchy()) continue;
-        if (o->name() == name) return o;
-        if (Object* f = findByName(o->children(), name)) return f;
+        if (!o->activeInHierarchy())
+            continue;
+        if (o->name() == name)
+            return o;
+        if (Object* f = findByName(o->children(), name))
+            return f;
     }
     return nullptr;
 }
 } // namespace
 
 Object* World::find(std::string_view nameOrPath) const {
-    if (nameOrPath.empty()) return nullptr;
-    if (nameOrPath.find('/') == std::string_view::npos) return findByName(roots_, nameOrPath);
+    if (nameOrPath.empty())
+        return nullptr;
+    if (nameOrPath.find('/') == std::string_view::npos)
+        return findByName(roots_, nameOrPath);
     std::string_view p = nameOrPath;
-    if (p.front() == '/') p.remove_prefix(1);
+    if (p.front() == '/')
+        p.remove_prefix(1);
     auto slash = p.find('/');
     std::string_view first = p.substr(0, slash);
     for (Object* r : roots_) {
-        if (r->name() != first) continue;
+        if (r->name() != first)
+            continue;
         Object* o = slash == std::string_view::npos ? r : r->findChild(p.substr(slash + 1));
-        if (o && o->activeInHierarchy()) return o;
+        if (o && o->activeInHierarchy())
+            return o;
     }
     return nullptr;
 }
@@ -702,14 +797,18 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
                 sample = e.item;
                 break;
             }
-        if (!sample) continue;
+        if (!sample)
+            continue;
         bool match = key == type.type || (type.isInstance && type.isInstance(sample));
-        if (!match) continue;
+        if (!match)
+            continue;
         ++matchedTypes;
         for (auto& e : set.entries) {
             Component* c = e.item;
-            if (!c || c->destroyed_) continue;
-            if (!includeInactive && !c->object_->activeInHierarchy_) continue;
+            if (!c || c->destroyed_)
+                continue;
+            if (!includeInactive && !c->object_->activeInHierarchy_)
+                continue;
             out.push_back(c);
         }
     }
@@ -721,26 +820,34 @@ std::vector<Component*> World::findComponents(const TypeInfo& type, bool include
 
 // --- Time and frame -------------------------------------------------------------------------
 
-void World::setTimeScale(float scale) { pendingTimeScale_ = scale > 0 ? scale : 0; }
+void World::setTimeScale(float scale) {
+    pendingTimeScale_ = scale > 0 ? scale : 0;
+}
 
 template <class F> void World::runHookList(detail::HookList& list, F&& call) {
     ++list.iterating;
     for (std::size_t i = 0; i < list.entries.size(); ++i) {
         Behaviour* b = list.entries[i].behaviour;
-        if (b) call(*b);
+        if (b)
+            call(*b);
     }
-    if (--list.iterating == 0) list.finishPass();
+    if (--list.iterating == 0)
+        list.finishPass();
 }
 
 void World::runFirstFrameHooks() {
     for (std::size_t i = 0; i < pendingFirstFrame_.size(); ++i) {
         Behaviour* b = pendingFirstFrame_[i].get();
-        if (!b) continue;
+        if (!b)
+            continue;
         b->pendingStart_ = false;
-        if (!b->live_ || b->started_) continue;
+        if (!b->live_ || b->started_)
+            continue;
         b->started_ = true;
-        if (b->hookMask_ & kHookFirstFrame) b->onFirstFrame();
-        if (b->live_ && !b->destroyed_) listHooks(*b);
+        if (b->hookMask_ & kHookFirstFrame)
+            b->onFirstFrame();
+        if (b->live_ && !b->destroyed_)
+            listHooks(*b);
     }
     pendingFirstFrame_.clear();
 }
@@ -748,7 +855,8 @@ void World::runFirstFrameHooks() {
 void World::frame(double realSeconds) {
     SF_ASSERT(!inFrame_, "World::frame called from inside a frame (a hook or a system called it)");
     inFrame_ = true;
-    if (!(realSeconds >= 0)) realSeconds = 0;
+    if (!(realSeconds >= 0))
+        realSeconds = 0;
     time_.timeScale = pendingTimeScale_;
     ++time_.frameCount;
     time_.unscaledDeltaTime = float(realSeconds);
@@ -760,9 +868,11 @@ void World::frame(double realSeconds) {
     time_.fixedStepsThisFrame = 0;
 
     // 1. Input.
-    if (inputSource_) inputSource_->feed(input_, time_.frameCount);
+    if (inputSource_)
+        inputSource_->feed(input_, time_.frameCount);
     input_.update();
-    for (auto& s : systems_) s->onBeginFrame();
+    for (auto& s : systems_)
+        s->onBeginFrame();
 
     // 2. Pending first-frame hooks.
     runFirstFrameHooks();
@@ -781,8 +891,10 @@ void World::frame(double realSeconds) {
         time_.deltaTime = time_.fixedDeltaTime;
         time_.time = fixedBase_ + double(fixedSinceBase_) * step;
         runHookList(fixedHooks_, [](Behaviour& b) { b.onFixedStep(); });
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onFixedStep();
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->onAfterFixedStep();
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->onFixedStep();
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            systems_[i]->onAfterFixedStep();
         ++time_.fixedStepsThisFrame;
         ++time_.fixedStepCount;
         time_.inFixedStep = false;
@@ -792,17 +904,20 @@ void World::frame(double realSeconds) {
     time_.deltaTime = float(scaled);
 
     // 4. User-interface events.
-    for (auto& s : systems_) s->onUiEvents();
+    for (auto& s : systems_)
+        s->onUiEvents();
     // 5. Per-frame hooks.
     runHookList(frameHooks_, [](Behaviour& b) { b.onFrame(); });
     // 6. Resumed timed sequences.
     runSequences(false);
     // 7. Animation.
-    for (auto& s : systems_) s->onAnimation();
+    for (auto& s : systems_)
+        s->onAnimation();
     // 8. Late hooks.
     runHookList(lateHooks_, [](Behaviour& b) { b.onLateFrame(); });
     // 9. Rendering.
-    for (auto& s : systems_) s->onRender();
+    for (auto& s : systems_)
+        s->onRender();
     // 10. End-of-frame sequences.
     inEndOfFramePhase_ = true;
     runSequences(true);
@@ -810,8 +925,10 @@ void World::frame(double realSeconds) {
     // 11. Destroy requests.
     processDestroyRequests();
     // 12. A pending scene load.
-    if (loadPending_) performSceneLoad();
-    for (auto& s : systems_) s->onEndFrame();
+    if (loadPending_)
+        performSceneLoad();
+    for (auto& s : systems_)
+        s->onEndFrame();
     inFrame_ = false;
     freeGraveyard();
 }
@@ -830,15 +947,21 @@ void suspendSequence(SequenceEntry* e, std::coroutine_handle<> at, WaitKind kind
         e->due = w.time_.time + (seconds > 0 ? seconds : 0.0);
         e->eligibleFrame = frame + 1;
         break;
-    case WaitKind::NextFrame: e->eligibleFrame = frame + 1; break;
-    case WaitKind::EndOfFrame: e->eligibleFrame = w.inEndOfFramePhase_ ? frame + 1 : frame; break;
-    case WaitKind::None: break;
+    case WaitKind::NextFrame:
+        e->eligibleFrame = frame + 1;
+        break;
+    case WaitKind::EndOfFrame:
+        e->eligibleFrame = w.inEndOfFramePhase_ ? frame + 1 : frame;
+        break;
+    case WaitKind::None:
+        break;
     }
 }
 } // namespace detail
 
 SequenceId World::startSequence(Behaviour& b, Sequence s) {
-    if (!s.valid()) return 0;
+    if (!s.valid())
+        return 0;
     Object& o = *b.object_;
     if (b.destroyed_ || o.destroyed_ || !o.activeInHierarchy_) {
         log::warn("startSequence on '{}' ({}): the object is not active, the sequence does not run", o.name_,
@@ -881,11 +1004,13 @@ void World::resumeEntry(detail::SequenceEntry& e) {
         }
     } else if (!e.dead && e.kind == detail::WaitKind::None) {
         log::warn("timed sequence of '{}' suspended on something other than wait/nextFrame/endOfFrame; "
-                  "it resumes next frame", e.owner->name_);
+                  "it resumes next frame",
+                  e.owner->name_);
         e.kind = detail::WaitKind::NextFrame;
         e.eligibleFrame = time_.frameCount + 1;
     }
-    if (e.dead || e.done) killSequence(e);
+    if (e.dead || e.done)
+        killSequence(e);
 }
 
 void World::killSequence(detail::SequenceEntry& e) {
@@ -904,69 +1029,92 @@ void World::killSequence(detail::SequenceEntry& e) {
 }
 
 void World::killObjectSequences(Object& o) {
-    if (o.sequences_.empty()) return;
+    if (o.sequences_.empty())
+        return;
     std::vector<detail::SequenceEntry*> list = o.sequences_;
-    for (auto* e : list) killSequence(*e);
+    for (auto* e : list)
+        killSequence(*e);
 }
 
 void World::runSequences(bool endOfFrame) {
     const std::uint64_t frame = time_.frameCount;
     for (std::size_t i = 0; i < sequences_.size(); ++i) {
         detail::SequenceEntry* e = sequences_[i].get();
-        if (e->dead || e->running) continue;
-        if (e->eligibleFrame > frame) continue;
+        if (e->dead || e->running)
+            continue;
+        if (e->eligibleFrame > frame)
+            continue;
         bool go = false;
         if (endOfFrame)
             go = e->kind == detail::WaitKind::EndOfFrame;
         else
             go = e->kind == detail::WaitKind::NextFrame ||
                  (e->kind == detail::WaitKind::Seconds && time_.time + kTimeEpsilon >= e->due);
-        if (go) resumeEntry(*e);
+        if (go)
+            resumeEntry(*e);
     }
     sweepSequences();
 }
 
 void World::sweepSequences() {
-    std::erase_if(sequences_, [](const std::unique_ptr<detail::SequenceEntry>& e) { return e->dead && !e->running; });
+    std::erase_if(sequences_,
+                  [](const std::unique_ptr<detail::SequenceEntry>& e) { return e->dead && !e->running; });
 }
 
 std::size_t World::sequenceCount() const {
     std::size_t n = 0;
     for (auto& e : sequences_)
-        if (!e->dead) ++n;
+        if (!e->dead)
+            ++n;
     return n;
 }
 
-SequenceId Behaviour::startSequence(Sequence s) { return world().startSequence(*this, std::move(s)); }
-void Behaviour::stopSequence(SequenceId id) { world().stopSequence(*this, id); }
-void Behaviour::stopAllSequences() { world().stopAllSequences(*this); }
-const Time& Behaviour::time() const { return world().time(); }
-Input& Behaviour::input() const { return world().input(); }
+SequenceId Behaviour::startSequence(Sequence s) {
+    return world().startSequence(*this, std::move(s));
+}
+void Behaviour::stopSequence(SequenceId id) {
+    world().stopSequence(*this, id);
+}
+void Behaviour::stopAllSequences() {
+    world().stopAllSequences(*this);
+}
+const Time& Behaviour::time() const {
+    return world().time();
+}
+Input& Behaviour::input() const {
+    return world().input();
+}
 
 void World::stopSequence(Behaviour& b, SequenceId id) {
     std::vector<detail::SequenceEntry*> list = b.object_->sequences_;
     for (auto* e : list)
-        if (e->id == id && e->behaviour == &b) killSequence(*e);
+        if (e->id == id && e->behaviour == &b)
+            killSequence(*e);
 }
 
 void World::stopAllSequences(Behaviour& b) {
     std::vector<detail::SequenceEntry*> list = b.object_->sequences_;
     for (auto* e : list)
-        if (e->behaviour == &b) killSequence(*e);
+        if (e->behaviour == &b)
+            killSequence(*e);
 }
 
 // --- Systems and services -------------------------------------------------------------------
 
 void World::sortSystems() {
     std::stable_sort(systems_.begin(), systems_.end(),
-                     [](const std::unique_ptr<System>& a, const std::unique_ptr<System>& b) { return a->order() < b->order(); });
+                     [](const std::unique_ptr<System>& a, const std::unique_ptr<System>& b) {
+                         return a->order() < b->order();
+                     });
 }
 
 void World::dispatchTriggerContact(Object& self, Object& other) {
-    if (!self.activeInHierarchy_) return;
+    if (!self.activeInHierarchy_)
+        return;
     for (std::size_t i = 0; i < self.components_.size(); ++i) {
         Component& c = *self.components_[i];
-        if (!c.live_ || !(c.hookMask_ & kHookTriggerContact) || !c.started_) continue;
+        if (!c.live_ || !(c.hookMask_ & kHookTriggerContact) || !c.started_)
+            continue;
         static_cast<Behaviour&>(c).onTriggerContact(other);
     }
 }

@@ -5,11 +5,11 @@
 
 #include <cstdlib>
 
-#define SF_NAV_ASSERT(cond, ...)                                                                   \
-    do {                                                                                           \
-        if (!(cond)) {                                                                             \
-            ::sf::log::error("{}:{}: assertion '{}' failed: {}", __FILE__, __LINE__, #cond,        \
-                             ::fmt::format(__VA_ARGS__));                                          \
-            std::abort();                                                                          \
-        }                                                                                          \
+#define SF_NAV_ASSERT(cond, ...)                                                                             \
+    do {                                                                                                     \
+        if (!(cond)) {                                                                                       \
+            ::sf::log::error("{}:{}: assertion '{}' failed: {}", __FILE__, __LINE__, #cond,                  \
+                             ::fmt::format(__VA_ARGS__));                                                    \
+            std::abort();                                                                                    \
+        }                                                                                                    \
     } while (0)

@@ -19,26 +19,34 @@ namespace sf {
 
 namespace {
 
-constexpr int kMaxPathPolys = 256;       // the library corridor's own limit
-constexpr float kArriveSlack = 0.02f;    // m, counts as arrived this close beyond stoppingDistance
-constexpr float kAdjustTolerance = 0.05f;// m, a slid path end this far from the wish means a wall was in the way
-constexpr float kFacingMinSpeed = 0.1f;  // m/s, slower agents keep their facing
+constexpr int kMaxPathPolys = 256;    // the library corridor's own limit
+constexpr float kArriveSlack = 0.02f; // m, counts as arrived this close beyond stoppingDistance
+constexpr float kAdjustTolerance =
+    0.05f; // m, a slid path end this far from the wish means a wall was in the way
+constexpr float kFacingMinSpeed = 0.1f; // m/s, slower agents keep their facing
 constexpr float kLargeCrowdHysteresis = 0.9f;
 
 // Avoidance presets, indices into the library's table: Low, Medium, High.
 constexpr unsigned char kAvoidanceIndex[] = {0, 1, 2};
 
-Vec3 toVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 toVec(const float* p) {
+    return {p[0], p[1], p[2]};
+}
 
 } // namespace
 
 const char* toString(NavAvoidance a) {
     switch (a) {
-    case NavAvoidance::None: return "none";
-    case NavAvoidance::Separation: return "separation";
-    case NavAvoidance::Low: return "low";
-    case NavAvoidance::Medium: return "medium";
-    case NavAvoidance::High: return "high";
+    case NavAvoidance::None:
+        return "none";
+    case NavAvoidance::Separation:
+        return "separation";
+    case NavAvoidance::Low:
+        return "low";
+    case NavAvoidance::Medium:
+        return "medium";
+    case NavAvoidance::High:
+        return "high";
     }
     return "?";
 }
@@ -47,29 +55,30 @@ const char* toString(NavAvoidance a) {
 // the speed cap share the first cache line); the owner's name, read only by log lines, is last.
 struct NavCrowd::Slot {
     std::uint32_t generation = 0;
-    int crowdIndex = -1;         // library agent index while on the mesh, else -1
+    int crowdIndex = -1; // library agent index while on the mesh, else -1
     bool alive = false;
     bool enabled = false;
     bool stopped = false;
     bool hasDestination = false;
-    bool dirty = false;          // wanted changed since it was last handed to the crowd
-    bool queued = false;         // waiting in planQueue for a full path
+    bool dirty = false;  // wanted changed since it was last handed to the crowd
+    bool queued = false; // waiting in planQueue for a full path
     bool hasPlanned = false;
-    bool partial = false;        // the current path ends short of `planned` (unreachable)
+    bool partial = false; // the current path ends short of `planned` (unreachable)
     Vec3 position{};
     float yaw = 0;
-    float appliedMaxSpeed = -1;  // speed cap last handed to the library
+    float appliedMaxSpeed = -1; // speed cap last handed to the library
     float remaining = 0;
     bool hasPath = false;
     bool pathPending = false;
-    bool awaitingStep = false;   // planned while set aside (stepInterval): its corners are those of the old path
+    bool awaitingStep =
+        false; // planned while set aside (stepInterval): its corners are those of the old path
     Vec3 velocity{};
     NavAgentParams params;
 
-    Vec3 requested{};            // last destination asked for, before snapping
-    NavPoint wanted;             // snapped destination
-    NavPoint planned;            // the destination the current path leads to
-    float slid = 0;              // m the destination slid since the path was planned
+    Vec3 requested{}; // last destination asked for, before snapping
+    NavPoint wanted;  // snapped destination
+    NavPoint planned; // the destination the current path leads to
+    float slid = 0;   // m the destination slid since the path was planned
     std::string owner;
 };
 
@@ -80,17 +89,22 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
                   "crowd capacity {} is outside 1..{}: the library's neighbour grid numbers its items with "
                   "16 bits (4 per agent); split bigger armies over several crowds",
                   config_.capacity, kMaxCapacity);
-    SF_NAV_ASSERT(config_.maxAgentRadius > 0, "maxAgentRadius must be > 0 m (got {})", config_.maxAgentRadius);
-    SF_NAV_ASSERT(config_.neighbourRange > 0 && config_.busyCrowdNeighbourRange > 0 &&
-                      config_.largeCrowdNeighbourRange > 0,
-                  "neighbourRange, busyCrowdNeighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {}, {})",
-                  config_.neighbourRange, config_.busyCrowdNeighbourRange, config_.largeCrowdNeighbourRange);
+    SF_NAV_ASSERT(config_.maxAgentRadius > 0, "maxAgentRadius must be > 0 m (got {})",
+                  config_.maxAgentRadius);
+    SF_NAV_ASSERT(
+        config_.neighbourRange > 0 && config_.busyCrowdNeighbourRange > 0 &&
+            config_.largeCrowdNeighbourRange > 0,
+        "neighbourRange, busyCrowdNeighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {}, {})",
+        config_.neighbourRange, config_.busyCrowdNeighbourRange, config_.largeCrowdNeighbourRange);
     SF_NAV_ASSERT(config_.busyCrowdStepInterval >= 1 && config_.busyCrowdStepInterval <= kMaxStepInterval,
                   "busyCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
                   config_.busyCrowdStepInterval);
-    SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})", config_.separationWeight);
-    SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})", config_.refreshDistance);
-    SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})", config_.maxPlansPerStep);
+    SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})",
+                  config_.separationWeight);
+    SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})",
+                  config_.refreshDistance);
+    SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})",
+                  config_.maxPlansPerStep);
     SF_NAV_ASSERT(config_.largeCrowdStepInterval >= 1 && config_.largeCrowdStepInterval <= kMaxStepInterval,
                   "largeCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
                   config_.largeCrowdStepInterval);
@@ -109,20 +123,26 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
     }
     slots_.resize(static_cast<std::size_t>(config_.capacity));
     free_.reserve(slots_.size());
-    for (std::size_t i = slots_.size(); i-- > 0;) free_.push_back(static_cast<std::uint32_t>(i));
+    for (std::size_t i = slots_.size(); i-- > 0;)
+        free_.push_back(static_cast<std::uint32_t>(i));
 }
 
-NavCrowd::~NavCrowd() { dtFreeCrowd(crowd_); }
+NavCrowd::~NavCrowd() {
+    dtFreeCrowd(crowd_);
+}
 
 NavCrowd::Slot* NavCrowd::slot(NavAgentId id) {
-    if (id.index >= slots_.size()) return nullptr;
+    if (id.index >= slots_.size())
+        return nullptr;
     Slot& s = slots_[id.index];
     return s.alive && s.generation == id.generation ? &s : nullptr;
 }
 const NavCrowd::Slot* NavCrowd::slot(NavAgentId id) const {
     return const_cast<NavCrowd*>(this)->slot(id);
 }
-bool NavCrowd::contains(NavAgentId id) const { return slot(id) != nullptr; }
+bool NavCrowd::contains(NavAgentId id) const {
+    return slot(id) != nullptr;
+}
 
 const std::string& NavCrowd::owner(NavAgentId id) const {
     static const std::string none;
@@ -134,7 +154,8 @@ const std::string& NavCrowd::owner(NavAgentId id) const {
 // Library parameters
 
 void NavCrowd::applyParams(Slot& s, float maxSpeed) {
-    if (s.crowdIndex < 0) return;
+    if (s.crowdIndex < 0)
+        return;
     dtCrowdAgentParams p;
     std::memset(&p, 0, sizeof p);
     p.radius = s.params.radius;
@@ -147,7 +168,8 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     const NavAvoidance avoidance = lastAvoidance();
     switch (avoidance) {
-    case NavAvoidance::None: break;
+    case NavAvoidance::None:
+        break;
     case NavAvoidance::Separation:
         p.updateFlags |= DT_CROWD_SEPARATION;
         p.separationWeight = config_.separationWeight;
@@ -166,17 +188,21 @@ void NavCrowd::applyParams(Slot& s, float maxSpeed) {
 }
 
 void NavCrowd::setTier(Tier tier) {
-    if (tier == tier_) return;
+    if (tier == tier_)
+        return;
     tier_ = tier;
     for (Slot& s : slots_)
-        if (s.alive && s.crowdIndex >= 0) applyParams(s, s.appliedMaxSpeed);
+        if (s.alive && s.crowdIndex >= 0)
+            applyParams(s, s.appliedMaxSpeed);
 }
 
 static NavAgentParams sanitized(NavAgentParams p, const NavCrowdConfig& c, const std::string& owner) {
     if (!(p.radius > 0) || p.radius > c.maxAgentRadius) {
-        const float r = std::clamp(std::isfinite(p.radius) ? p.radius : c.maxAgentRadius, 0.01f, c.maxAgentRadius);
-        log::warn("navigation agent '{}': radius {} m is outside (0, {}] (the crowd's maxAgentRadius): using {}",
-                  owner, p.radius, c.maxAgentRadius, r);
+        const float r =
+            std::clamp(std::isfinite(p.radius) ? p.radius : c.maxAgentRadius, 0.01f, c.maxAgentRadius);
+        log::warn(
+            "navigation agent '{}': radius {} m is outside (0, {}] (the crowd's maxAgentRadius): using {}",
+            owner, p.radius, c.maxAgentRadius, r);
         p.radius = r;
     }
     auto nonNegative = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.0f; };
@@ -197,10 +223,11 @@ void NavCrowd::place(Slot& s, std::uint32_t index, Vec3 position) {
     s.velocity = Vec3(0);
     const auto onMesh = mesh_->nearestPoint(position, config_.placementHalfExtents);
     if (!onMesh) {
-        log::warn("navigation agent '{}' at ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh (nothing within "
-                  "+-({}, {}, {}) m): it stands still",
-                  s.owner, position.x, position.y, position.z, config_.placementHalfExtents.x,
-                  config_.placementHalfExtents.y, config_.placementHalfExtents.z);
+        log::warn(
+            "navigation agent '{}' at ({:.2f}, {:.2f}, {:.2f}) is off the navigation mesh (nothing within "
+            "+-({}, {}, {}) m): it stands still",
+            s.owner, position.x, position.y, position.z, config_.placementHalfExtents.x,
+            config_.placementHalfExtents.y, config_.placementHalfExtents.z);
         return;
     }
     dtCrowdAgentParams p;
@@ -208,14 +235,16 @@ void NavCrowd::place(Slot& s, std::uint32_t index, Vec3 position) {
     p.radius = s.params.radius;
     p.height = s.params.height;
     const int ci = crowd_->addAgent(&onMesh->position.x, &p);
-    SF_NAV_ASSERT(ci >= 0, "the library crowd is full although slot {} is free: slots and library agents "
-                           "must stay one to one", index);
+    SF_NAV_ASSERT(ci >= 0,
+                  "the library crowd is full although slot {} is free: slots and library agents "
+                  "must stay one to one",
+                  index);
     const dtCrowdAgent* ag = crowd_->getAgent(ci);
     if (ag->state != DT_CROWDAGENT_STATE_WALKING) {
         // The library's own placement search is smaller than ours; never expected on a mesh point.
         crowd_->removeAgent(ci);
-        log::warn("navigation agent '{}' could not be placed at ({:.2f}, {:.2f}, {:.2f}): it stands still", s.owner,
-                  onMesh->position.x, onMesh->position.y, onMesh->position.z);
+        log::warn("navigation agent '{}' could not be placed at ({:.2f}, {:.2f}, {:.2f}): it stands still",
+                  s.owner, onMesh->position.x, onMesh->position.y, onMesh->position.z);
         return;
     }
     s.crowdIndex = ci;
@@ -227,18 +256,21 @@ void NavCrowd::place(Slot& s, std::uint32_t index, Vec3 position) {
     // The path of the previous placement is gone; plan again from here.
     s.hasPlanned = false;
     s.partial = false;
-    if (s.hasDestination) s.dirty = true;
+    if (s.hasDestination)
+        s.dirty = true;
 }
 
 void NavCrowd::unplace(Slot& s) {
-    if (s.crowdIndex < 0) return;
+    if (s.crowdIndex < 0)
+        return;
     crowd_->removeAgent(s.crowdIndex);
     s.crowdIndex = -1;
     s.velocity = Vec3(0);
     s.hasPlanned = false;
     s.hasPath = false;
     s.awaitingStep = false;
-    if (s.hasDestination) s.dirty = true;
+    if (s.hasDestination)
+        s.dirty = true;
     --movingCount_;
 }
 
@@ -262,14 +294,16 @@ NavAgentId NavCrowd::add(Vec3 position, const NavAgentParams& params, std::strin
     s.position = position;
     s.yaw = wrap360(facingYaw);
     ++size_;
-    if (enabled) place(s, index, position);
+    if (enabled)
+        place(s, index, position);
     refreshState(s);
     return {index, generation};
 }
 
 bool NavCrowd::remove(NavAgentId id) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     unplace(*s);
     s->alive = false;
     s->owner.clear();
@@ -281,7 +315,8 @@ bool NavCrowd::remove(NavAgentId id) {
 
 bool NavCrowd::disable(NavAgentId id) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     unplace(*s);
     s->enabled = false;
     refreshState(*s);
@@ -290,7 +325,8 @@ bool NavCrowd::disable(NavAgentId id) {
 
 bool NavCrowd::enable(NavAgentId id, Vec3 position) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->enabled = true;
     place(*s, id.index, position);
     refreshState(*s);
@@ -299,7 +335,8 @@ bool NavCrowd::enable(NavAgentId id, Vec3 position) {
 
 bool NavCrowd::warp(NavAgentId id, Vec3 position) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     if (s->enabled)
         place(*s, id.index, position);
     else
@@ -310,9 +347,11 @@ bool NavCrowd::warp(NavAgentId id, Vec3 position) {
 
 bool NavCrowd::setParams(NavAgentId id, const NavAgentParams& params) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->params = sanitized(params, config_, s->owner);
-    if (s->crowdIndex >= 0) applyParams(*s, std::min(s->appliedMaxSpeed, s->params.speed));
+    if (s->crowdIndex >= 0)
+        applyParams(*s, std::min(s->appliedMaxSpeed, s->params.speed));
     refreshState(*s);
     return true;
 }
@@ -324,14 +363,16 @@ const NavAgentParams* NavCrowd::params(NavAgentId id) const {
 
 bool NavCrowd::setFacing(NavAgentId id, float yawDegrees) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->yaw = wrap360(yawDegrees);
     return true;
 }
 
 bool NavCrowd::setStopped(NavAgentId id, bool stopped) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->stopped = stopped;
     return true;
 }
@@ -341,12 +382,15 @@ bool NavCrowd::setStopped(NavAgentId id, bool stopped) {
 
 bool NavCrowd::setDestination(NavAgentId id, Vec3 destination) {
     Slot* s = slot(id);
-    if (!s) return false;
-    if (s->hasDestination && std::memcmp(&s->requested, &destination, sizeof(Vec3)) == 0) return true;
+    if (!s)
+        return false;
+    if (s->hasDestination && std::memcmp(&s->requested, &destination, sizeof(Vec3)) == 0)
+        return true;
     const auto snapped = s->hasDestination
                              ? mesh_->nearestPointFrom(s->wanted, destination, config_.destinationHalfExtents)
                              : mesh_->nearestPointAnywhere(destination, config_.destinationHalfExtents);
-    if (!snapped) return false;  // cannot happen on a baked mesh (it has at least one polygon)
+    if (!snapped)
+        return false; // cannot happen on a baked mesh (it has at least one polygon)
     // An agent following a path keeps its remaining distance (along the path the library has,
     // whose end moves in the next step) and reports a pending path; the rest is refreshed in full.
     const bool keepsRemaining = s->hasDestination && s->hasPath && !s->awaitingStep;
@@ -363,7 +407,8 @@ bool NavCrowd::setDestination(NavAgentId id, Vec3 destination) {
 
 bool NavCrowd::clearDestination(NavAgentId id) {
     Slot* s = slot(id);
-    if (!s) return false;
+    if (!s)
+        return false;
     s->hasDestination = false;
     s->dirty = false;
     s->hasPlanned = false;
@@ -380,13 +425,16 @@ bool NavCrowd::clearDestination(NavAgentId id) {
 // otherwise. Only for agents on the mesh.
 void NavCrowd::updateDestination(Slot& s, std::uint32_t index) {
     s.dirty = false;
-    if (s.queued) return;  // the queued plan will use the latest wish
+    if (s.queued)
+        return; // the queued plan will use the latest wish
     dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
     const bool following = s.hasPlanned && ag->targetState == DT_CROWDAGENT_TARGET_VALID;
     const float jump = following ? glm::distance(s.wanted.position, s.planned.position) : INFINITY;
     if (following && jump <= config_.replanDistance) {
-        if (s.partial) return;  // unreachable either way; re-plan only on a big jump
-        if (jump == 0) return;
+        if (s.partial)
+            return; // unreachable either way; re-plan only on a big jump
+        if (jump == 0)
+            return;
         dtPathCorridor& c = ag->corridor;
         if (c.moveTargetPosition(&s.wanted.position.x, mesh_->detourQuery(), &mesh_->detourFilter())) {
             const float* t = c.getTarget();
@@ -397,7 +445,8 @@ void NavCrowd::updateDestination(Slot& s, std::uint32_t index) {
                 s.planned = s.wanted;
                 ++stats_.slides;
                 s.slid += jump;
-                if (s.slid <= config_.refreshDistance) return;
+                if (s.slid <= config_.refreshDistance)
+                    return;
                 // Long chase: the slid path is usable meanwhile; queue a fresh one.
                 s.queued = true;
                 planQueue_.push_back(index);
@@ -452,7 +501,8 @@ void NavCrowd::plan(Slot& s) {
             outOfNodes = dtStatusDetail(st, DT_OUT_OF_NODES) || dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
             if (!reaches) {
                 float nearest[3];
-                if (dtStatusSucceed(q->closestPointOnPoly(path[npath - 1], &aim.position.x, nearest, nullptr)))
+                if (dtStatusSucceed(
+                        q->closestPointOnPoly(path[npath - 1], &aim.position.x, nearest, nullptr)))
                     dtVcopy(target, nearest);
             }
         }
@@ -516,7 +566,8 @@ void NavCrowd::refreshState(Slot& s) {
 
 std::optional<NavAgentState> NavCrowd::state(NavAgentId id) const {
     const Slot* s = slot(id);
-    if (!s) return std::nullopt;
+    if (!s)
+        return std::nullopt;
     NavAgentState st;
     st.position = s->position;
     st.velocity = s->velocity;
@@ -537,14 +588,15 @@ std::optional<NavAgentState> NavCrowd::state(NavAgentId id) const {
 
 bool NavCrowd::pose(NavAgentId id, Vec3& position, float& facingYaw) const {
     const Slot* s = slot(id);
-    if (!s || s->crowdIndex < 0) return false;
+    if (!s || s->crowdIndex < 0)
+        return false;
     position = s->position;
     facingYaw = s->yaw;
     return true;
 }
 
 void NavCrowd::poses(const NavAgentId* ids, std::size_t count, NavAgentPose* out) const {
-    constexpr std::size_t kAhead = 8;  // slots read ahead: enough to hide a memory load behind the copies
+    constexpr std::size_t kAhead = 8; // slots read ahead: enough to hide a memory load behind the copies
     for (std::size_t i = 0; i < count; ++i) {
         if (i + kAhead < count && ids[i + kAhead].index < slots_.size())
             __builtin_prefetch(&slots_[ids[i + kAhead].index]);
@@ -566,8 +618,9 @@ void NavCrowd::step(float dt) {
     // Cheaper settings for big crowds, each tier entered above its threshold and left below 90 % of
     // it, so that it does not flap.
     auto within = [this](int threshold, bool inside) {
-        return inside ? movingCount_ >= static_cast<int>(static_cast<float>(threshold) * kLargeCrowdHysteresis)
-                      : movingCount_ > threshold;
+        return inside
+                   ? movingCount_ >= static_cast<int>(static_cast<float>(threshold) * kLargeCrowdHysteresis)
+                   : movingCount_ > threshold;
     };
     if (within(config_.largeCrowdThreshold, tier_ == Tier::Large))
         setTier(Tier::Large);
@@ -588,20 +641,23 @@ void NavCrowd::step(float dt) {
     // meanwhile), so that a slid or new path and the library's corners along it stay in step.
     for (std::uint32_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (s.alive && s.crowdIndex >= 0 && s.hasDestination && s.dirty && group(i) == phase) updateDestination(s, i);
+        if (s.alive && s.crowdIndex >= 0 && s.hasDestination && s.dirty && group(i) == phase)
+            updateDestination(s, i);
     }
     for (int n = 0; n < config_.maxPlansPerStep && !planQueue_.empty(); ++n) {
         const std::uint32_t i = planQueue_.front();
         planQueue_.pop_front();
         Slot& s = slots_[i];
-        if (!s.queued) continue;
+        if (!s.queued)
+            continue;
         s.queued = false;
         if (s.alive && s.crowdIndex >= 0 && s.hasDestination) {
             plan(s);
             // Waited for a plan past its turn: pending until the library has stepped it on the new path.
-            if (group(i) != phase) s.awaitingStep = true;
+            if (group(i) != phase)
+                s.awaitingStep = true;
         } else {
-            --n;  // a dropped entry costs nothing
+            --n; // a dropped entry costs nothing
         }
     }
 
@@ -622,7 +678,8 @@ void NavCrowd::step(float dt) {
     const bool sampling = config_.skipStandingSampling && lastAvoidance() >= NavAvoidance::Low;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (!s.alive || s.crowdIndex < 0) continue;
+        if (!s.alive || s.crowdIndex < 0)
+            continue;
         float cap = s.params.speed;
         if (s.stopped || !s.hasDestination) {
             cap = 0;
@@ -630,7 +687,8 @@ void NavCrowd::step(float dt) {
             const float left = s.remaining - s.params.stoppingDistance;
             cap = left <= kArriveSlack ? 0.0f : std::min(cap, std::sqrt(2.0f * s.params.acceleration * left));
         }
-        if (cap != s.appliedMaxSpeed) applyParams(s, cap);
+        if (cap != s.appliedMaxSpeed)
+            applyParams(s, cap);
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
         if (group(i) != phase) {
             ag->state = DT_CROWDAGENT_STATE_OFFMESH;
@@ -654,12 +712,15 @@ void NavCrowd::step(float dt) {
 
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
-        if (!s.alive || s.crowdIndex < 0) continue;
+        if (!s.alive || s.crowdIndex < 0)
+            continue;
         dtCrowdAgent* ag = crowd_->getEditableAgent(s.crowdIndex);
-        if (group(i) != phase && ag->state == DT_CROWDAGENT_STATE_OFFMESH) ag->state = DT_CROWDAGENT_STATE_WALKING;
+        if (group(i) != phase && ag->state == DT_CROWDAGENT_STATE_OFFMESH)
+            ag->state = DT_CROWDAGENT_STATE_WALKING;
         s.position = toVec(ag->npos);
         s.velocity = toVec(ag->vel);
-        if (group(i) == phase) s.awaitingStep = false;
+        if (group(i) == phase)
+            s.awaitingStep = false;
         if (interval > 1) {
             // Stepped `ago` steps back over `interval` steps' time: trails by the steps to come.
             const int ago = (phase - group(i) + interval) % interval;
@@ -670,8 +731,8 @@ void NavCrowd::step(float dt) {
         const float speedXZ = std::sqrt(s.velocity.x * s.velocity.x + s.velocity.z * s.velocity.z);
         if (speedXZ > kFacingMinSpeed) {
             const float want = std::atan2(s.velocity.x, s.velocity.z) * kRadToDeg;
-            const float turn = std::clamp(deltaAngle(s.yaw, want), -s.params.angularSpeed * dt,
-                                          s.params.angularSpeed * dt);
+            const float turn =
+                std::clamp(deltaAngle(s.yaw, want), -s.params.angularSpeed * dt, s.params.angularSpeed * dt);
             s.yaw = wrap360(s.yaw + turn);
         }
         // A path the library dropped (its own re-plan failed) is planned again by us.

@@ -22,19 +22,20 @@ static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
 
 namespace {
 
-constexpr unsigned short kWalkFlag = 1;  // Detour polygon flag of every walkable polygon
-constexpr int kQueryNodes = 2048;        // search node pool of a mesh's own queries
+constexpr unsigned short kWalkFlag = 1; // Detour polygon flag of every walkable polygon
+constexpr int kQueryNodes = 2048;       // search node pool of a mesh's own queries
 constexpr int kMaxPathPolys = 256;
 
 // Keeps the last error Recast reports so that a failed stage can say why.
 class BakeContext final : public rcContext {
-public:
+  public:
     BakeContext() : rcContext(true) {}
     std::string lastError;
 
-protected:
+  protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR) lastError.assign(msg, static_cast<std::size_t>(std::max(len, 0)));
+        if (category == RC_LOG_ERROR)
+            lastError.assign(msg, static_cast<std::size_t>(std::max(len, 0)));
     }
 };
 
@@ -42,14 +43,18 @@ template <class T, void (*Free)(T*)> struct RcPtr {
     T* p = nullptr;
     RcPtr() = default;
     explicit RcPtr(T* q) : p(q) {}
-    ~RcPtr() { if (p) Free(p); }
+    ~RcPtr() {
+        if (p)
+            Free(p);
+    }
     RcPtr(const RcPtr&) = delete;
     RcPtr& operator=(const RcPtr&) = delete;
     T* operator->() const { return p; }
     T& operator*() const { return *p; }
     explicit operator bool() const { return p != nullptr; }
     void reset() {
-        if (p) Free(p);
+        if (p)
+            Free(p);
         p = nullptr;
     }
 };
@@ -66,24 +71,39 @@ NavBakeResult fail(NavBakeStatus status, std::string reason) {
     return r;
 }
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 std::string checkConfig(const NavBakeConfig& c) {
-    if (!(c.cellSize > 0)) return "cellSize must be > 0 m";
-    if (!(c.cellHeight > 0)) return "cellHeight must be > 0 m";
-    if (!(c.agentRadius >= 0)) return "agentRadius must be >= 0 m";
-    if (!(c.agentHeight > 0)) return "agentHeight must be > 0 m";
-    if (!(c.agentMaxClimb >= 0)) return "agentMaxClimb must be >= 0 m";
-    if (!(c.maxSlope >= 0 && c.maxSlope < 90)) return "maxSlope must be in [0, 90) degrees";
-    if (!(c.minRegionArea >= 0)) return "minRegionArea must be >= 0 m²";
-    if (!(c.mergeRegionArea >= 0)) return "mergeRegionArea must be >= 0 m²";
-    if (!(c.maxEdgeLength >= 0)) return "maxEdgeLength must be >= 0 m";
-    if (!(c.maxEdgeError >= 0)) return "maxEdgeError must be >= 0 cells";
+    if (!(c.cellSize > 0))
+        return "cellSize must be > 0 m";
+    if (!(c.cellHeight > 0))
+        return "cellHeight must be > 0 m";
+    if (!(c.agentRadius >= 0))
+        return "agentRadius must be >= 0 m";
+    if (!(c.agentHeight > 0))
+        return "agentHeight must be > 0 m";
+    if (!(c.agentMaxClimb >= 0))
+        return "agentMaxClimb must be >= 0 m";
+    if (!(c.maxSlope >= 0 && c.maxSlope < 90))
+        return "maxSlope must be in [0, 90) degrees";
+    if (!(c.minRegionArea >= 0))
+        return "minRegionArea must be >= 0 m²";
+    if (!(c.mergeRegionArea >= 0))
+        return "mergeRegionArea must be >= 0 m²";
+    if (!(c.maxEdgeLength >= 0))
+        return "maxEdgeLength must be >= 0 m";
+    if (!(c.maxEdgeError >= 0))
+        return "maxEdgeError must be >= 0 cells";
     if (c.maxVertsPerPolygon < 3 || c.maxVertsPerPolygon > DT_VERTS_PER_POLYGON)
         return "maxVertsPerPolygon must be in 3..6";
-    if (!(c.detailSampleDistance >= 0)) return "detailSampleDistance must be >= 0 m";
-    if (!(c.detailMaxError >= 0)) return "detailMaxError must be >= 0 m";
-    if (c.maxGridCells < 1) return "maxGridCells must be >= 1";
+    if (!(c.detailSampleDistance >= 0))
+        return "detailSampleDistance must be >= 0 m";
+    if (!(c.detailMaxError >= 0))
+        return "detailMaxError must be >= 0 m";
+    if (c.maxGridCells < 1)
+        return "maxGridCells must be >= 1";
     return {};
 }
 
@@ -91,13 +111,20 @@ std::string checkConfig(const NavBakeConfig& c) {
 
 const char* toString(NavBakeStatus status) {
     switch (status) {
-    case NavBakeStatus::Ok: return "ok";
-    case NavBakeStatus::EmptyInput: return "empty input";
-    case NavBakeStatus::BadInput: return "bad input";
-    case NavBakeStatus::BadConfig: return "bad config";
-    case NavBakeStatus::TooLarge: return "too large";
-    case NavBakeStatus::NoWalkableSurface: return "no walkable surface";
-    case NavBakeStatus::BuildFailed: return "build failed";
+    case NavBakeStatus::Ok:
+        return "ok";
+    case NavBakeStatus::EmptyInput:
+        return "empty input";
+    case NavBakeStatus::BadInput:
+        return "bad input";
+    case NavBakeStatus::BadConfig:
+        return "bad config";
+    case NavBakeStatus::TooLarge:
+        return "too large";
+    case NavBakeStatus::NoWalkableSurface:
+        return "no walkable surface";
+    case NavBakeStatus::BuildFailed:
+        return "build failed";
     }
     return "?";
 }
@@ -106,7 +133,8 @@ const char* toString(NavBakeStatus status) {
 // Input helpers
 
 void NavBakeInput::addTriangle(Vec3 a, Vec3 b, Vec3 c, NavArea area) {
-    if (areas.size() < triangleCount()) areas.resize(triangleCount(), NavArea::Ground);
+    if (areas.size() < triangleCount())
+        areas.resize(triangleCount(), NavArea::Ground);
     const auto base = static_cast<std::uint32_t>(vertices.size());
     vertices.insert(vertices.end(), {a, b, c});
     indices.insert(indices.end(), {base, base + 1, base + 2});
@@ -114,8 +142,7 @@ void NavBakeInput::addTriangle(Vec3 a, Vec3 b, Vec3 c, NavArea area) {
 }
 
 void NavBakeInput::addGroundRect(Vec2 minXZ, Vec2 maxXZ, float y, NavArea area) {
-    const Vec3 a{minXZ.x, y, minXZ.y}, b{maxXZ.x, y, minXZ.y}, c{maxXZ.x, y, maxXZ.y},
-        d{minXZ.x, y, maxXZ.y};
+    const Vec3 a{minXZ.x, y, minXZ.y}, b{maxXZ.x, y, minXZ.y}, c{maxXZ.x, y, maxXZ.y}, d{minXZ.x, y, maxXZ.y};
     addTriangle(a, b, c, area);
     addTriangle(a, c, d, area);
 }
@@ -128,7 +155,8 @@ void NavBakeInput::addBox(Vec3 center, Vec3 h, float yawDegrees, NavArea area) {
 void NavBakeInput::addBox(const Mat4& toWorld, Vec3 h, NavArea area) {
     std::vector<Vec3> v;
     v.reserve(8);
-    for (int i = 0; i < 8; ++i) v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+    for (int i = 0; i < 8; ++i)
+        v.emplace_back((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
     // Corner i has bit 0 = +x, bit 1 = +y, bit 2 = +z.
     static constexpr std::uint32_t faces[6][4] = {
         {0, 2, 6, 4}, {1, 5, 7, 3}, // -x, +x
@@ -137,7 +165,8 @@ void NavBakeInput::addBox(const Mat4& toWorld, Vec3 h, NavArea area) {
     };
     std::vector<std::uint32_t> idx;
     idx.reserve(36);
-    for (const auto& f : faces) idx.insert(idx.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+    for (const auto& f : faces)
+        idx.insert(idx.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
     addMesh(v, idx, toWorld, area);
 
     // The solid: convex hull of the corners' footprint (gift wrapping over 8 points).
@@ -153,7 +182,8 @@ void NavBakeInput::addBox(const Mat4& toWorld, Vec3 h, NavArea area) {
     }
     std::size_t start = 0;
     for (std::size_t i = 1; i < pts.size(); ++i)
-        if (pts[i].x < pts[start].x || (pts[i].x == pts[start].x && pts[i].y < pts[start].y)) start = i;
+        if (pts[i].x < pts[start].x || (pts[i].x == pts[start].x && pts[i].y < pts[start].y))
+            start = i;
     std::size_t cur = start;
     do {
         solid.footprint.push_back(pts[cur]);
@@ -161,24 +191,29 @@ void NavBakeInput::addBox(const Mat4& toWorld, Vec3 h, NavArea area) {
         for (std::size_t i = 0; i < pts.size(); ++i) {
             const Vec2 a = pts[next] - pts[cur], b = pts[i] - pts[cur];
             const float cross = a.x * b.y - a.y * b.x;
-            if (cross < 0 || (cross == 0 && glm::dot(b, b) > glm::dot(a, a))) next = i;
+            if (cross < 0 || (cross == 0 && glm::dot(b, b) > glm::dot(a, a)))
+                next = i;
         }
         cur = next;
     } while (pts[cur] != pts[start] && solid.footprint.size() <= pts.size());
-    if (solid.footprint.size() >= 3) solids.push_back(std::move(solid));
+    if (solid.footprint.size() >= 3)
+        solids.push_back(std::move(solid));
 }
 
 void NavBakeInput::addMesh(const std::vector<Vec3>& verts, const std::vector<std::uint32_t>& idx,
                            const Mat4& toWorld, NavArea area) {
-    if (areas.size() < triangleCount()) areas.resize(triangleCount(), NavArea::Ground);
+    if (areas.size() < triangleCount())
+        areas.resize(triangleCount(), NavArea::Ground);
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    for (const Vec3& p : verts) vertices.push_back(Vec3(toWorld * Vec4(p, 1.0f)));
-    for (std::uint32_t i : idx) indices.push_back(base + i);
+    for (const Vec3& p : verts)
+        vertices.push_back(Vec3(toWorld * Vec4(p, 1.0f)));
+    for (std::uint32_t i : idx)
+        indices.push_back(base + i);
     areas.resize(triangleCount(), area);
 }
 
 std::uint64_t NavBakeInput::contentHash() const {
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
     auto mix = [&h](const void* data, std::size_t n) {
         const auto* p = static_cast<const unsigned char*>(data);
         for (std::size_t i = 0; i < n; ++i) {
@@ -188,9 +223,12 @@ std::uint64_t NavBakeInput::contentHash() const {
     };
     const std::uint64_t counts[3] = {vertices.size(), indices.size(), areas.size()};
     mix(counts, sizeof counts);
-    if (!vertices.empty()) mix(vertices.data(), vertices.size() * sizeof(Vec3));
-    if (!indices.empty()) mix(indices.data(), indices.size() * sizeof(std::uint32_t));
-    if (!areas.empty()) mix(areas.data(), areas.size() * sizeof(NavArea));
+    if (!vertices.empty())
+        mix(vertices.data(), vertices.size() * sizeof(Vec3));
+    if (!indices.empty())
+        mix(indices.data(), indices.size() * sizeof(std::uint32_t));
+    if (!areas.empty())
+        mix(areas.data(), areas.size() * sizeof(NavArea));
     for (const NavSolid& solid : solids) {
         const std::uint64_t n = solid.footprint.size();
         mix(&n, sizeof n);
@@ -203,7 +241,8 @@ std::uint64_t NavBakeInput::contentHash() const {
 
 float NavPath::length() const {
     float d = 0;
-    for (std::size_t i = 1; i < corners.size(); ++i) d += glm::distance(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        d += glm::distance(corners[i - 1], corners[i]);
     return d;
 }
 
@@ -211,17 +250,20 @@ float NavPath::length() const {
 // Bake
 
 NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
-    if (in.empty()) return fail(NavBakeStatus::EmptyInput, "the bake input has no triangle: add the ground");
-    if (std::string why = checkConfig(cfg); !why.empty()) return fail(NavBakeStatus::BadConfig, why);
+    if (in.empty())
+        return fail(NavBakeStatus::EmptyInput, "the bake input has no triangle: add the ground");
+    if (std::string why = checkConfig(cfg); !why.empty())
+        return fail(NavBakeStatus::BadConfig, why);
     if (in.indices.size() % 3 != 0)
-        return fail(NavBakeStatus::BadInput, "index count " + std::to_string(in.indices.size()) +
-                                                 " is not a multiple of 3");
+        return fail(NavBakeStatus::BadInput,
+                    "index count " + std::to_string(in.indices.size()) + " is not a multiple of 3");
     const std::size_t ntris = in.triangleCount();
     if (!in.areas.empty() && in.areas.size() != ntris)
         return fail(NavBakeStatus::BadInput, "areas has " + std::to_string(in.areas.size()) +
                                                  " entries for " + std::to_string(ntris) +
                                                  " triangles (give one per triangle or none)");
-    if (in.vertices.size() > static_cast<std::size_t>(INT_MAX) || ntris > static_cast<std::size_t>(INT_MAX) / 3)
+    if (in.vertices.size() > static_cast<std::size_t>(INT_MAX) ||
+        ntris > static_cast<std::size_t>(INT_MAX) / 3)
         return fail(NavBakeStatus::TooLarge, "more than 2^31 vertices or indices");
     for (std::size_t i = 0; i < in.vertices.size(); ++i)
         if (!finite(in.vertices[i]))
@@ -230,7 +272,8 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
         const NavSolid& solid = in.solids[i];
         bool ok = solid.footprint.size() >= 3 && std::isfinite(solid.minY) && std::isfinite(solid.maxY) &&
                   solid.minY <= solid.maxY;
-        for (const Vec2& p : solid.footprint) ok = ok && std::isfinite(p.x) && std::isfinite(p.y);
+        for (const Vec2& p : solid.footprint)
+            ok = ok && std::isfinite(p.x) && std::isfinite(p.y);
         if (!ok)
             return fail(NavBakeStatus::BadInput, "solid " + std::to_string(i) +
                                                      " needs >= 3 finite footprint points and minY <= maxY");
@@ -257,8 +300,8 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
         const NavArea area = in.areas.empty() ? NavArea::Ground : in.areas[t];
         const auto id = static_cast<unsigned char>(area);
         if (id > RC_WALKABLE_AREA)
-            return fail(NavBakeStatus::BadInput, "triangle " + std::to_string(t) + " has area " +
-                                                     std::to_string(id) + " (limit 63)");
+            return fail(NavBakeStatus::BadInput,
+                        "triangle " + std::to_string(t) + " has area " + std::to_string(id) + " (limit 63)");
         const Vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
         const float len = glm::length(n);
         const bool flatEnough = len > 0 && std::fabs(n.y) >= cosSlope * len;
@@ -292,9 +335,10 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
                                 gw, gh, rc.cs, cfg.maxGridCells));
     const double spanLevels = (static_cast<double>(bmax.y) - bmin.y) / rc.ch;
     if (spanLevels >= static_cast<double>(RC_SPAN_MAX_HEIGHT))
-        return fail(NavBakeStatus::TooLarge,
-                    fmt::format("the input is {:.1f} m high, {:.0f} cells of {} m (limit {}): raise cellHeight",
-                                bmax.y - bmin.y, spanLevels, rc.ch, RC_SPAN_MAX_HEIGHT));
+        return fail(
+            NavBakeStatus::TooLarge,
+            fmt::format("the input is {:.1f} m high, {:.0f} cells of {} m (limit {}): raise cellHeight",
+                        bmax.y - bmin.y, spanLevels, rc.ch, RC_SPAN_MAX_HEIGHT));
     rcCalcGridSize(rc.bmin, rc.bmax, rc.cs, &rc.width, &rc.height);
     rc.width = std::max(rc.width, 1);
     rc.height = std::max(rc.height, 1);
@@ -323,12 +367,14 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
     std::vector<float> footprint;
     for (const NavSolid& s : in.solids) {
         footprint.clear();
-        for (const Vec2& p : s.footprint) footprint.insert(footprint.end(), {p.x, 0.0f, p.y});
+        for (const Vec2& p : s.footprint)
+            footprint.insert(footprint.end(), {p.x, 0.0f, p.y});
         rcMarkConvexPolyArea(&ctx, footprint.data(), static_cast<int>(s.footprint.size()),
                              s.minY - cfg.agentMaxClimb, s.maxY - cfg.agentMaxClimb, RC_NULL_AREA, *chf);
     }
     // Erode after removing the solids' insides so agents keep their radius from them too.
-    if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf)) return stageFailed("eroding by the agent radius");
+    if (!rcErodeWalkableArea(&ctx, rc.walkableRadius, *chf))
+        return stageFailed("eroding by the agent radius");
 
     bool regionsOk = false;
     switch (cfg.regionStyle) {
@@ -343,28 +389,33 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
         regionsOk = rcBuildLayerRegions(&ctx, *chf, 0, rc.minRegionArea);
         break;
     }
-    if (!regionsOk) return stageFailed("building regions");
+    if (!regionsOk)
+        return stageFailed("building regions");
 
     ContoursPtr cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, rc.maxSimplificationError, rc.maxEdgeLen, *cset))
         return stageFailed("tracing contours");
     if (cset->nconts == 0)
-        return fail(NavBakeStatus::NoWalkableSurface,
-                    "no walkable surface: every triangle is blocked, steeper than maxSlope, lower than "
-                    "agentHeight under an obstacle, or smaller than minRegionArea after the agentRadius erosion");
+        return fail(
+            NavBakeStatus::NoWalkableSurface,
+            "no walkable surface: every triangle is blocked, steeper than maxSlope, lower than "
+            "agentHeight under an obstacle, or smaller than minRegionArea after the agentRadius erosion");
     PolyMeshPtr pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, rc.maxVertsPerPoly, *pmesh)) return stageFailed("building polygons");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, rc.maxVertsPerPoly, *pmesh))
+        return stageFailed("building polygons");
     if (pmesh->npolys == 0)
         return fail(NavBakeStatus::NoWalkableSurface, "the walkable surface produced no polygon");
     if (pmesh->nverts >= 0xffff)
-        return fail(NavBakeStatus::TooLarge, fmt::format("{} polygon vertices (limit 65534): raise cellSize",
-                                                         pmesh->nverts));
+        return fail(NavBakeStatus::TooLarge,
+                    fmt::format("{} polygon vertices (limit 65534): raise cellSize", pmesh->nverts));
     DetailPtr dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, rc.detailSampleDist, rc.detailSampleMaxError, *dmesh))
+    if (!dmesh ||
+        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, rc.detailSampleDist, rc.detailSampleMaxError, *dmesh))
         return stageFailed("building the height detail");
     chf.reset();
 
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+        pmesh->flags[i] = pmesh->areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams p;
     std::memset(&p, 0, sizeof p);
@@ -391,7 +442,8 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&p, &data, &dataSize))
-        return fail(NavBakeStatus::TooLarge, "packing the mesh failed: too many polygons or vertices for one tile");
+        return fail(NavBakeStatus::TooLarge,
+                    "packing the mesh failed: too many polygons or vertices for one tile");
 
     std::shared_ptr<NavMesh> mesh(new NavMesh());
     mesh->mesh_ = dtAllocNavMesh();
@@ -433,7 +485,8 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
         std::vector<int> stack;
         std::uint32_t next = 0;
         for (int seed = 0; seed < npolys; ++seed) {
-            if (mesh->components_[seed] != UINT32_MAX) continue;
+            if (mesh->components_[seed] != UINT32_MAX)
+                continue;
             mesh->components_[seed] = next;
             stack.push_back(seed);
             while (!stack.empty()) {
@@ -441,7 +494,8 @@ NavBakeResult NavMesh::bake(const NavBakeInput& in, const NavBakeConfig& cfg) {
                 stack.pop_back();
                 for (unsigned int k = tile->polys[i].firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
                     const dtPolyRef ref = tile->links[k].ref;
-                    if (!ref || nav.decodePolyIdTile(ref) != 0) continue;
+                    if (!ref || nav.decodePolyIdTile(ref) != 0)
+                        continue;
                     const auto j = static_cast<int>(nav.decodePolyIdPoly(ref));
                     if (j < npolys && mesh->components_[j] == UINT32_MAX) {
                         mesh->components_[j] = next;
@@ -471,7 +525,8 @@ NavMesh::~NavMesh() {
 std::optional<NavPoint> NavMesh::nearestPoint(Vec3 center, Vec3 halfExtents) const {
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(query_->findNearestPoly(&center.x, &halfExtents.x, filter_.get(), &ref, nearest)) || !ref)
+    if (dtStatusFailed(query_->findNearestPoly(&center.x, &halfExtents.x, filter_.get(), &ref, nearest)) ||
+        !ref)
         return std::nullopt;
     // The library picks among polygons whose bounds touch the box; the point itself may lie outside.
     const Vec3 p(nearest[0], nearest[1], nearest[2]);
@@ -483,7 +538,8 @@ std::optional<NavPoint> NavMesh::nearestPoint(Vec3 center, Vec3 halfExtents) con
 }
 
 std::uint32_t NavMesh::component(std::uint32_t poly) const {
-    if (!poly || !mesh_->isValidPolyRef(poly) || mesh_->decodePolyIdTile(poly) != 0) return UINT32_MAX;
+    if (!poly || !mesh_->isValidPolyRef(poly) || mesh_->decodePolyIdTile(poly) != 0)
+        return UINT32_MAX;
     const unsigned int i = mesh_->decodePolyIdPoly(poly);
     return i < components_.size() ? components_[i] : UINT32_MAX;
 }
@@ -491,16 +547,18 @@ std::uint32_t NavMesh::component(std::uint32_t poly) const {
 namespace {
 // Nearest point over the polygons of one component that the box touches.
 class NearestInComponent final : public dtPolyQuery {
-public:
+  public:
     NearestInComponent(const dtNavMeshQuery& q, const dtNavMesh& nav, const std::vector<std::uint32_t>& comps,
                        std::uint32_t component, Vec3 center)
         : q_(q), nav_(nav), comps_(comps), component_(component), center_(center) {}
     void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
         for (int i = 0; i < count; ++i) {
             const unsigned int pi = nav_.decodePolyIdPoly(refs[i]);
-            if (pi >= comps_.size() || comps_[pi] != component_) continue;
+            if (pi >= comps_.size() || comps_[pi] != component_)
+                continue;
             float closest[3];
-            if (dtStatusFailed(q_.closestPointOnPoly(refs[i], &center_.x, closest, nullptr))) continue;
+            if (dtStatusFailed(q_.closestPointOnPoly(refs[i], &center_.x, closest, nullptr)))
+                continue;
             const Vec3 c(closest[0], closest[1], closest[2]);
             const float d = glm::dot(c - center_, c - center_);
             if (d < bestDist) {
@@ -512,7 +570,7 @@ public:
     float bestDist = INFINITY;
     std::optional<NavPoint> best;
 
-private:
+  private:
     const dtNavMeshQuery& q_;
     const dtNavMesh& nav_;
     const std::vector<std::uint32_t>& comps_;
@@ -532,13 +590,15 @@ std::optional<NavPoint> NavMesh::nearestPointInComponent(Vec3 center, std::uint3
         // hit's distance settles it.
         if (search.best) {
             const float d = std::sqrt(search.bestDist);
-            if (d <= std::min({ext.x, ext.y, ext.z})) return search.best;
+            if (d <= std::min({ext.x, ext.y, ext.z}))
+                return search.best;
             const Vec3 sure(d + 0.01f);
             NearestInComponent wider(*query_, *mesh_, components_, component, center);
             query_->queryPolygons(&center.x, &sure.x, filter_.get(), &wider);
             return wider.best ? wider.best : search.best;
         }
-        if (ext.x >= whole.x && ext.y >= whole.y && ext.z >= whole.z) return std::nullopt;
+        if (ext.x >= whole.x && ext.y >= whole.y && ext.z >= whole.z)
+            return std::nullopt;
         ext = glm::min(ext * 2.0f, glm::max(whole, ext));
     }
 }
@@ -555,26 +615,29 @@ std::optional<NavPoint> NavMesh::nearestPointFrom(const NavPoint& hint, Vec3 cen
 }
 
 std::optional<NavPoint> NavMesh::nearestPointAnywhere(Vec3 center, Vec3 halfExtents) const {
-    if (auto p = nearestPoint(center, halfExtents)) return p;
+    if (auto p = nearestPoint(center, halfExtents))
+        return p;
     const Vec3 reach = glm::max(glm::abs(center - boundsMin_), glm::abs(boundsMax_ - center)) + Vec3(1.0f);
     return nearestPoint(center, reach);
 }
 
 std::optional<Vec3> NavMesh::walk(Vec3 from, Vec3 to, Vec3 halfExtents) const {
     const auto start = nearestPoint(from, halfExtents);
-    if (!start) return std::nullopt;
+    if (!start)
+        return std::nullopt;
     dtPolyRef visited[kMaxPathPolys];
     int nvisited = 0;
     float t = 0;
     float normal[3];
-    if (dtStatusFailed(query_->raycast(start->poly, &start->position.x, &to.x, filter_.get(), &t, normal, visited,
-                                       &nvisited, kMaxPathPolys)) ||
+    if (dtStatusFailed(query_->raycast(start->poly, &start->position.x, &to.x, filter_.get(), &t, normal,
+                                       visited, &nvisited, kMaxPathPolys)) ||
         nvisited == 0)
         return start->position;
     const float f = t == FLT_MAX ? 1.0f : t;
     Vec3 end = start->position + (to - start->position) * f;
     float h = end.y;
-    if (dtStatusSucceed(query_->getPolyHeight(visited[nvisited - 1], &end.x, &h))) end.y = h;
+    if (dtStatusSucceed(query_->getPolyHeight(visited[nvisited - 1], &end.x, &h)))
+        end.y = h;
     return end;
 }
 
@@ -603,14 +666,16 @@ NavPath NavMesh::findPath(Vec3 from, Vec3 to, Vec3 halfExtents) const {
     int npolys = 0;
     const dtStatus st = query_->findPath(start->poly, end->poly, &start->position.x, &end->position.x,
                                          filter_.get(), polys, &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0) return out;
+    if (dtStatusFailed(st) || npolys == 0)
+        return out;
     Vec3 endPos = end->position;
     const bool partial = polys[npolys - 1] != end->poly;
-    if (partial) query_->closestPointOnPoly(polys[npolys - 1], &end->position.x, &endPos.x, nullptr);
+    if (partial)
+        query_->closestPointOnPoly(polys[npolys - 1], &end->position.x, &endPos.x, nullptr);
     float straight[kMaxPathPolys * 3];
     int nstraight = 0;
-    if (dtStatusFailed(query_->findStraightPath(&start->position.x, &endPos.x, polys, npolys, straight, nullptr,
-                                                nullptr, &nstraight, kMaxPathPolys)))
+    if (dtStatusFailed(query_->findStraightPath(&start->position.x, &endPos.x, polys, npolys, straight,
+                                                nullptr, nullptr, &nstraight, kMaxPathPolys)))
         return out;
     out.corners.reserve(static_cast<std::size_t>(nstraight));
     for (int i = 0; i < nstraight; ++i)
@@ -624,10 +689,12 @@ std::vector<Vec3> NavMesh::debugTriangles() const {
     const dtNavMesh& nav = *mesh_;
     for (int t = 0; t < nav.getMaxTiles(); ++t) {
         const dtMeshTile* tile = nav.getTile(t);
-        if (!tile || !tile->header) continue;
+        if (!tile || !tile->header)
+            continue;
         for (int i = 0; i < tile->header->polyCount; ++i) {
             const dtPoly& poly = tile->polys[i];
-            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
+                continue;
             const dtPolyDetail& pd = tile->detailMeshes[i];
             for (int j = 0; j < pd.triCount; ++j) {
                 const unsigned char* tri = &tile->detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];

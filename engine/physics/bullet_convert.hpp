@@ -11,12 +11,24 @@
 
 namespace sf::physics::detail {
 
-inline btVector3 toBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
-inline Vec3 toSf(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-inline btQuaternion toBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-inline Quat toSf(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
-inline Pose toSf(const btTransform& t) { return Pose{toSf(t.getOrigin()), toSf(t.getRotation())}; }
+inline btVector3 toBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 toSf(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion toBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat toSf(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+inline btTransform toBt(const Pose& p) {
+    return btTransform(toBt(p.rotation), toBt(p.position));
+}
+inline Pose toSf(const btTransform& t) {
+    return Pose{toSf(t.getOrigin()), toSf(t.getRotation())};
+}
 
 inline Pose compose(const Pose& a, const Pose& b) {
     return Pose{a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};

@@ -27,12 +27,15 @@ void* CountedPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
 }
 
 void CountedPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-    if (mustSweep(*proxy)) btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    if (mustSweep(*proxy))
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
 }
 
-void CountedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+void CountedPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                             btDispatcher* dispatcher) {
     // Removing goes through removeOverlappingPair(), which keeps the counts.
-    if (mustSweep(*proxy)) btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    if (mustSweep(*proxy))
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
 }
 
 int CountedPairCache::pairsOf(const btBroadphaseProxy& proxy) {
@@ -42,7 +45,8 @@ int CountedPairCache::pairsOf(const btBroadphaseProxy& proxy) {
 
 void CountedPairCache::count(const btBroadphaseProxy& proxy, int change) {
     auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
-    if (!object) return;
+    if (!object)
+        return;
     const int now = object->getUserIndex3() + change;
     if (now < 0) {
         // A pair left that never came in through addOverlappingPair(), or an object whose count

@@ -19,9 +19,10 @@
 namespace sf::physics::detail {
 
 class CountedPairCache final : public btHashedOverlappingPairCache {
-public:
+  public:
     btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
-    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1, btDispatcher* dispatcher) override;
+    void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                btDispatcher* dispatcher) override;
     void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
@@ -35,11 +36,11 @@ public:
     /// sweeps the whole array again, as the library does. Debug builds assert there.
     bool countsTrusted() const { return trusted_; }
 
-private:
+  private:
     void count(const btBroadphaseProxy& proxy, int change);
     bool mustSweep(const btBroadphaseProxy& proxy) const { return !trusted_ || pairsOf(proxy) != 0; }
 
-    bool trusted_ = true;  // false once a count was found wrong: every removal sweeps
+    bool trusted_ = true; // false once a count was found wrong: every removal sweeps
 };
 
 } // namespace sf::physics::detail

@@ -24,7 +24,7 @@
 namespace sf::physics::detail {
 
 class KinematicWorld final : public btDiscreteDynamicsWorld {
-public:
+  public:
     KinematicWorld(btDispatcher* dispatcher, SplitBroadphase* broadphase, btConstraintSolver* solver,
                    btCollisionConfiguration* config, bool skipResting, bool jointCursor)
         : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), split_(broadphase),
@@ -42,12 +42,12 @@ public:
 
     void updateAabbs() override;
 
-protected:
+  protected:
     void saveKinematicState(btScalar timeStep) override;
     /// The library's solve, with each island's joints found by a cursor (StepOptions::islandJointCursor).
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 
-private:
+  private:
     static constexpr int kBoundsStale = 1;
     static constexpr int kSavesShift = 1;
     static constexpr int kSavesMask = 3 << kSavesShift;
@@ -72,8 +72,8 @@ private:
         btAlignedObjectArray<btPersistentManifold*> manifolds;
         btAlignedObjectArray<btTypedConstraint*> joints;
 
-        void processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
-                           int numManifolds, int islandId) override;
+        void processIsland(btCollisionObject** islandBodies, int numBodies,
+                           btPersistentManifold** islandManifolds, int numManifolds, int islandId) override;
         void flush();
     };
 

@@ -6,8 +6,8 @@ namespace sf::physics {
 
 namespace {
 
-RagdollBoneDef capsuleBone(const char* name, Vec3 centre, float radius, float length, float mass, LayerMask group,
-                           LayerMask mask) {
+RagdollBoneDef capsuleBone(const char* name, Vec3 centre, float radius, float length, float mass,
+                           LayerMask group, LayerMask mask) {
     RagdollBoneDef b;
     b.name = name;
     b.position = centre;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <initializer_list>
-#include <utility>
 #include <limits>
+#include <utility>
 
 namespace sf::physics::detail {
 
@@ -16,27 +16,34 @@ bool sphereEntry(glm::dvec3 o, glm::dvec3 d, glm::dvec3 c, double radius, double
     double b = glm::dot(oc, d);
     double cc = glm::dot(oc, oc) - radius * radius;
     double disc = b * b - cc;
-    if (disc < 0) return false;
+    if (disc < 0)
+        return false;
     t = -b - std::sqrt(disc);
     return t >= 0;
 }
 } // namespace
 
-bool clipToAabb(glm::dvec3 o, glm::dvec3 d, glm::dvec3 lo, glm::dvec3 hi, double tMax, double& t0, double& t1) {
+bool clipToAabb(glm::dvec3 o, glm::dvec3 d, glm::dvec3 lo, glm::dvec3 hi, double tMax, double& t0,
+                double& t1) {
     t0 = 0;
     t1 = tMax;
     for (int k = 0; k < 3; ++k) {
         if (d[k] == 0.0) {
-            if (o[k] < lo[k] || o[k] > hi[k]) return false;
+            if (o[k] < lo[k] || o[k] > hi[k])
+                return false;
             continue;
         }
         double inv = 1.0 / d[k];
         double a = (lo[k] - o[k]) * inv;
         double b = (hi[k] - o[k]) * inv;
-        if (a > b) std::swap(a, b);
-        if (a > t0) t0 = a;
-        if (b < t1) t1 = b;
-        if (t0 > t1) return false;
+        if (a > b)
+            std::swap(a, b);
+        if (a > t0)
+            t0 = a;
+        if (b < t1)
+            t1 = b;
+        if (t0 > t1)
+            return false;
     }
     return true;
 }
@@ -46,21 +53,26 @@ bool rayBox(glm::dvec3 o, glm::dvec3 d, glm::dvec3 half, double tMax, LocalHit& 
     int axis = -1;
     for (int k = 0; k < 3; ++k) {
         if (d[k] == 0.0) {
-            if (o[k] < -half[k] || o[k] > half[k]) return false;
+            if (o[k] < -half[k] || o[k] > half[k])
+                return false;
             continue;
         }
         double a = (-half[k] - o[k]) / d[k];
         double b = (half[k] - o[k]) / d[k];
-        if (a > b) std::swap(a, b);
+        if (a > b)
+            std::swap(a, b);
         if (a > tNear) {
             tNear = a;
             axis = k;
         }
-        if (b < tFar) tFar = b;
-        if (tNear > tFar) return false;
+        if (b < tFar)
+            tFar = b;
+        if (tNear > tFar)
+            return false;
     }
     // axis < 0: the direction is zero; tNear < 0: the origin is inside or the box is behind.
-    if (axis < 0 || tNear < 0 || tNear > tMax) return false;
+    if (axis < 0 || tNear < 0 || tNear > tMax)
+        return false;
     hit.t = tNear;
     hit.normal = glm::dvec3(0);
     hit.normal[axis] = d[axis] > 0 ? -1.0 : 1.0;
@@ -68,22 +80,26 @@ bool rayBox(glm::dvec3 o, glm::dvec3 d, glm::dvec3 half, double tMax, LocalHit& 
 }
 
 bool raySphere(glm::dvec3 o, glm::dvec3 d, double radius, double tMax, LocalHit& hit) {
-    if (glm::dot(o, o) < radius * radius) return false;
+    if (glm::dot(o, o) < radius * radius)
+        return false;
     double t;
-    if (!sphereEntry(o, d, glm::dvec3(0), radius, t) || t > tMax) return false;
+    if (!sphereEntry(o, d, glm::dvec3(0), radius, t) || t > tMax)
+        return false;
     hit.t = t;
     hit.normal = glm::normalize(o + d * t);
     return true;
 }
 
-bool rayCapsule(glm::dvec3 o, glm::dvec3 d, double radius, double halfLength, int axis, double tMax, LocalHit& hit) {
+bool rayCapsule(glm::dvec3 o, glm::dvec3 d, double radius, double halfLength, int axis, double tMax,
+                LocalHit& hit) {
     glm::dvec3 e(0);
     e[axis] = 1.0;
     // Inside: closer to the core segment than the radius.
     double s = glm::clamp(o[axis], -halfLength, halfLength);
     glm::dvec3 q = o - e * s;
     double r2 = radius * radius;
-    if (glm::dot(q, q) < r2) return false;
+    if (glm::dot(q, q) < r2)
+        return false;
 
     // The capsule is the union of a finite cylinder and two end spheres; with the origin outside
     // all of them the first entry into the union is the earliest entry into any piece. The
@@ -114,16 +130,19 @@ bool rayCapsule(glm::dvec3 o, glm::dvec3 d, double radius, double halfLength, in
             bestNormal = glm::normalize(o + d * t - c);
         }
     }
-    if (best > tMax) return false;
+    if (best > tMax)
+        return false;
     hit.t = best;
     hit.normal = bestNormal;
     return true;
 }
 
 bool rayPlane(glm::dvec3 o, glm::dvec3 d, double tMax, LocalHit& hit) {
-    if (o.y < 0 || d.y >= 0) return false;
+    if (o.y < 0 || d.y >= 0)
+        return false;
     double t = -o.y / d.y;
-    if (t > tMax) return false;
+    if (t > tMax)
+        return false;
     hit.t = t;
     hit.normal = glm::dvec3(0, 1, 0);
     return true;

@@ -17,10 +17,12 @@ bool rayBox(glm::dvec3 o, glm::dvec3 d, glm::dvec3 half, double tMax, LocalHit& 
 bool raySphere(glm::dvec3 o, glm::dvec3 d, double radius, double tMax, LocalHit& hit);
 /// Capsule centred at the origin: segment from -halfLength to +halfLength along axis `axis`
 /// (0 x, 1 y, 2 z) swept by `radius`.
-bool rayCapsule(glm::dvec3 o, glm::dvec3 d, double radius, double halfLength, int axis, double tMax, LocalHit& hit);
+bool rayCapsule(glm::dvec3 o, glm::dvec3 d, double radius, double halfLength, int axis, double tMax,
+                LocalHit& hit);
 /// The plane y = 0, solid below.
 bool rayPlane(glm::dvec3 o, glm::dvec3 d, double tMax, LocalHit& hit);
 /// Clips the ray to an axis-aligned box: the part [t0, t1] of [0, tMax] inside it.
-bool clipToAabb(glm::dvec3 o, glm::dvec3 d, glm::dvec3 lo, glm::dvec3 hi, double tMax, double& t0, double& t1);
+bool clipToAabb(glm::dvec3 o, glm::dvec3 d, glm::dvec3 lo, glm::dvec3 hi, double tMax, double& t0,
+                double& t1);
 
 } // namespace sf::physics::detail

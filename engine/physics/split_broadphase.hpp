@@ -32,7 +32,7 @@
 namespace sf::physics::detail {
 
 class SplitBroadphase final : public btBroadphaseInterface {
-public:
+  public:
     /// leadFixtures: the fixtures' fattened leaves reach ahead in the direction of their move.
     /// skipUnpairable: a body is not searched against a half where no body, by collision group
     /// and mask, could ever pair with it (ragdolls falling among soldiers whose layers ignore
@@ -46,8 +46,8 @@ public:
                              bool treesByGroup = stepOptions().moverTreesByGroup);
     ~SplitBroadphase() override;
 
-    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
-                                   int group, int mask, btDispatcher* dispatcher) override;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                   void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                  btDispatcher* dispatcher) override;
@@ -55,7 +55,8 @@ public:
     void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
                  const btVector3& aabbMin = btVector3(0, 0, 0),
                  const btVector3& aabbMax = btVector3(0, 0, 0)) override;
-    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return &cache_; }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &cache_; }
@@ -96,9 +97,11 @@ public:
 
     /// True for bodies that are searched only against the other half. Decided when the body
     /// enters the world: the physics world re-adds a body whose kind or trigger flag changes.
-    static bool isSolidFixture(const btCollisionObject& o) { return o.isKinematicObject() && o.hasContactResponse(); }
+    static bool isSolidFixture(const btCollisionObject& o) {
+        return o.isKinematicObject() && o.hasContactResponse();
+    }
 
-private:
+  private:
     // Every collision group and mask a body of a tree has had (bits are never cleared: a removed
     // body leaves them set, so the tests below can only search too much, never too little).
     struct Filters {
@@ -107,11 +110,11 @@ private:
     struct MoverTree {
         btDbvtBroadphase* tree = nullptr;
         Filters filters;
-        int group = 0;  // the group value the tree was made for
+        int group = 0; // the group value the tree was made for
     };
 
     btDbvtBroadphase& ownerOf(const btBroadphaseProxy& p) const;
-    MoverTree& moverOf(const btBroadphaseProxy& p);  // for a proxy of the second half
+    MoverTree& moverOf(const btBroadphaseProxy& p); // for a proxy of the second half
     MoverTree& moverTreeFor(int group);
     // Searches one set of `tree` for leaves overlapping the proxy's (by the proxy's bounds when
     // byVolume, else by its leaf) and adds the pairs to the shared cache; returns how many.
@@ -137,7 +140,7 @@ private:
     btDbvtBroadphase* makeTree();
 
     CountedPairCache cache_;
-    btDbvtBroadphase* fixtures_;  // kinematic non-trigger bodies
+    btDbvtBroadphase* fixtures_; // kinematic non-trigger bodies
     Filters fixtureFilters_;
     // Static, dynamic and trigger bodies: one tree, or one per group with treesByGroup.
     std::array<MoverTree, kMaxMoverTrees> movers_{};
@@ -146,10 +149,10 @@ private:
     // grow with the order bodies were added (pairs keep the library's order of their two bodies)
     // and the id names the body's tree.
     int moverSerial_ = 0;
-    int moverCleanupAt_ = 0;  // where the second half's next clean-up starts in the pair array
-    static constexpr int kCleanupPercent = 10;  // the library's m_cupdates
+    int moverCleanupAt_ = 0; // where the second half's next clean-up starts in the pair array
+    static constexpr int kCleanupPercent = 10; // the library's m_cupdates
     std::size_t fixtureAdds_ = 0, moverAdds_ = 0;
-    int fixedUpdates_ = -1;  // setFixedUpdates(), for trees made later; -1: the library's default
+    int fixedUpdates_ = -1; // setFixedUpdates(), for trees made later; -1: the library's default
     bool skipUnpairable_ = false;
     bool treesByGroup_ = false;
 };

@@ -34,7 +34,8 @@ Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 viewport) const {
     Vec2 size = glm::max(viewport, Vec2(1.0f));
     Vec4 clip = viewProjection(size.x / size.y) * Vec4(world, 1.0f);
     float depth = glm::dot(world - position, forward());
-    if (std::abs(clip.w) < 1e-12f) return {0, 0, depth};
+    if (std::abs(clip.w) < 1e-12f)
+        return {0, 0, depth};
     Vec2 ndc = Vec2(clip) / clip.w;
     return {(ndc + 1.0f) * 0.5f * size, depth};
 }
@@ -61,14 +62,16 @@ std::array<Vec4, 6> frustumPlanes(const Mat4& m) {
     std::array<Vec4, 6> p = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
     for (Vec4& v : p) {
         float len = glm::length(Vec3(v));
-        if (len > 0) v /= len;
+        if (len > 0)
+            v /= len;
     }
     return p;
 }
 
 bool sphereInFrustum(const std::array<Vec4, 6>& planes, Vec3 c, float radius) {
     for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), c) + p.w < -radius) return false;
+        if (glm::dot(Vec3(p), c) + p.w < -radius)
+            return false;
     return true;
 }
 

@@ -83,7 +83,8 @@ Font::LoadResult Font::load(const std::filesystem::path& path, float pixelHeight
     for (int side = 256; side <= 4096; side *= 2) {
         std::vector<unsigned char> alpha(std::size_t(side) * std::size_t(side));
         stbtt_pack_context pc;
-        if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr)) break;
+        if (!stbtt_PackBegin(&pc, alpha.data(), side, side, 0, 1, nullptr))
+            break;
         stbtt_PackSetOversampling(&pc, over, over);
         std::vector<stbtt_pack_range> ranges(nRanges);
         for (std::size_t k = 0; k < nRanges; ++k) {
@@ -96,20 +97,23 @@ Font::LoadResult Font::load(const std::filesystem::path& path, float pixelHeight
         }
         int ok = stbtt_PackFontRanges(&pc, data, 0, ranges.data(), int(nRanges));
         stbtt_PackEnd(&pc);
-        if (!ok && side < 4096) continue; // too small: try the next size
+        if (!ok && side < 4096)
+            continue; // too small: try the next size
         font->atlas_.width = side;
         font->atlas_.height = side;
         font->atlas_.rgba.assign(alpha.size() * 4, 255);
-        for (std::size_t i = 0; i < alpha.size(); ++i) font->atlas_.rgba[i * 4 + 3] = alpha[i];
+        for (std::size_t i = 0; i < alpha.size(); ++i)
+            font->atlas_.rgba[i * 4 + 3] = alpha[i];
         float inv = 1.0f / float(side);
         for (std::size_t k = 0; k < nRanges; ++k) {
             for (int c = 0; c < kRanges[k].count; ++c) {
                 char32_t cp = char32_t(kRanges[k].first + c);
                 int gi = stbtt_FindGlyphIndex(info.get(), int(cp));
-                if (gi == 0 && cp != 0xFFFD) continue; // the font has no such character
+                if (gi == 0 && cp != 0xFFFD)
+                    continue; // the font has no such character
                 const stbtt_packedchar& p = chars[k][std::size_t(c)];
-                font->glyphs_[cp] = Glyph{p.xoff, p.yoff, p.xoff2, p.yoff2, p.x0 * inv, p.y0 * inv,
-                                          p.x1 * inv, p.y1 * inv, p.xadvance, gi};
+                font->glyphs_[cp] = Glyph{p.xoff,     p.yoff,     p.xoff2,    p.yoff2,    p.x0 * inv,
+                                          p.y0 * inv, p.x1 * inv, p.y1 * inv, p.xadvance, gi};
             }
         }
         break;
@@ -126,14 +130,17 @@ Font::LoadResult Font::load(const std::filesystem::path& path, float pixelHeight
 
 const Font::Glyph* Font::find(char32_t c) const {
     auto it = glyphs_.find(c);
-    if (it != glyphs_.end()) return &it->second;
+    if (it != glyphs_.end())
+        return &it->second;
     it = glyphs_.find(U'?');
     return it != glyphs_.end() ? &it->second : nullptr;
 }
 
 float Font::kerning(const Glyph* a, const Glyph* b) const {
-    if (!a || !b || !info_) return 0.0f;
-    return float(stbtt_GetGlyphKernAdvance(static_cast<stbtt_fontinfo*>(info_.get()), a->index, b->index)) * scale_;
+    if (!a || !b || !info_)
+        return 0.0f;
+    return float(stbtt_GetGlyphKernAdvance(static_cast<stbtt_fontinfo*>(info_.get()), a->index, b->index)) *
+           scale_;
 }
 
 Vec2 Font::measure(std::string_view s, float scale) const {
@@ -150,7 +157,8 @@ Vec2 Font::measure(std::string_view s, float scale) const {
             continue;
         }
         const Glyph* g = find(c);
-        if (!g) continue;
+        if (!g)
+            continue;
         pen += kerning(prev, g) + g->advance;
         prev = g;
     }
@@ -174,13 +182,15 @@ std::vector<GlyphQuad> Font::layout(std::string_view s, Vec2 topLeft, float scal
             continue;
         }
         const Glyph* g = find(c);
-        if (!g) continue;
+        if (!g)
+            continue;
         pen += kerning(prev, g);
         prev = g;
         bool blank = c == U' ' || c == U'\t' || c == 0xA0;
         if (!blank && g->x1 > g->x0 && g->y1 > g->y0) {
             GlyphQuad q;
-            q.rect = {x + (pen + g->x0) * scale, baseline + g->y0 * scale, (g->x1 - g->x0) * scale, (g->y1 - g->y0) * scale};
+            q.rect = {x + (pen + g->x0) * scale, baseline + g->y0 * scale, (g->x1 - g->x0) * scale,
+                      (g->y1 - g->y0) * scale};
             q.uv0 = {g->s0, g->t0};
             q.uv1 = {g->s1, g->t1};
             out.push_back(q);

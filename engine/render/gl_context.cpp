@@ -6,7 +6,8 @@
 namespace sf::render::gl {
 
 bool hasCurrentContext() {
-    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) return true;
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT)
+        return true;
     return glXGetCurrentContext() != nullptr;
 }
 

@@ -11,11 +11,15 @@ constexpr const char* kVersion = "#version 330 core\n";
 // The compiler's or linker's message for a shader stage or a program.
 std::string infoLog(GLuint id, bool isProgram) {
     GLint len = 0;
-    if (isProgram) glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
-    else glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
+    if (isProgram)
+        glGetProgramiv(id, GL_INFO_LOG_LENGTH, &len);
+    else
+        glGetShaderiv(id, GL_INFO_LOG_LENGTH, &len);
     std::vector<char> text(std::size_t(len > 0 ? len : 1));
-    if (isProgram) glGetProgramInfoLog(id, GLsizei(text.size()), nullptr, text.data());
-    else glGetShaderInfoLog(id, GLsizei(text.size()), nullptr, text.data());
+    if (isProgram)
+        glGetProgramInfoLog(id, GLsizei(text.size()), nullptr, text.data());
+    else
+        glGetShaderInfoLog(id, GLsizei(text.size()), nullptr, text.data());
     return text.data();
 }
 
@@ -37,11 +41,12 @@ GLuint compile(GLenum stage, const char* prelude, const char* body, std::string&
 } // namespace
 
 Program::~Program() {
-    if (id_) glDeleteProgram(id_);
+    if (id_)
+        glDeleteProgram(id_);
 }
 
-bool Program::build(const std::string& name, const char* vertex, const char* fragmentPrelude, const char* fragment,
-                    std::string& error) {
+bool Program::build(const std::string& name, const char* vertex, const char* fragmentPrelude,
+                    const char* fragment, std::string& error) {
     std::string log;
     GLuint vs = compile(GL_VERTEX_SHADER, nullptr, vertex, log);
     if (!vs) {
@@ -73,7 +78,8 @@ bool Program::build(const std::string& name, const char* vertex, const char* fra
 
 GLint Program::loc(const char* name) {
     auto it = locs_.find(name);
-    if (it != locs_.end()) return it->second;
+    if (it != locs_.end())
+        return it->second;
     GLint l = glGetUniformLocation(id_, name);
     locs_.emplace(name, l);
     return l;

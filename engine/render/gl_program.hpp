@@ -11,7 +11,7 @@ namespace sf::render::gl {
 bool hasCurrentContext();
 
 class Program {
-public:
+  public:
     Program() = default;
     ~Program();
     Program(const Program&) = delete;
@@ -25,7 +25,7 @@ public:
     /// Location of a uniform, -1 when the program has none of that name (setting -1 is a no-op).
     GLint loc(const char* name);
 
-private:
+  private:
     GLuint id_ = 0;
     std::unordered_map<std::string, GLint> locs_;
 };

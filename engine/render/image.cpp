@@ -10,7 +10,9 @@
 namespace sf::render {
 
 namespace {
-std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t toByte(float v) {
+    return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // Takes over what the picture decoder returned (4 bytes a pixel, or null with its reason) for the
 // picture named `src` in errors.
@@ -30,13 +32,15 @@ ImageResult takeDecoded(stbi_uc* px, int w, int h, const std::string& src) {
 } // namespace
 
 Color Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {0, 0, 0, 0};
     const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Image::setPixel(int x, int y, Color c) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
     std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
@@ -50,7 +54,8 @@ Image Image::filled(int width, int height, Color c) {
     img.height = std::max(height, 0);
     img.rgba.resize(std::size_t(img.width) * std::size_t(img.height) * 4);
     for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) img.setPixel(x, y, c);
+        for (int x = 0; x < img.width; ++x)
+            img.setPixel(x, y, c);
     return img;
 }
 
@@ -80,18 +85,21 @@ ImageResult loadImage(const std::filesystem::path& path) {
 
 bool writePng(const std::filesystem::path& path, const Image& image, bool opaque, std::string* error) {
     if (image.empty() || image.rgba.size() != std::size_t(image.width) * std::size_t(image.height) * 4) {
-        if (error) *error = "empty or malformed image";
+        if (error)
+            *error = "empty or malformed image";
         return false;
     }
     int ok = 0;
     if (opaque) {
         std::vector<std::uint8_t> rgb(std::size_t(image.width) * std::size_t(image.height) * 3);
-        for (std::size_t i = 0, j = 0; i < image.rgba.size(); i += 4, j += 3) std::memcpy(&rgb[j], &image.rgba[i], 3);
+        for (std::size_t i = 0, j = 0; i < image.rgba.size(); i += 4, j += 3)
+            std::memcpy(&rgb[j], &image.rgba[i], 3);
         ok = stbi_write_png(path.c_str(), image.width, image.height, 3, rgb.data(), image.width * 3);
     } else {
         ok = stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4);
     }
-    if (!ok && error) *error = path.string() + ": cannot be written";
+    if (!ok && error)
+        *error = path.string() + ": cannot be written";
     return ok != 0;
 }
 

@@ -12,7 +12,8 @@ namespace sf::render {
 
 Bounds MeshData::bounds() const {
     Bounds b;
-    if (positions.empty()) return b;
+    if (positions.empty())
+        return b;
     b.min = b.max = positions[0];
     for (const Vec3& p : positions) {
         b.min = glm::min(b.min, p);
@@ -22,13 +23,17 @@ Bounds MeshData::bounds() const {
 }
 
 std::string MeshData::validate() const {
-    if (positions.empty()) return "no positions";
+    if (positions.empty())
+        return "no positions";
     if (normals.size() != positions.size())
-        return "normals: " + std::to_string(normals.size()) + " for " + std::to_string(positions.size()) + " positions";
+        return "normals: " + std::to_string(normals.size()) + " for " + std::to_string(positions.size()) +
+               " positions";
     if (!uvs.empty() && uvs.size() != positions.size())
-        return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(positions.size()) + " positions";
+        return "uvs: " + std::to_string(uvs.size()) + " for " + std::to_string(positions.size()) +
+               " positions";
     if (!colors.empty() && colors.size() != positions.size())
-        return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(positions.size()) + " positions";
+        return "colors: " + std::to_string(colors.size()) + " for " + std::to_string(positions.size()) +
+               " positions";
     if (indices.empty() || indices.size() % 3 != 0)
         return "indices: " + std::to_string(indices.size()) + " is not a positive multiple of 3";
     for (std::size_t i = 0; i < indices.size(); ++i)
@@ -36,13 +41,15 @@ std::string MeshData::validate() const {
             return "indices[" + std::to_string(i) + "] = " + std::to_string(indices[i]) + " is out of range";
     for (std::size_t i = 0; i < normals.size(); ++i) {
         float len = glm::length(normals[i]);
-        if (!(std::abs(len - 1.0f) < 1e-3f)) return "normals[" + std::to_string(i) + "] is not unit length";
+        if (!(std::abs(len - 1.0f) < 1e-3f))
+            return "normals[" + std::to_string(i) + "] is not unit length";
     }
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         Vec3 a = positions[indices[t]], b = positions[indices[t + 1]], c = positions[indices[t + 2]];
         Vec3 face = glm::cross(b - a, c - a);
         float area2 = glm::length(face);
-        if (area2 < 1e-10f) continue; // degenerate triangles draw nothing
+        if (area2 < 1e-10f)
+            continue; // degenerate triangles draw nothing
         Vec3 n = normals[indices[t]] + normals[indices[t + 1]] + normals[indices[t + 2]];
         if (glm::dot(face, n) <= 0.0f)
             return "triangle " + std::to_string(t / 3) + " is wound against its normals";
@@ -59,14 +66,17 @@ void MeshData::makeFlat() {
         Vec3 a = positions[ix[0]], b = positions[ix[1]], c = positions[ix[2]];
         Vec3 face = glm::cross(b - a, c - a);
         float len = glm::length(face);
-        if (len < 1e-12f) continue; // drop degenerate triangles
+        if (len < 1e-12f)
+            continue; // drop degenerate triangles
         Vec3 n = face / len;
         for (std::uint32_t i : ix) {
             out.indices.push_back(std::uint32_t(out.positions.size()));
             out.positions.push_back(positions[i]);
             out.normals.push_back(n);
-            if (!uvs.empty()) out.uvs.push_back(uvs[i]);
-            if (!colors.empty()) out.colors.push_back(colors[i]);
+            if (!uvs.empty())
+                out.uvs.push_back(uvs[i]);
+            if (!colors.empty())
+                out.colors.push_back(colors[i]);
         }
     }
     out.flatShading = flatShading;
@@ -78,7 +88,8 @@ void MeshData::computeNormals() {
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         Vec3 a = positions[indices[t]], b = positions[indices[t + 1]], c = positions[indices[t + 2]];
         Vec3 face = glm::cross(b - a, c - a); // length = twice the area: area-weighted average
-        for (int k = 0; k < 3; ++k) normals[indices[t + k]] += face;
+        for (int k = 0; k < 3; ++k)
+            normals[indices[t + k]] += face;
     }
     for (Vec3& n : normals) {
         float len = glm::length(n);
@@ -87,21 +98,26 @@ void MeshData::computeNormals() {
 }
 
 void MeshData::append(const MeshData& other, const Mat4& m) {
-    if (positions.empty()) flatShading = other.flatShading;
+    if (positions.empty())
+        flatShading = other.flatShading;
     std::uint32_t base = std::uint32_t(positions.size());
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     bool mirror = glm::determinant(glm::mat3(m)) < 0.0f;
     bool haveUv = !uvs.empty() || !other.uvs.empty();
     bool haveColor = !colors.empty() || !other.colors.empty();
-    if (haveUv) uvs.resize(positions.size(), Vec2(0));
-    if (haveColor) colors.resize(positions.size(), Color{});
+    if (haveUv)
+        uvs.resize(positions.size(), Vec2(0));
+    if (haveColor)
+        colors.resize(positions.size(), Color{});
     for (std::size_t i = 0; i < other.positions.size(); ++i) {
         positions.push_back(Vec3(m * Vec4(other.positions[i], 1.0f)));
         Vec3 n = i < other.normals.size() ? nm * other.normals[i] : kUp;
         float len = glm::length(n);
         normals.push_back(len > 1e-12f ? n / len : kUp);
-        if (haveUv) uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0));
-        if (haveColor) colors.push_back(i < other.colors.size() ? other.colors[i] : Color{});
+        if (haveUv)
+            uvs.push_back(i < other.uvs.size() ? other.uvs[i] : Vec2(0));
+        if (haveColor)
+            colors.push_back(i < other.colors.size() ? other.colors[i] : Color{});
     }
     for (std::size_t t = 0; t + 2 < other.indices.size(); t += 3) {
         indices.push_back(base + other.indices[t]);
@@ -139,28 +155,34 @@ void revolve(MeshData& m, const std::vector<ProfilePoint>& profile, int segments
     for (std::size_t i = 0; i + 1 < profile.size(); ++i) {
         for (int j = 0; j < segments; ++j) {
             std::uint32_t a = base + std::uint32_t(i * cols + j);
-            std::uint32_t b = a + cols;     // next profile point, same angle
-            std::uint32_t c = b + 1;        // next profile point, next angle
-            std::uint32_t d = a + 1;        // same profile point, next angle
+            std::uint32_t b = a + cols; // next profile point, same angle
+            std::uint32_t c = b + 1;    // next profile point, next angle
+            std::uint32_t d = a + 1;    // same profile point, next angle
             bool bottomDegenerate = profile[i + 1].radius < 1e-7f;
             bool topDegenerate = profile[i].radius < 1e-7f;
-            if (!bottomDegenerate) m.indices.insert(m.indices.end(), {a, b, c});
-            if (!topDegenerate) m.indices.insert(m.indices.end(), {a, c, d});
+            if (!bottomDegenerate)
+                m.indices.insert(m.indices.end(), {a, b, c});
+            if (!topDegenerate)
+                m.indices.insert(m.indices.end(), {a, c, d});
         }
     }
 }
 
-void finish(MeshData& m, bool flat) { m.flatShading = flat; }
+void finish(MeshData& m, bool flat) {
+    m.flatShading = flat;
+}
 
 } // namespace
 
 MeshData makeCube(Vec3 size) {
     MeshData m;
     Vec3 h = size * 0.5f;
-    struct Face { Vec3 n, v; };
+    struct Face {
+        Vec3 n, v;
+    };
     const Face faces[6] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
-        {{0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
+        {{1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 0}},
+        {{0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, -1}},
     };
     for (const Face& f : faces) {
         Vec3 u = glm::cross(f.v, f.n); // cross(u, v) == n
@@ -185,7 +207,8 @@ MeshData makeSphere(float radius, int segments, int rings, bool flat) {
     for (int i = 0; i <= rings; ++i) {
         float theta = kPi * float(i) / float(rings);
         float s = std::sin(theta), c = std::cos(theta);
-        if (i == 0 || i == rings) s = 0.0f;
+        if (i == 0 || i == rings)
+            s = 0.0f;
         profile.push_back({radius * s, radius * c, s, c, 1.0f - float(i) / float(rings)});
     }
     MeshData m;
@@ -223,9 +246,9 @@ MeshData makeCylinder(float radius, float height, int segments, bool flat) {
     segments = std::max(segments, 3);
     float h = height * 0.5f;
     MeshData m;
-    revolve(m, {{0, h, 0, 1, 1}, {radius, h, 0, 1, 1}}, segments);           // top cap, outward
-    revolve(m, {{radius, h, 1, 0, 1}, {radius, -h, 1, 0, 0}}, segments);     // side, downward
-    revolve(m, {{radius, -h, 0, -1, 0}, {0, -h, 0, -1, 0}}, segments);       // bottom cap, inward
+    revolve(m, {{0, h, 0, 1, 1}, {radius, h, 0, 1, 1}}, segments);       // top cap, outward
+    revolve(m, {{radius, h, 1, 0, 1}, {radius, -h, 1, 0, 0}}, segments); // side, downward
+    revolve(m, {{radius, -h, 0, -1, 0}, {0, -h, 0, -1, 0}}, segments);   // bottom cap, inward
     finish(m, flat);
     return m;
 }
@@ -271,12 +294,18 @@ const std::vector<std::string>& builtinMeshNames() {
 }
 
 MeshData makeBuiltinMesh(const std::string& name) {
-    if (name == "cube") return makeCube();
-    if (name == "sphere") return makeSphere();
-    if (name == "capsule") return makeCapsule();
-    if (name == "cylinder") return makeCylinder();
-    if (name == "plane") return makePlane();
-    if (name == "quad") return makeQuad();
+    if (name == "cube")
+        return makeCube();
+    if (name == "sphere")
+        return makeSphere();
+    if (name == "capsule")
+        return makeCapsule();
+    if (name == "cylinder")
+        return makeCylinder();
+    if (name == "plane")
+        return makePlane();
+    if (name == "quad")
+        return makeQuad();
     return {};
 }
 
@@ -291,7 +320,8 @@ bool readFloats(const json& doc, const char* field, const std::string& src, std:
                 bool required, std::string& error) {
     auto it = doc.find(field);
     if (it == doc.end()) {
-        if (required) error = src + ": field \"" + field + "\" is missing (expected an array of numbers)";
+        if (required)
+            error = src + ": field \"" + field + "\" is missing (expected an array of numbers)";
         return !required;
     }
     if (!it->is_array()) {
@@ -333,20 +363,28 @@ MeshFileResult parseMeshJson(const std::string& text, const std::string& src) {
         return r;
     }
     std::vector<float> pos, nor, uv, col;
-    if (!readFloats<3>(doc, "positions", src, pos, true, r.error)) return r;
-    if (!readFloats<3>(doc, "normals", src, nor, false, r.error)) return r;
-    if (!readFloats<2>(doc, "uvs", src, uv, false, r.error)) return r;
-    if (!readFloats<4>(doc, "colors", src, col, false, r.error)) return r;
+    if (!readFloats<3>(doc, "positions", src, pos, true, r.error))
+        return r;
+    if (!readFloats<3>(doc, "normals", src, nor, false, r.error))
+        return r;
+    if (!readFloats<2>(doc, "uvs", src, uv, false, r.error))
+        return r;
+    if (!readFloats<4>(doc, "colors", src, col, false, r.error))
+        return r;
     auto ind = doc.find("indices");
     if (ind == doc.end() || !ind->is_array()) {
         r.error = src + ": field \"indices\" is missing (expected an array of vertex numbers)";
         return r;
     }
     MeshData& m = r.mesh;
-    for (std::size_t i = 0; i + 2 < pos.size(); i += 3) m.positions.push_back({pos[i], pos[i + 1], pos[i + 2]});
-    for (std::size_t i = 0; i + 2 < nor.size(); i += 3) m.normals.push_back({nor[i], nor[i + 1], nor[i + 2]});
-    for (std::size_t i = 0; i + 1 < uv.size(); i += 2) m.uvs.push_back({uv[i], uv[i + 1]});
-    for (std::size_t i = 0; i + 3 < col.size(); i += 4) m.colors.push_back({col[i], col[i + 1], col[i + 2], col[i + 3]});
+    for (std::size_t i = 0; i + 2 < pos.size(); i += 3)
+        m.positions.push_back({pos[i], pos[i + 1], pos[i + 2]});
+    for (std::size_t i = 0; i + 2 < nor.size(); i += 3)
+        m.normals.push_back({nor[i], nor[i + 1], nor[i + 2]});
+    for (std::size_t i = 0; i + 1 < uv.size(); i += 2)
+        m.uvs.push_back({uv[i], uv[i + 1]});
+    for (std::size_t i = 0; i + 3 < col.size(); i += 4)
+        m.colors.push_back({col[i], col[i + 1], col[i + 2], col[i + 3]});
     for (std::size_t i = 0; i < ind->size(); ++i) {
         const json& v = (*ind)[i];
         if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<long long>() >= 0)) {
@@ -397,16 +435,23 @@ std::string meshToJson(const MeshData& m) {
     doc["format"] = "sixfronts-mesh";
     doc["version"] = 1;
     json pos = json::array(), nor = json::array(), uv = json::array(), col = json::array();
-    for (const Vec3& p : m.positions) pos.insert(pos.end(), {p.x, p.y, p.z});
-    for (const Vec3& n : m.normals) nor.insert(nor.end(), {n.x, n.y, n.z});
-    for (const Vec2& t : m.uvs) uv.insert(uv.end(), {t.x, t.y});
-    for (const Color& c : m.colors) col.insert(col.end(), {c.r, c.g, c.b, c.a});
+    for (const Vec3& p : m.positions)
+        pos.insert(pos.end(), {p.x, p.y, p.z});
+    for (const Vec3& n : m.normals)
+        nor.insert(nor.end(), {n.x, n.y, n.z});
+    for (const Vec2& t : m.uvs)
+        uv.insert(uv.end(), {t.x, t.y});
+    for (const Color& c : m.colors)
+        col.insert(col.end(), {c.r, c.g, c.b, c.a});
     doc["positions"] = std::move(pos);
     doc["normals"] = std::move(nor);
-    if (!m.uvs.empty()) doc["uvs"] = std::move(uv);
-    if (!m.colors.empty()) doc["colors"] = std::move(col);
+    if (!m.uvs.empty())
+        doc["uvs"] = std::move(uv);
+    if (!m.colors.empty())
+        doc["colors"] = std::move(col);
     doc["indices"] = m.indices;
-    if (m.flatShading) doc["flatShading"] = true;
+    if (m.flatShading)
+        doc["flatShading"] = true;
     return doc.dump();
 }
 
@@ -416,19 +461,22 @@ bool writeMeshFile(const std::filesystem::path& path, const MeshData& mesh, std:
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) {
-            if (error) *error = tmp.string() + ": cannot be written";
+            if (error)
+                *error = tmp.string() + ": cannot be written";
             return false;
         }
         out << meshToJson(mesh);
         if (!out.good()) {
-            if (error) *error = tmp.string() + ": write failed";
+            if (error)
+                *error = tmp.string() + ": write failed";
             return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, path, ec);
     if (ec) {
-        if (error) *error = path.string() + ": " + ec.message();
+        if (error)
+            *error = path.string() + ": " + ec.message();
         return false;
     }
     return true;

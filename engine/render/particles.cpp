@@ -7,7 +7,8 @@ namespace sf::render {
 
 float ParticleEmitter::random01() {
     // xorshift32: small, fast and the same on every platform.
-    if (rng_ == 0) rng_ = 0x9E3779B9u;
+    if (rng_ == 0)
+        rng_ = 0x9E3779B9u;
     rng_ ^= rng_ << 13;
     rng_ ^= rng_ >> 17;
     rng_ ^= rng_ << 5;
@@ -15,7 +16,8 @@ float ParticleEmitter::random01() {
 }
 
 void ParticleEmitter::play() {
-    if (!emitting_ && !oneShotAlive_) rng_ = settings.seed ? settings.seed : 1u;
+    if (!emitting_ && !oneShotAlive_)
+        rng_ = settings.seed ? settings.seed : 1u;
     emitting_ = true;
     oneShotAlive_ = !settings.looping;
     cycleTime_ = 0;
@@ -29,15 +31,21 @@ void ParticleEmitter::stop() {
     burstPending_ = false;
 }
 
-void ParticleEmitter::clear() { particles_.clear(); }
+void ParticleEmitter::clear() {
+    particles_.clear();
+}
 
-bool ParticleEmitter::isPlaying() const { return emitting_ || oneShotAlive_; }
+bool ParticleEmitter::isPlaying() const {
+    return emitting_ || oneShotAlive_;
+}
 
 Color ParticleEmitter::colorOf(const Particle& p) const {
     const auto& keys = settings.colorOverLife;
-    if (keys.empty()) return {};
+    if (keys.empty())
+        return {};
     float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
-    if (t <= keys.front().time) return keys.front().color;
+    if (t <= keys.front().time)
+        return keys.front().color;
     for (std::size_t i = 1; i < keys.size(); ++i) {
         if (t <= keys[i].time) {
             const ColorKey& a = keys[i - 1];
@@ -58,7 +66,8 @@ float ParticleEmitter::sizeOf(const Particle& p) const {
 
 void ParticleEmitter::emit(const Mat4& world) {
     const ParticleSettings& s = settings;
-    if (int(particles_.size()) >= std::max(s.maxParticles, 0)) return;
+    if (int(particles_.size()) >= std::max(s.maxParticles, 0))
+        return;
     Particle p;
     // Direction: uniform in a cone of half-angle spreadAngle around the axis.
     Vec3 axis = glm::length(s.direction) > 1e-6f ? glm::normalize(s.direction) : kUp;
@@ -78,12 +87,14 @@ void ParticleEmitter::emit(const Mat4& world) {
     dir = len > 1e-9f ? dir / len : kUp;
     float speed = s.speed * (1.0f + s.speedJitter * (random01() * 2.0f - 1.0f));
     p.velocity = dir * speed;
-    p.lifetime = std::max(0.01f, s.lifetime * (1.0f + std::clamp(s.lifetimeJitter, 0.0f, 1.0f) * (random01() * 2.0f - 1.0f)));
+    p.lifetime = std::max(
+        0.01f, s.lifetime * (1.0f + std::clamp(s.lifetimeJitter, 0.0f, 1.0f) * (random01() * 2.0f - 1.0f)));
     particles_.push_back(p);
 }
 
 void ParticleEmitter::update(float dt, const Mat4& world) {
-    if (!(dt > 0)) return;
+    if (!(dt > 0))
+        return;
     // Long frames are split so particles born late in the frame are not all stacked at one spot.
     const float maxStep = 0.05f;
     while (dt > 0) {
@@ -97,7 +108,8 @@ void ParticleEmitter::update(float dt, const Mat4& world) {
         for (std::size_t i = 0; i < particles_.size(); ++i) {
             Particle p = particles_[i];
             p.age += h;
-            if (p.age >= p.lifetime) continue;
+            if (p.age >= p.lifetime)
+                continue;
             p.velocity = p.velocity * damp + g * h;
             p.position += p.velocity * h;
             particles_[w++] = p;
@@ -106,7 +118,8 @@ void ParticleEmitter::update(float dt, const Mat4& world) {
 
         if (emitting_) {
             if (burstPending_) {
-                for (int i = 0; i < s.burst; ++i) emit(world);
+                for (int i = 0; i < s.burst; ++i)
+                    emit(world);
                 burstPending_ = false;
             }
             float step = h;
@@ -131,7 +144,8 @@ void ParticleEmitter::update(float dt, const Mat4& world) {
                 }
             }
         }
-        if (oneShotAlive_ && !emitting_ && particles_.empty()) oneShotAlive_ = false;
+        if (oneShotAlive_ && !emitting_ && particles_.empty())
+            oneShotAlive_ = false;
     }
 }
 

@@ -40,7 +40,9 @@ const std::vector<QualityLevel>& qualityLevels() {
     return levels;
 }
 
-QualitySettings defaultQuality() { return qualityLevels()[3].settings; }
+QualitySettings defaultQuality() {
+    return qualityLevels()[3].settings;
+}
 
 void QualitySettings::applyLevel(int index) {
     const auto& levels = qualityLevels();
@@ -50,7 +52,8 @@ void QualitySettings::applyLevel(int index) {
 
 int QualitySettings::effectiveSamples(int maxSamples) const {
     int s = antiAliasing >= 8 ? 8 : antiAliasing >= 4 ? 4 : antiAliasing >= 2 ? 2 : 0;
-    while (s > 0 && s > maxSamples) s /= 2;
+    while (s > 0 && s > maxSamples)
+        s /= 2;
     return s < 2 ? 0 : s;
 }
 
@@ -58,6 +61,8 @@ int QualitySettings::effectiveShadowCascades() const {
     return shadowCascades >= 4 ? 4 : shadowCascades >= 2 ? 2 : 1;
 }
 
-int QualitySettings::effectiveTextureLimit() const { return std::clamp(textureLimit, 0, 8); }
+int QualitySettings::effectiveTextureLimit() const {
+    return std::clamp(textureLimit, 0, 8);
+}
 
 } // namespace sf::render

@@ -20,7 +20,7 @@ namespace {
 
 // A table of resources addressed by generation-checked ids.
 template <class T, class IdT> class Slots {
-public:
+  public:
     IdT add(T value) {
         std::uint32_t index;
         if (!free_.empty()) {
@@ -37,13 +37,15 @@ public:
         return IdT{index, s.generation};
     }
     T* get(IdT id) {
-        if (id.index >= slots_.size()) return nullptr;
+        if (id.index >= slots_.size())
+            return nullptr;
         Slot& s = slots_[id.index];
         return s.live && s.generation == id.generation ? &s.value : nullptr;
     }
     const T* get(IdT id) const { return const_cast<Slots*>(this)->get(id); }
     bool remove(IdT id) {
-        if (!get(id)) return false;
+        if (!get(id))
+            return false;
         slots_[id.index].live = false;
         slots_[id.index].value = T{};
         free_.push_back(id.index);
@@ -51,10 +53,11 @@ public:
     }
     template <class F> void forEach(F&& f) {
         for (Slot& s : slots_)
-            if (s.live) f(s.value);
+            if (s.live)
+                f(s.value);
     }
 
-private:
+  private:
     struct Slot {
         T value{};
         std::uint32_t generation = 0;
@@ -68,7 +71,7 @@ struct MeshGpu {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     bool flat = false;
-    MeshId lod;            // coarser stand-in when small on screen
+    MeshId lod; // coarser stand-in when small on screen
     float lodPixels = 0;
     MeshInfo info;
     Vec3 center{0};
@@ -221,7 +224,8 @@ struct Renderer::Impl {
     }
 
     void ensureSceneTargets(int w, int h, int samples) {
-        if (w == fbWidth && h == fbHeight && samples == fbSamples && finalFbo) return;
+        if (w == fbWidth && h == fbHeight && samples == fbSamples && finalFbo)
+            return;
         destroySceneTargets();
         fbWidth = w;
         fbHeight = h;
@@ -258,14 +262,17 @@ struct Renderer::Impl {
     }
 
     void ensureShadowMap(int res) {
-        if (res == shadowRes && shadowTex) return;
-        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
-        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (res == shadowRes && shadowTex)
+            return;
+        if (!shadowFbo)
+            glGenFramebuffers(1, &shadowFbo);
+        if (shadowTex)
+            glDeleteTextures(1, &shadowTex);
         shadowRes = res;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D_ARRAY, shadowTex);
-        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, res, res, kMaxShadowCascades, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, res, res, kMaxShadowCascades, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -285,8 +292,10 @@ struct Renderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, t.baseLevel);
         float a = 1.0f;
         if (t.desc.mipmaps && hasAniso) {
-            if (mode == AnisotropicMode::PerTexture) a = float(std::max(t.desc.anisotropy, 1));
-            else if (mode == AnisotropicMode::ForceEnabled) a = float(std::max(t.desc.anisotropy, kForcedAnisotropy));
+            if (mode == AnisotropicMode::PerTexture)
+                a = float(std::max(t.desc.anisotropy, 1));
+            else if (mode == AnisotropicMode::ForceEnabled)
+                a = float(std::max(t.desc.anisotropy, kForcedAnisotropy));
             a = std::min(a, maxAniso);
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, a);
         }
@@ -294,7 +303,8 @@ struct Renderer::Impl {
     }
 
     void ensureInstanceCapacity(std::size_t count) {
-        if (count <= instanceCapacity) return;
+        if (count <= instanceCapacity)
+            return;
         instanceCapacity = std::max<std::size_t>(count + count / 2, 1024);
     }
 
@@ -317,7 +327,8 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         for (GLuint k = 0; k < 5; ++k) {
             glEnableVertexAttribArray(4 + k);
-            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(std::size_t(k) * 16));
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(std::size_t(k) * 16));
             glVertexAttribDivisor(4 + k, 1);
         }
         glBindVertexArray(0);
@@ -338,7 +349,8 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(buf.size()), buf.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * 4), m.indices.data(),
+                     GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         g.indexCount = GLsizei(m.indices.size());
         g.flat = m.flatShading;
@@ -355,7 +367,8 @@ struct Renderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         std::size_t base = std::size_t(start) * sizeof(Instance);
         for (GLuint k = 0; k < 5; ++k)
-            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + k * 16));
+            glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + k * 16));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         ++stats.drawCalls;
     }
@@ -363,7 +376,9 @@ struct Renderer::Impl {
 
 // ---- creation -------------------------------------------------------------------------------
 
-Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->canvas.reset(new Canvas2D(this)); }
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+    impl_->canvas.reset(new Canvas2D(this));
+}
 
 Renderer::~Renderer() = default;
 
@@ -371,7 +386,8 @@ Renderer::CreateResult Renderer::create() {
     CreateResult r;
     // Asking for the version with no current context would make the loader give up; check first.
     int version = 0;
-    if (gl::hasCurrentContext()) version = epoxy_gl_version();
+    if (gl::hasCurrentContext())
+        version = epoxy_gl_version();
     if (version <= 0) {
         r.status = RenderStatus::NoContext;
         r.error = "no current OpenGL context: create the window first";
@@ -387,20 +403,24 @@ Renderer::CreateResult Renderer::create() {
     Impl& m = *rend->impl_;
     std::string err;
     if (!m.progs[kProgramLit].build("Lit", glsl::kMeshVertex, glsl::kFogCommon, glsl::kLitFragment, err) ||
-        !m.progs[kProgramUnlit].build("Unlit", glsl::kMeshVertex, glsl::kFogCommon, glsl::kUnlitFragment, err) ||
+        !m.progs[kProgramUnlit].build("Unlit", glsl::kMeshVertex, glsl::kFogCommon, glsl::kUnlitFragment,
+                                      err) ||
         !m.shadowProg.build("shadow depth", glsl::kShadowVertex, nullptr, glsl::kShadowFragment, err) ||
-        !m.particleProg.build("particles", glsl::kParticleVertex, glsl::kFogCommon, glsl::kParticleFragment, err) ||
+        !m.particleProg.build("particles", glsl::kParticleVertex, glsl::kFogCommon, glsl::kParticleFragment,
+                              err) ||
         !m.canvasProg.build("2D canvas", glsl::kCanvasVertex, nullptr, glsl::kCanvasFragment, err)) {
         r.status = RenderStatus::ShaderFailed;
         r.error = err;
         return r;
     }
-    for (const ShaderInfo& info : builtinShaders()) m.shaders.push_back({info, info.lit ? kProgramLit : kProgramUnlit});
+    for (const ShaderInfo& info : builtinShaders())
+        m.shaders.push_back({info, info.lit ? kProgramLit : kProgramUnlit});
 
     glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
     m.hasAniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                  epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
-    if (m.hasAniso) glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m.maxAniso);
+    if (m.hasAniso)
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &m.maxAniso);
 
     glGenTextures(1, &m.white);
     glBindTexture(GL_TEXTURE_2D, m.white);
@@ -438,15 +458,19 @@ Renderer::CreateResult Renderer::create() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Canvas2D::Vertex), reinterpret_cast<void*>(8));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Canvas2D::Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Canvas2D::Vertex),
+                          reinterpret_cast<void*>(16));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.canvasIbo);
     glBindVertexArray(0);
 
-    for (const std::string& name : builtinMeshNames()) rend->createMesh(makeBuiltinMesh(name), name);
+    for (const std::string& name : builtinMeshNames())
+        rend->createMesh(makeBuiltinMesh(name), name);
     // Coarser round primitives for parts far from the camera.
     rend->setMeshLod(rend->findMesh("sphere"), rend->createMesh(makeSphere(0.5f, 6, 4), "sphere (coarse)"));
-    rend->setMeshLod(rend->findMesh("capsule"), rend->createMesh(makeCapsule(0.5f, 2.0f, 6, 1), "capsule (coarse)"));
-    rend->setMeshLod(rend->findMesh("cylinder"), rend->createMesh(makeCylinder(0.5f, 2.0f, 6), "cylinder (coarse)"));
+    rend->setMeshLod(rend->findMesh("capsule"),
+                     rend->createMesh(makeCapsule(0.5f, 2.0f, 6, 1), "capsule (coarse)"));
+    rend->setMeshLod(rend->findMesh("cylinder"),
+                     rend->createMesh(makeCylinder(0.5f, 2.0f, 6), "cylinder (coarse)"));
     m.ensureShadowMap(rend->quality_.shadowResolution);
     r.status = RenderStatus::Ok;
     r.renderer = std::move(rend);
@@ -471,13 +495,15 @@ MeshId Renderer::createMesh(const MeshData& mesh, std::string name) {
     m.uploadMesh(g, mesh);
     g.info.name = name;
     MeshId id = m.meshes.add(std::move(g));
-    if (!name.empty()) m.meshNames[name] = id;
+    if (!name.empty())
+        m.meshNames[name] = id;
     return id;
 }
 
 bool Renderer::updateMesh(MeshId id, const MeshData& mesh) {
     MeshGpu* g = impl_->meshes.get(id);
-    if (!g) return false;
+    if (!g)
+        return false;
     std::string problem = mesh.validate();
     if (!problem.empty()) {
         log::error("renderer: mesh \"{}\" update rejected: {}", g->info.name, problem);
@@ -489,17 +515,20 @@ bool Renderer::updateMesh(MeshId id, const MeshData& mesh) {
 
 void Renderer::destroyMesh(MeshId id) {
     MeshGpu* g = impl_->meshes.get(id);
-    if (!g) return;
+    if (!g)
+        return;
     glDeleteVertexArrays(1, &g->vao);
     glDeleteBuffers(1, &g->vbo);
     glDeleteBuffers(1, &g->ibo);
-    if (!g->info.name.empty()) impl_->meshNames.erase(g->info.name);
+    if (!g->info.name.empty())
+        impl_->meshNames.erase(g->info.name);
     impl_->meshes.remove(id);
 }
 
 bool Renderer::setMeshLod(MeshId mesh, MeshId coarser, float belowPixels) {
     MeshGpu* g = impl_->meshes.get(mesh);
-    if (!g || (coarser && !impl_->meshes.get(coarser)) || coarser == mesh) return false;
+    if (!g || (coarser && !impl_->meshes.get(coarser)) || coarser == mesh)
+        return false;
     g->lod = coarser;
     g->lodPixels = belowPixels;
     return true;
@@ -537,35 +566,42 @@ TextureId Renderer::createTexture(const Image& image, const TextureDesc& desc, s
     std::vector<std::uint8_t> flipped(image.rgba.size());
     std::size_t row = std::size_t(image.width) * 4;
     for (int y = 0; y < image.height; ++y)
-        std::memcpy(&flipped[std::size_t(y) * row], &image.rgba[std::size_t(image.height - 1 - y) * row], row);
+        std::memcpy(&flipped[std::size_t(y) * row], &image.rgba[std::size_t(image.height - 1 - y) * row],
+                    row);
     glGenTextures(1, &t.tex);
     glBindTexture(GL_TEXTURE_2D, t.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.data());
     GLint wrap = desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, desc.nearest ? GL_NEAREST : GL_LINEAR);
     if (desc.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, desc.nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        desc.nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, desc.nearest ? GL_NEAREST : GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     }
     m.applyTextureSampling(t, quality_.effectiveTextureLimit(), quality_.anisotropicFiltering);
     TextureId id = m.textures.add(std::move(t));
-    if (!name.empty()) m.textureNames[name] = id;
+    if (!name.empty())
+        m.textureNames[name] = id;
     return id;
 }
 
-TextureId Renderer::loadTexture(const std::filesystem::path& path, const TextureDesc& desc, std::string* error) {
+TextureId Renderer::loadTexture(const std::filesystem::path& path, const TextureDesc& desc,
+                                std::string* error) {
     std::string key = path.lexically_normal().string();
     TextureId existing = findTexture(key);
-    if (existing) return existing;
+    if (existing)
+        return existing;
     ImageResult img = loadImage(path);
     if (!img.ok) {
-        if (error) *error = img.error;
+        if (error)
+            *error = img.error;
         log::error("renderer: {}", img.error);
         return {};
     }
@@ -579,9 +615,11 @@ TextureId Renderer::findTexture(std::string_view name) const {
 
 void Renderer::destroyTexture(TextureId id) {
     TextureGpu* t = impl_->textures.get(id);
-    if (!t) return;
+    if (!t)
+        return;
     glDeleteTextures(1, &t->tex);
-    if (!t->name.empty()) impl_->textureNames.erase(t->name);
+    if (!t->name.empty())
+        impl_->textureNames.erase(t->name);
     impl_->textures.remove(id);
 }
 
@@ -604,18 +642,21 @@ float Renderer::textureAnisotropy(TextureId id) const {
 
 ShaderId Renderer::findShader(std::string_view name) const {
     for (std::size_t i = 0; i < impl_->shaders.size(); ++i)
-        if (impl_->shaders[i].info.name == name) return ShaderId{std::uint32_t(i), 1};
+        if (impl_->shaders[i].info.name == name)
+            return ShaderId{std::uint32_t(i), 1};
     return {};
 }
 
 const ShaderInfo* Renderer::shaderInfo(ShaderId id) const {
-    if (id.generation != 1 || id.index >= impl_->shaders.size()) return nullptr;
+    if (id.generation != 1 || id.index >= impl_->shaders.size())
+        return nullptr;
     return &impl_->shaders[id.index].info;
 }
 
 std::vector<std::string> Renderer::shaderNames() const {
     std::vector<std::string> out;
-    for (const ShaderDef& s : impl_->shaders) out.push_back(s.info.name);
+    for (const ShaderDef& s : impl_->shaders)
+        out.push_back(s.info.name);
     return out;
 }
 
@@ -631,12 +672,15 @@ Material Renderer::material(std::string_view shaderName, TextureId picture) cons
 // ---- fonts ----------------------------------------------------------------------------------
 
 FontId Renderer::loadFont(const std::filesystem::path& path, float pixelHeight, std::string* error) {
-    std::string key = path.lexically_normal().string() + "@" + std::to_string(int(std::lround(pixelHeight * 10)));
+    std::string key =
+        path.lexically_normal().string() + "@" + std::to_string(int(std::lround(pixelHeight * 10)));
     auto it = impl_->fontKeys.find(key);
-    if (it != impl_->fontKeys.end()) return it->second;
+    if (it != impl_->fontKeys.end())
+        return it->second;
     Font::LoadResult r = Font::load(path, pixelHeight);
     if (!r.ok) {
-        if (error) *error = r.error;
+        if (error)
+            *error = r.error;
         log::error("renderer: {}", r.error);
         return {};
     }
@@ -670,8 +714,12 @@ void Renderer::setVSyncHandler(std::function<void(int)> handler) {
     impl_->lastVSync = -9999;
 }
 
-int Renderer::maxSamples() const { return impl_->maxSamples; }
-float Renderer::maxAnisotropy() const { return impl_->hasAniso ? impl_->maxAniso : 1.0f; }
+int Renderer::maxSamples() const {
+    return impl_->maxSamples;
+}
+float Renderer::maxAnisotropy() const {
+    return impl_->hasAniso ? impl_->maxAniso : 1.0f;
+}
 
 std::string Renderer::glVersion() const {
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -699,8 +747,12 @@ void Renderer::beginFrame(int width, int height) {
     m.stats = {};
 }
 
-void Renderer::setCamera(const Camera& camera) { impl_->camera = camera; }
-const Camera& Renderer::camera() const { return impl_->camera; }
+void Renderer::setCamera(const Camera& camera) {
+    impl_->camera = camera;
+}
+const Camera& Renderer::camera() const {
+    return impl_->camera;
+}
 
 void Renderer::draw(MeshId mesh, const Material& material, const Mat4& world, Color color) {
     impl_->items.push_back({mesh, material, world, color});
@@ -711,17 +763,23 @@ void Renderer::drawParticles(const ParticleEmitter& e) {
     auto& out = e.settings.blend == ParticleBlend::Additive ? impl_->particlesAdd : impl_->particlesAlpha;
     for (const Particle& p : e.particles()) {
         Color c = e.colorOf(p);
-        if (c.a <= 0.0f) continue;
+        if (c.a <= 0.0f)
+            continue;
         out.push_back({Vec4(p.position, e.sizeOf(p)), c.vec()});
     }
 }
 
-Canvas2D& Renderer::canvas() { return *impl_->canvas; }
-const FrameStats& Renderer::stats() const { return impl_->stats; }
+Canvas2D& Renderer::canvas() {
+    return *impl_->canvas;
+}
+const FrameStats& Renderer::stats() const {
+    return impl_->stats;
+}
 
 void Renderer::endFrame() {
     Impl& m = *impl_;
-    if (!m.inFrame) beginFrame(m.width, m.height);
+    if (!m.inFrame)
+        beginFrame(m.width, m.height);
     m.inFrame = false;
     FrameStats& st = m.stats;
     QualitySettings& q = quality_;
@@ -739,7 +797,8 @@ void Renderer::endFrame() {
     }
     if (q.vSyncCount != m.lastVSync) {
         m.lastVSync = q.vSyncCount;
-        if (m.vsyncHandler) m.vsyncHandler(q.vSyncCount);
+        if (m.vsyncHandler)
+            m.vsyncHandler(q.vSyncCount);
     }
     st.samples = samples;
 
@@ -750,20 +809,23 @@ void Renderer::endFrame() {
 
     // Resolve every item once: mesh (or its coarser stand-in), shader, picture, bounding sphere.
     Vec3 camFwd = cam.forward();
-    float pixelsPerUnitAtOne = float(m.height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDegToRad * 0.5f);
+    float pixelsPerUnitAtOne =
+        float(m.height) * 0.5f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 179.0f) * kDegToRad * 0.5f);
     m.resolved.assign(m.items.size(), Resolved{});
     for (std::size_t i = 0; i < m.items.size(); ++i) {
         const Item& it = m.items[i];
         Resolved& r = m.resolved[i];
         const MeshGpu* g = m.meshes.get(it.mesh);
         if (!g) {
-            if (!m.warnedStale) log::warn("renderer: a draw with an empty or destroyed mesh id was skipped");
+            if (!m.warnedStale)
+                log::warn("renderer: a draw with an empty or destroyed mesh id was skipped");
             m.warnedStale = true;
             continue;
         }
         std::uint32_t shader = it.material.shader.index;
         if (!shaderInfo(it.material.shader)) {
-            if (!m.warnedShader) log::warn("renderer: a draw with an unknown shader id uses \"Lit\"");
+            if (!m.warnedShader)
+                log::warn("renderer: a draw with an unknown shader id uses \"Lit\"");
             m.warnedShader = true;
             shader = 0;
         }
@@ -777,7 +839,8 @@ void Renderer::endFrame() {
             r.texIndex = 0;
         }
         r.center = Vec3(it.world * Vec4(g->center, 1.0f));
-        float s = std::max({glm::length(Vec3(it.world[0])), glm::length(Vec3(it.world[1])), glm::length(Vec3(it.world[2]))});
+        float s = std::max(
+            {glm::length(Vec3(it.world[0])), glm::length(Vec3(it.world[1])), glm::length(Vec3(it.world[2]))});
         r.radius = g->radius * s;
         r.mesh = g;
         if (g->lod) {
@@ -807,7 +870,8 @@ void Renderer::endFrame() {
     auto emitInstances = [&](std::vector<Batch>& batches) {
         for (Batch& b : batches) {
             b.instanceStart = std::uint32_t(m.instances.size());
-            for (std::uint32_t i : b.items) m.instances.push_back({m.items[i].world, m.items[i].color.vec()});
+            for (std::uint32_t i : b.items)
+                m.instances.push_back({m.items[i].world, m.items[i].color.vec()});
             b.instanceCount = std::uint32_t(b.items.size());
         }
     };
@@ -854,16 +918,20 @@ void Renderer::endFrame() {
 
     // Shadow casters per cascade.
     ShadowSetup shadow;
-    if (light_.shadows && light_.intensity > 0.0f) shadow = fitShadowCascades(cam, aspect, light_.direction(), q);
+    if (light_.shadows && light_.intensity > 0.0f)
+        shadow = fitShadowCascades(cam, aspect, light_.direction(), q);
     st.shadowCascades = shadow.count;
-    for (int c = 0; c < kMaxShadowCascades; ++c) m.shadowBatches[c].clear();
+    for (int c = 0; c < kMaxShadowCascades; ++c)
+        m.shadowBatches[c].clear();
     for (int c = 0; c < shadow.count; ++c) {
         auto cplanes = frustumPlanes(shadow.cascades[std::size_t(c)].viewProjection);
         m.batchIndex.clear();
         for (std::uint32_t i = 0; i < m.resolved.size(); ++i) {
             const Resolved& r = m.resolved[i];
-            if (!r.mesh || !m.shaders[r.shader].info.castsShadows || !m.items[i].material.castShadows) continue;
-            if (!sphereInFrustum(cplanes, r.center, r.radius)) continue;
+            if (!r.mesh || !m.shaders[r.shader].info.castsShadows || !m.items[i].material.castShadows)
+                continue;
+            if (!sphereInFrustum(cplanes, r.center, r.radius))
+                continue;
             addToBatches(m.shadowBatches[c], r.meshIndex, i);
         }
         emitInstances(m.shadowBatches[c]);
@@ -874,8 +942,10 @@ void Renderer::endFrame() {
     if (!m.instances.empty()) {
         m.ensureInstanceCapacity(m.instances.size());
         // Orphan the old storage so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.instances.size() * sizeof(Instance)), m.instances.data());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.instances.size() * sizeof(Instance)),
+                        m.instances.data());
     }
 
     // ---- shadow maps ----
@@ -924,19 +994,23 @@ void Renderer::endFrame() {
     auto useProgram = [&](int p) {
         gl::Program& pr = m.progs[p];
         glUseProgram(pr.id());
-        if (m.progFrameSet[p]) return;
+        if (m.progFrameSet[p])
+            return;
         m.progFrameSet[p] = true;
         glUniformMatrix4fv(pr.loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(pr.loc("uCamPos"), 1, glm::value_ptr(cam.position));
         glUniform4f(pr.loc("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
-        glUniform4f(pr.loc("uFogParams"), env.fogStart, env.fogEnd, std::clamp(env.fogMax, 0.0f, 1.0f), env.fog ? 1.0f : 0.0f);
+        glUniform4f(pr.loc("uFogParams"), env.fogStart, env.fogEnd, std::clamp(env.fogMax, 0.0f, 1.0f),
+                    env.fog ? 1.0f : 0.0f);
         glUniform1i(pr.loc("uTex"), 0);
-        if (p != kProgramLit) return;
+        if (p != kProgramLit)
+            return;
         glUniform1i(pr.loc("uShadowMap"), 1);
         glUniform3fv(pr.loc("uLightDir"), 1, glm::value_ptr(light_.direction()));
         float li = std::max(light_.intensity, 0.0f);
         auto sq = [](float v) { return std::max(v, 0.0f) * std::max(v, 0.0f); };
-        glUniform3f(pr.loc("uLightColor"), sq(light_.color.r) * li, sq(light_.color.g) * li, sq(light_.color.b) * li);
+        glUniform3f(pr.loc("uLightColor"), sq(light_.color.r) * li, sq(light_.color.g) * li,
+                    sq(light_.color.b) * li);
         glUniform3f(pr.loc("uAmbient"), sq(env.ambient.r), sq(env.ambient.g), sq(env.ambient.b));
         glUniform3fv(pr.loc("uCamFwd"), 1, glm::value_ptr(camFwd));
         glUniform1i(pr.loc("uCascadeCount"), shadow.count);
@@ -953,8 +1027,8 @@ void Renderer::endFrame() {
         glUniform4fv(pr.loc("uSplits"), 1, glm::value_ptr(splits));
         glUniform4fv(pr.loc("uTexelSize"), 1, glm::value_ptr(texel));
         glUniform4fv(pr.loc("uDepthBias"), 1, glm::value_ptr(bias));
-        glUniform4f(pr.loc("uShadowParams"), shadow.distance, std::clamp(light_.shadowStrength, 0.0f, 1.0f), 0.0f,
-                    light_.shadowNormalBias);
+        glUniform4f(pr.loc("uShadowParams"), shadow.distance, std::clamp(light_.shadowStrength, 0.0f, 1.0f),
+                    0.0f, light_.shadowNormalBias);
         glUniform1f(pr.loc("uShadowInvRes"), 1.0f / float(std::max(m.shadowRes, 1)));
         glUniform1i(pr.loc("uSoftShadows"), q.softShadows ? 1 : 0);
     };
@@ -973,7 +1047,8 @@ void Renderer::endFrame() {
         }
     };
     auto setFlat = [&](const Resolved& r) {
-        if (m.shaders[r.shader].program == kProgramLit) glUniform1i(m.progs[kProgramLit].loc("uFlat"), r.mesh->flat ? 1 : 0);
+        if (m.shaders[r.shader].program == kProgramLit)
+            glUniform1i(m.progs[kProgramLit].loc("uFlat"), r.mesh->flat ? 1 : 0);
     };
     glDisable(GL_BLEND);
     for (const Batch& b : m.opaque) {
@@ -998,14 +1073,18 @@ void Renderer::endFrame() {
     // ---- particles ----
     st.particles = int(m.particlesAlpha.size() + m.particlesAdd.size());
     if (st.particles > 0) {
-        std::sort(m.particlesAlpha.begin(), m.particlesAlpha.end(), [&](const ParticleInstance& a, const ParticleInstance& b) {
-            return glm::dot(Vec3(a.posSize) - cam.position, camFwd) > glm::dot(Vec3(b.posSize) - cam.position, camFwd);
-        });
+        std::sort(m.particlesAlpha.begin(), m.particlesAlpha.end(),
+                  [&](const ParticleInstance& a, const ParticleInstance& b) {
+                      return glm::dot(Vec3(a.posSize) - cam.position, camFwd) >
+                             glm::dot(Vec3(b.posSize) - cam.position, camFwd);
+                  });
         std::size_t total = m.particlesAlpha.size() + m.particlesAdd.size();
         glBindVertexArray(m.particleVao);
         glBindBuffer(GL_ARRAY_BUFFER, m.particleVbo);
-        if (total > m.particleCapacity) m.particleCapacity = std::max<std::size_t>(total + total / 2, 1024);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.particleCapacity * sizeof(ParticleInstance)), nullptr, GL_STREAM_DRAW);
+        if (total > m.particleCapacity)
+            m.particleCapacity = std::max<std::size_t>(total + total / 2, 1024);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.particleCapacity * sizeof(ParticleInstance)), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.particlesAlpha.size() * sizeof(ParticleInstance)),
                         m.particlesAlpha.data());
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(m.particlesAlpha.size() * sizeof(ParticleInstance)),
@@ -1017,18 +1096,24 @@ void Renderer::endFrame() {
         glUniform3fv(pp.loc("uCamUp"), 1, glm::value_ptr(cam.up()));
         glUniform3fv(pp.loc("uCamPos"), 1, glm::value_ptr(cam.position));
         glUniform4f(pp.loc("uFogColor"), env.fogColor.r, env.fogColor.g, env.fogColor.b, 1.0f);
-        glUniform4f(pp.loc("uFogParams"), env.fogStart, env.fogEnd, std::clamp(env.fogMax, 0.0f, 1.0f), env.fog ? 1.0f : 0.0f);
+        glUniform4f(pp.loc("uFogParams"), env.fogStart, env.fogEnd, std::clamp(env.fogMax, 0.0f, 1.0f),
+                    env.fog ? 1.0f : 0.0f);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         auto drawRange = [&](std::size_t first, std::size_t count, bool additive) {
-            if (count == 0) return;
+            if (count == 0)
+                return;
             glUniform1i(pp.loc("uAdditive"), additive ? 1 : 0);
-            if (additive) glBlendFunc(GL_ONE, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (additive)
+                glBlendFunc(GL_ONE, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             std::size_t base = first * sizeof(ParticleInstance);
-            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(base));
-            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance), reinterpret_cast<void*>(base + 16));
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<void*>(base));
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                  reinterpret_cast<void*>(base + 16));
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
             ++st.drawCalls;
             ++st.particleDrawCalls;
@@ -1060,20 +1145,26 @@ void Renderer::endFrame() {
             for (std::size_t k = 0; k < m.canvasQuadCapacity; ++k) {
                 std::uint32_t v = std::uint32_t(k * 4);
                 std::uint32_t* o = &idx[k * 6];
-                o[0] = v; o[1] = v + 1; o[2] = v + 2; o[3] = v; o[4] = v + 2; o[5] = v + 3;
+                o[0] = v;
+                o[1] = v + 1;
+                o[2] = v + 2;
+                o[3] = v;
+                o[4] = v + 2;
+                o[5] = v + 3;
             }
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.canvasIbo);
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, m.canvasVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cv.vertices().size() * sizeof(Canvas2D::Vertex)), cv.vertices().data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cv.vertices().size() * sizeof(Canvas2D::Vertex)),
+                     cv.vertices().data(), GL_STREAM_DRAW);
         gl::Program& cp = m.canvasProg;
         glUseProgram(cp.id());
         glUniform2f(cp.loc("uScreen"), float(m.width), float(m.height));
         glUniform1i(cp.loc("uTex"), 0);
         for (const Canvas2D::Command& c : cv.commands()) {
-            if (c.quadCount == 0) continue;
+            if (c.quadCount == 0)
+                continue;
             if (c.clipped) {
                 glEnable(GL_SCISSOR_TEST);
                 int x0 = int(std::floor(c.clip.x)), y0 = int(std::floor(c.clip.y));
@@ -1098,7 +1189,8 @@ void Renderer::endFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-        if (st.glErrors == 0) log::error("renderer: OpenGL error 0x{:x} in the frame", unsigned(e));
+        if (st.glErrors == 0)
+            log::error("renderer: OpenGL error 0x{:x} in the frame", unsigned(e));
         ++st.glErrors;
     }
 }
@@ -1106,7 +1198,8 @@ void Renderer::endFrame() {
 Image Renderer::readPixels() const {
     const Impl& m = *impl_;
     Image img;
-    if (!m.finalFbo) return img;
+    if (!m.finalFbo)
+        return img;
     img.width = m.fbWidth;
     img.height = m.fbHeight;
     img.rgba.resize(std::size_t(img.width) * std::size_t(img.height) * 4);
@@ -1124,14 +1217,16 @@ Image Renderer::readPixels() const {
         std::memcpy(a, b, row);
         std::memcpy(b, tmp.data(), row);
     }
-    for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    for (std::size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;
     return img;
 }
 
 bool Renderer::saveScreenshot(const std::filesystem::path& path, std::string* error) const {
     Image img = readPixels();
     if (img.empty()) {
-        if (error) *error = "nothing has been drawn yet";
+        if (error)
+            *error = "nothing has been drawn yet";
         return false;
     }
     return writePng(path, img, true, error);
@@ -1150,7 +1245,8 @@ Canvas2D::Command& Canvas2D::commandFor(TextureId texture) {
     Rect clip = clipped ? clips_.back() : Rect{};
     if (!commands_.empty()) {
         Command& last = commands_.back();
-        if (last.texture == texture && last.clipped == clipped && (!clipped || last.clip == clip)) return last;
+        if (last.texture == texture && last.clipped == clipped && (!clipped || last.clip == clip))
+            return last;
     }
     Command c;
     c.texture = texture;
@@ -1161,8 +1257,10 @@ Canvas2D::Command& Canvas2D::commandFor(TextureId texture) {
     return commands_.back();
 }
 
-void Canvas2D::drawQuad(TextureId picture, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint) {
-    if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0)) return;
+void Canvas2D::drawQuad(TextureId picture, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs,
+                        Color tint) {
+    if (!clips_.empty() && (clips_.back().w <= 0 || clips_.back().h <= 0))
+        return;
     Command& c = commandFor(picture);
     std::uint32_t col = packColor(tint);
     for (int k = 0; k < 4; ++k) {
@@ -1174,15 +1272,20 @@ void Canvas2D::drawQuad(TextureId picture, const std::array<Vec2, 4>& corners, c
 }
 
 void Canvas2D::drawImage(TextureId picture, Rect r, Color tint, Rect uv) {
-    drawQuad(picture, {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}},
-             {Vec2{uv.x, uv.y}, Vec2{uv.x + uv.w, uv.y}, Vec2{uv.x + uv.w, uv.y + uv.h}, Vec2{uv.x, uv.y + uv.h}}, tint);
+    drawQuad(
+        picture, {Vec2{r.x, r.y}, Vec2{r.x + r.w, r.y}, Vec2{r.x + r.w, r.y + r.h}, Vec2{r.x, r.y + r.h}},
+        {Vec2{uv.x, uv.y}, Vec2{uv.x + uv.w, uv.y}, Vec2{uv.x + uv.w, uv.y + uv.h}, Vec2{uv.x, uv.y + uv.h}},
+        tint);
 }
 
-void Canvas2D::fillRect(Rect r, Color color) { drawImage(TextureId{}, r, color); }
+void Canvas2D::fillRect(Rect r, Color color) {
+    drawImage(TextureId{}, r, color);
+}
 
 void Canvas2D::strokeRect(Rect r, Color color, float t) {
     t = std::min({t, r.w * 0.5f, r.h * 0.5f});
-    if (t <= 0) return;
+    if (t <= 0)
+        return;
     fillRect({r.x, r.y, r.w, t}, color);
     fillRect({r.x, r.y + r.h - t, r.w, t}, color);
     fillRect({r.x, r.y + t, t, r.h - 2 * t}, color);
@@ -1191,9 +1294,11 @@ void Canvas2D::strokeRect(Rect r, Color color, float t) {
 
 Vec2 Canvas2D::drawText(FontId fontId, std::string_view text, Vec2 topLeft, Color color, float scale) {
     const Font* f = owner_->font(fontId);
-    if (!f) return {0, 0};
+    if (!f)
+        return {0, 0};
     TextureId tex = owner_->fontTexture(fontId);
-    for (const GlyphQuad& g : f->layout(text, topLeft, scale)) drawImage(tex, g.rect, color, {g.uv0.x, g.uv0.y, g.uv1.x - g.uv0.x, g.uv1.y - g.uv0.y});
+    for (const GlyphQuad& g : f->layout(text, topLeft, scale))
+        drawImage(tex, g.rect, color, {g.uv0.x, g.uv0.y, g.uv1.x - g.uv0.x, g.uv1.y - g.uv0.y});
     return f->measure(text, scale);
 }
 
@@ -1213,7 +1318,8 @@ void Canvas2D::pushClip(Rect r) {
 }
 
 void Canvas2D::popClip() {
-    if (!clips_.empty()) clips_.pop_back();
+    if (!clips_.empty())
+        clips_.pop_back();
 }
 
 } // namespace sf::render

@@ -15,7 +15,8 @@ const std::vector<ShaderInfo>& builtinShaders() {
 int builtinShaderIndex(std::string_view name) {
     const auto& s = builtinShaders();
     for (std::size_t i = 0; i < s.size(); ++i)
-        if (s[i].name == name) return int(i);
+        if (s[i].name == name)
+            return int(i);
     return -1;
 }
 

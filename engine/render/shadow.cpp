@@ -23,15 +23,17 @@ std::array<float, kMaxShadowCascades + 1> cascadeSplits(float near, float distan
     return s;
 }
 
-ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection, const QualitySettings& q,
-                              float casterReach) {
+ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection,
+                              const QualitySettings& q, float casterReach) {
     ShadowSetup setup;
     float dist = std::min(q.shadowDistance, camera.farClip);
-    if (!(dist > camera.nearClip) || glm::length(lightDirection) < 1e-6f) return setup;
+    if (!(dist > camera.nearClip) || glm::length(lightDirection) < 1e-6f)
+        return setup;
     setup.count = q.effectiveShadowCascades();
     setup.distance = dist;
     auto splits = cascadeSplits(camera.nearClip, dist, setup.count);
-    Quat lightRot = lookRotation(glm::normalize(lightDirection), std::abs(lightDirection.y) > 0.99f ? kForward : kUp);
+    Quat lightRot =
+        lookRotation(glm::normalize(lightDirection), std::abs(lightDirection.y) > 0.99f ? kForward : kUp);
     Mat4 lightView = glm::mat4_cast(glm::conjugate(lightRot)); // world -> light frame (origin shared)
     float res = float(std::max(q.shadowResolution, 16));
 
@@ -45,10 +47,12 @@ ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDire
             // A sphere depends only on the slice's shape, so turning the camera leaves its size
             // alone; snapping its centre to whole texels keeps the texel grid fixed in the world.
             Vec3 centre(0);
-            for (const Vec3& p : corners) centre += p;
+            for (const Vec3& p : corners)
+                centre += p;
             centre /= 8.0f;
             float radius = 0;
-            for (const Vec3& p : corners) radius = std::max(radius, glm::length(p - centre));
+            for (const Vec3& p : corners)
+                radius = std::max(radius, glm::length(p - centre));
             radius = std::ceil(radius * 16.0f) / 16.0f;
             float texel = 2.0f * radius / res;
             Vec3 lc = Vec3(lightView * Vec4(centre, 1.0f));

@@ -31,27 +31,39 @@ bool validUtf8(const std::string& s) {
     const auto* end = p + s.size();
     while (p < end) {
         unsigned c = *p++;
-        if (c < 0x80) continue;
+        if (c < 0x80)
+            continue;
         int extra;
         unsigned cp;
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else return false;
-        if (end - p < extra) return false;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else
+            return false;
+        if (end - p < extra)
+            return false;
         for (int i = 0; i < extra; ++i) {
             unsigned k = *p++;
-            if ((k & 0xC0) != 0x80) return false;
+            if ((k & 0xC0) != 0x80)
+                return false;
             cp = (cp << 6) | (k & 0x3F);
         }
         static constexpr unsigned kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
     }
     return true;
 }
 
 bool sameValue(const Preferences::Value& a, const Preferences::Value& b) {
-    if (a.index() != b.index()) return false;
+    if (a.index() != b.index())
+        return false;
     if (const float* fa = std::get_if<float>(&a)) {
         // Bitwise: 0.0 and -0.0 differ, a NaN equals itself.
         float fb = std::get<float>(b);
@@ -61,8 +73,10 @@ bool sameValue(const Preferences::Value& a, const Preferences::Value& b) {
 }
 
 json floatToJson(float f) {
-    if (std::isnan(f)) return "nan";
-    if (std::isinf(f)) return f > 0 ? "inf" : "-inf";
+    if (std::isnan(f))
+        return "nan";
+    if (std::isinf(f))
+        return f > 0 ? "inf" : "-inf";
     // float -> double is exact and the serializer prints the shortest decimal that reads back as
     // the same double, so the float comes back bit for bit.
     return static_cast<double>(f);
@@ -72,15 +86,21 @@ json floatToJson(float f) {
 bool floatFromJson(const json& j, float& out) {
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-        else if (s == "inf") out = std::numeric_limits<float>::infinity();
-        else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-        else return false;
+        if (s == "nan")
+            out = std::numeric_limits<float>::quiet_NaN();
+        else if (s == "inf")
+            out = std::numeric_limits<float>::infinity();
+        else if (s == "-inf")
+            out = -std::numeric_limits<float>::infinity();
+        else
+            return false;
         return true;
     }
-    if (!j.is_number()) return false;
+    if (!j.is_number())
+        return false;
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
@@ -88,13 +108,15 @@ bool floatFromJson(const json& j, float& out) {
 bool intFromJson(const json& j, int& out) {
     if (j.is_number_unsigned()) {
         auto u = j.get<std::uint64_t>();
-        if (u > std::uint64_t(std::numeric_limits<int>::max())) return false;
+        if (u > std::uint64_t(std::numeric_limits<int>::max()))
+            return false;
         out = int(u);
         return true;
     }
     if (j.is_number_integer()) {
         auto i = j.get<std::int64_t>();
-        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return false;
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+            return false;
         out = int(i);
         return true;
     }
@@ -102,39 +124,55 @@ bool intFromJson(const json& j, int& out) {
 }
 
 // Parses the whole file; on failure says why in `why` and returns false.
-bool parseStore(const std::string& text, std::map<std::string, Preferences::Value>& out,
-                std::string& why) {
+bool parseStore(const std::string& text, std::map<std::string, Preferences::Value>& out, std::string& why) {
     json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         why = text.empty() ? "the file is empty" : "the file is not valid JSON";
         return false;
     }
-    if (!doc.is_object()) { why = "the top level is not an object"; return false; }
+    if (!doc.is_object()) {
+        why = "the top level is not an object";
+        return false;
+    }
     auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kFormatVersion) {
+    if (version == doc.end() || !version->is_number_integer() ||
+        version->get<std::int64_t>() != kFormatVersion) {
         why = fmt::format("\"version\" is not {}", kFormatVersion);
         return false;
     }
     auto entries = doc.find("entries");
-    if (entries == doc.end() || !entries->is_object()) { why = "\"entries\" is not an object"; return false; }
+    if (entries == doc.end() || !entries->is_object()) {
+        why = "\"entries\" is not an object";
+        return false;
+    }
     for (auto it = entries->begin(); it != entries->end(); ++it) {
         const json& e = it.value();
         if (!e.is_object() || e.size() != 1) {
-            why = fmt::format("entry \"{}\" is not an object with exactly one of int, float, string", it.key());
+            why =
+                fmt::format("entry \"{}\" is not an object with exactly one of int, float, string", it.key());
             return false;
         }
         const std::string& type = e.begin().key();
         const json& v = e.begin().value();
         if (type == "int") {
             int i;
-            if (!intFromJson(v, i)) { why = fmt::format("entry \"{}\": not an int", it.key()); return false; }
+            if (!intFromJson(v, i)) {
+                why = fmt::format("entry \"{}\": not an int", it.key());
+                return false;
+            }
             out[it.key()] = i;
         } else if (type == "float") {
             float f;
-            if (!floatFromJson(v, f)) { why = fmt::format("entry \"{}\": not a float", it.key()); return false; }
+            if (!floatFromJson(v, f)) {
+                why = fmt::format("entry \"{}\": not a float", it.key());
+                return false;
+            }
             out[it.key()] = f;
         } else if (type == "string") {
-            if (!v.is_string()) { why = fmt::format("entry \"{}\": not a string", it.key()); return false; }
+            if (!v.is_string()) {
+                why = fmt::format("entry \"{}\": not a string", it.key());
+                return false;
+            }
             out[it.key()] = v.get<std::string>();
         } else {
             why = fmt::format("entry \"{}\": unknown type \"{}\"", it.key(), type);
@@ -147,9 +185,12 @@ bool parseStore(const std::string& text, std::map<std::string, Preferences::Valu
 std::string serialize(const std::map<std::string, Preferences::Value>& values) {
     json entries = json::object();
     for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value)) entries[key] = {{"int", *i}};
-        else if (const float* f = std::get_if<float>(&value)) entries[key] = {{"float", floatToJson(*f)}};
-        else entries[key] = {{"string", std::get<std::string>(value)}};
+        if (const int* i = std::get_if<int>(&value))
+            entries[key] = {{"int", *i}};
+        else if (const float* f = std::get_if<float>(&value))
+            entries[key] = {{"float", floatToJson(*f)}};
+        else
+            entries[key] = {{"string", std::get<std::string>(value)}};
     }
     json doc = {{"version", kFormatVersion}, {"entries", std::move(entries)}};
     // All text was checked as UTF-8 when it was stored, so dump() cannot throw here.
@@ -164,9 +205,11 @@ fs::path folderOf(const fs::path& file) {
 // fsync of a folder: filesystems that cannot do it say EINVAL; that is not a failure of ours.
 int syncFolder(const fs::path& dir) {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0)
+        return errno;
     int err = 0;
-    if (::fsync(fd) != 0 && errno != EINVAL) err = errno;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
     ::close(fd);
     return err;
 }
@@ -174,21 +217,31 @@ int syncFolder(const fs::path& dir) {
 // Reads the whole file. Returns 0, ENOENT when there is none, or another errno.
 int readFile(const fs::path& file, std::string& out) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0)
+        return errno;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) { int e = errno; ::close(fd); return e; }
-    if (!S_ISREG(st.st_mode)) { ::close(fd); return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; }
+    if (::fstat(fd, &st) != 0) {
+        int e = errno;
+        ::close(fd);
+        return e;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    }
     out.clear();
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             int e = errno;
             ::close(fd);
             return e;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         out.append(buf, size_t(n));
     }
     ::close(fd);
@@ -197,7 +250,7 @@ int readFile(const fs::path& file, std::string& out) {
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     char s[32];
     std::strftime(s, sizeof s, "%Y%m%d-%H%M%S", &tm);
@@ -208,16 +261,23 @@ std::string timestamp() {
 
 const char* toString(PrefStatus status) {
     switch (status) {
-    case PrefStatus::Ok: return "Ok";
-    case PrefStatus::RecoveredFromDamage: return "RecoveredFromDamage";
-    case PrefStatus::WriteFailed: return "WriteFailed";
-    case PrefStatus::Unreadable: return "Unreadable";
-    case PrefStatus::InvalidText: return "InvalidText";
+    case PrefStatus::Ok:
+        return "Ok";
+    case PrefStatus::RecoveredFromDamage:
+        return "RecoveredFromDamage";
+    case PrefStatus::WriteFailed:
+        return "WriteFailed";
+    case PrefStatus::Unreadable:
+        return "Unreadable";
+    case PrefStatus::InvalidText:
+        return "InvalidText";
     }
     return "?";
 }
 
-Preferences::Preferences(fs::path file) : file_(std::move(file)) { load(); }
+Preferences::Preferences(fs::path file) : file_(std::move(file)) {
+    load();
+}
 
 // Temporaries left by processes that died mid-write ("<name>.tmp-<pid>" of a pid no longer
 // running) are removed; the store itself is whole either way.
@@ -227,12 +287,15 @@ static void removeStaleTemporaries(const fs::path& file) {
     for (auto it = fs::directory_iterator(folderOf(file), ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         const std::string digits = name.substr(prefix.size());
-        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
         const pid_t pid = pid_t(std::stol(digits));
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            ::unlink(it->path().c_str());
     }
 }
 
@@ -240,10 +303,12 @@ void Preferences::load() {
     removeStaleTemporaries(file_);
     std::string text;
     int err = readFile(file_, text);
-    if (err == ENOENT || err == ENOTDIR) return; // first start: empty store
+    if (err == ENOENT || err == ENOTDIR)
+        return; // first start: empty store
     if (err != 0) {
         log::error("preference store {}: cannot read it ({}); the file is left untouched and "
-                   "changes are kept in memory only", file_.string(), std::strerror(err));
+                   "changes are kept in memory only",
+                   file_.string(), std::strerror(err));
         openStatus_ = PrefStatus::Unreadable;
         memoryOnly_ = true;
         return;
@@ -259,10 +324,13 @@ void Preferences::load() {
 
 // Renames `from` to `to` unless `to` exists. Returns 0 or an errno (EEXIST when `to` exists).
 static int renameNoReplace(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
     // The filesystem cannot rename without replacing: link() never replaces either.
-    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return errno;
     if (::unlink(from.c_str()) != 0) {
         int e = errno;
         ::unlink(to.c_str());
@@ -295,57 +363,73 @@ void Preferences::moveAside(const std::string& reason) {
 
 int Preferences::getInt(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0;
+    if (it == values_.end())
+        return 0;
     const int* v = std::get_if<int>(&it->second);
     return v ? *v : 0;
 }
 
 float Preferences::getFloat(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0.0f;
+    if (it == values_.end())
+        return 0.0f;
     const float* v = std::get_if<float>(&it->second);
     return v ? *v : 0.0f;
 }
 
 std::string Preferences::getString(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return {};
+    if (it == values_.end())
+        return {};
     const std::string* v = std::get_if<std::string>(&it->second);
     return v ? *v : std::string();
 }
 
-bool Preferences::hasKey(const std::string& key) const { return values_.count(key) != 0; }
+bool Preferences::hasKey(const std::string& key) const {
+    return values_.count(key) != 0;
+}
 
-PrefStatus Preferences::setInt(const std::string& key, int value) { return change(key, value); }
-PrefStatus Preferences::setFloat(const std::string& key, float value) { return change(key, value); }
+PrefStatus Preferences::setInt(const std::string& key, int value) {
+    return change(key, value);
+}
+PrefStatus Preferences::setFloat(const std::string& key, float value) {
+    return change(key, value);
+}
 PrefStatus Preferences::setString(const std::string& key, const std::string& value) {
-    if (!validUtf8(value)) return PrefStatus::InvalidText;
+    if (!validUtf8(value))
+        return PrefStatus::InvalidText;
     return change(key, value);
 }
 
 PrefStatus Preferences::change(const std::string& key, Value value) {
-    if (!validUtf8(key)) return PrefStatus::InvalidText;
+    if (!validUtf8(key))
+        return PrefStatus::InvalidText;
     auto it = values_.find(key);
-    if (it != values_.end() && sameValue(it->second, value)) return afterChange();
+    if (it != values_.end() && sameValue(it->second, value))
+        return afterChange();
     values_.insert_or_assign(key, std::move(value));
     dirty_ = true;
     return afterChange();
 }
 
 PrefStatus Preferences::deleteKey(const std::string& key) {
-    if (values_.erase(key) != 0) dirty_ = true;
+    if (values_.erase(key) != 0)
+        dirty_ = true;
     return afterChange();
 }
 
 PrefStatus Preferences::deleteAll() {
-    if (!values_.empty()) dirty_ = true;
+    if (!values_.empty())
+        dirty_ = true;
     values_.clear();
     return afterChange();
 }
 
 PrefStatus Preferences::afterChange() {
-    if (batchDepth_ > 0) return PrefStatus::Ok;
-    if (!dirty_) return lastWriteFailed_ ? PrefStatus::WriteFailed : PrefStatus::Ok;
+    if (batchDepth_ > 0)
+        return PrefStatus::Ok;
+    if (!dirty_)
+        return lastWriteFailed_ ? PrefStatus::WriteFailed : PrefStatus::Ok;
     return write();
 }
 
@@ -355,9 +439,10 @@ PrefStatus Preferences::status() const {
 
 void Preferences::reportWriteFailure(const char* step, int err) {
     std::string cause = fmt::format("{}: {}", step, err);
-    if (!reportedFailures_.insert(cause).second) return;
-    log::error("preference store {}: cannot {} ({}); the change is kept in memory only",
-               file_.string(), step, std::strerror(err));
+    if (!reportedFailures_.insert(cause).second)
+        return;
+    log::error("preference store {}: cannot {} ({}); the change is kept in memory only", file_.string(), step,
+               std::strerror(err));
 }
 
 PrefStatus Preferences::write() {
@@ -365,7 +450,8 @@ PrefStatus Preferences::write() {
     if (memoryOnly_) {
         if (reportedFailures_.insert("memory only").second)
             log::warn("preference store {}: the file could not be read at start, so changes are "
-                      "kept in memory only", file_.string());
+                      "kept in memory only",
+                      file_.string());
         return PrefStatus::WriteFailed;
     }
     const fs::path dir = folderOf(file_);
@@ -384,7 +470,8 @@ PrefStatus Preferences::write() {
         return PrefStatus::WriteFailed;
     }
     auto fail = [&](const char* step, int err) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(tmp.c_str());
         reportWriteFailure(step, err);
         return PrefStatus::WriteFailed;
@@ -392,16 +479,20 @@ PrefStatus Preferences::write() {
     for (size_t done = 0; done < text.size();) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return fail("write the temporary file", errno);
         }
         done += size_t(n);
     }
-    if (::fsync(fd) != 0) return fail("flush the temporary file", errno);
+    if (::fsync(fd) != 0)
+        return fail("flush the temporary file", errno);
     int closeResult = ::close(fd);
     fd = -1;
-    if (closeResult != 0) return fail("close the temporary file", errno);
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) return fail("replace the store", errno);
+    if (closeResult != 0)
+        return fail("close the temporary file", errno);
+    if (::rename(tmp.c_str(), file_.c_str()) != 0)
+        return fail("replace the store", errno);
     // The new file is in place; the folder sync makes the rename itself survive a power cut.
     dirty_ = false;
     if (int err = syncFolder(dir)) {
@@ -417,15 +508,21 @@ PrefStatus Preferences::write() {
     return PrefStatus::Ok;
 }
 
-Preferences::Batch::Batch(Preferences& prefs) : prefs_(&prefs) { ++prefs_->batchDepth_; }
+Preferences::Batch::Batch(Preferences& prefs) : prefs_(&prefs) {
+    ++prefs_->batchDepth_;
+}
 
-Preferences::Batch::~Batch() { commit(); }
+Preferences::Batch::~Batch() {
+    commit();
+}
 
 PrefStatus Preferences::Batch::commit() {
-    if (!prefs_) return PrefStatus::Ok;
+    if (!prefs_)
+        return PrefStatus::Ok;
     Preferences& p = *prefs_;
     prefs_ = nullptr;
-    if (--p.batchDepth_ > 0) return PrefStatus::Ok;
+    if (--p.batchDepth_ > 0)
+        return PrefStatus::Ok;
     return p.afterChange();
 }
 

@@ -8,7 +8,8 @@ namespace sf::ui {
 Canvas::~Canvas() = default;
 
 float Canvas::scaleFor(Vec2 screen) const {
-    if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize)
+        return scaleFactor > 0 ? scaleFactor : 1.0f;
     return scaleWithScreen(screen, referenceResolution, matchWidthOrHeight);
 }
 

@@ -18,11 +18,12 @@ namespace sf::ui {
 namespace detail {
 /// Covers the screen under an open list; a press anywhere off the list closes it.
 class DropdownBlocker final : public Component, public PointerHandler {
-public:
+  public:
     Ref<Dropdown> owner;
     unsigned pointerEvents() const override { return kPointerDown | kPointerClick; }
     void onPointerDown(const PointerEvent&) override {
-        if (Dropdown* d = owner.get()) d->hide();
+        if (Dropdown* d = owner.get())
+            d->hide();
     }
 };
 } // namespace detail
@@ -32,13 +33,15 @@ namespace {
 Object* rootCanvasObject(Object& o) {
     Object* found = nullptr;
     for (Object* p = &o; p; p = p->parent())
-        if (Canvas* c = p->getComponent<Canvas>(); c && c->live()) found = p;
+        if (Canvas* c = p->getComponent<Canvas>(); c && c->live())
+            found = p;
     return found;
 }
 
 bool beingDestroyed(const Object* o) {
     for (; o; o = o->parent())
-        if (o->destroyed()) return true;
+        if (o->destroyed())
+            return true;
     return false;
 }
 } // namespace
@@ -46,17 +49,20 @@ bool beingDestroyed(const Object* o) {
 Dropdown::~Dropdown() = default;
 
 int Dropdown::clampIndex(int index) const {
-    if (options.empty()) return 0;
+    if (options.empty())
+        return 0;
     return std::clamp(index, 0, int(options.size()) - 1);
 }
 
 std::string Dropdown::selectedText() const {
-    if (options.empty()) return {};
+    if (options.empty())
+        return {};
     return options[std::size_t(clampIndex(value))];
 }
 
 void Dropdown::refreshCaption() {
-    if (Text* t = captionText.get()) t->text = selectedText();
+    if (Text* t = captionText.get())
+        t->text = selectedText();
 }
 
 void Dropdown::setValueWithoutNotify(int index) {
@@ -68,11 +74,13 @@ void Dropdown::setValue(int index) {
     const int c = clampIndex(index);
     const bool changed = c != value;
     setValueWithoutNotify(c);
-    if (!changed) return;
+    if (!changed)
+        return;
     Ref<Dropdown> self(this);
     const std::vector<Binding> bindings = onValueChanged;
     for (const Binding& b : bindings)
-        if (!b.empty()) b.invoke(c);
+        if (!b.empty())
+            b.invoke(c);
     if (Dropdown* me = self.get()) {
         Listeners<int> listeners = me->valueListeners;
         listeners.call(c);
@@ -85,10 +93,12 @@ bool Dropdown::isOpen() const {
 }
 
 void Dropdown::show() {
-    if (isOpen() || options.empty() || !live()) return;
+    if (isOpen() || options.empty() || !live())
+        return;
     Object* root = rootCanvasObject(object());
     const UiRect* own = getComponent<UiRect>();
-    if (!root || !own) return;
+    if (!root || !own)
+        return;
     const Canvas* canvas = root->getComponent<Canvas>();
     const float scale = canvas->currentScale() > 0 ? canvas->currentScale() : 1.0f;
     const UiSystem* ui = world().system<UiSystem>();
@@ -142,7 +152,8 @@ void Dropdown::show() {
         Ref<Dropdown> self(this);
         const int index = int(i);
         b.addClickListener([self, index] {
-            if (Dropdown* d = self.get()) d->pick(index);
+            if (Dropdown* d = self.get())
+                d->pick(index);
         });
 
         Object& label = w.createObject("Label");
@@ -166,7 +177,8 @@ void Dropdown::hide() {
         Object* o = ref->get();
         *ref = nullptr;
         // During a scene unload the popup may already be on its way out with the canvas.
-        if (!o || beingDestroyed(o)) continue;
+        if (!o || beingDestroyed(o))
+            continue;
         o->setActive(false);
         world().destroy(o);
     }
@@ -178,31 +190,32 @@ void Dropdown::pick(int index) {
 }
 
 void Dropdown::onPointerClick(const PointerEvent&) {
-    if (!isInteractable()) return;
+    if (!isInteractable())
+        return;
     if (isOpen())
         hide();
     else
         show();
 }
 
-void Dropdown::onEnable() { setValueWithoutNotify(value); }
+void Dropdown::onEnable() {
+    setValueWithoutNotify(value);
+}
 
 void Dropdown::onDisable() {
     Selectable::onDisable();
     hide();
 }
 
-SF_COMPONENT(Dropdown, "A choice among options: a click opens the list, picking one closes it",
-             SF_UI_SELECTABLE_FIELDS,
-             SF_FIELD(options, "the options' captions, in order"),
-             SF_FIELD(value, "index of the chosen option"),
-             SF_FIELD(captionText, "Text that shows the chosen option"),
-             SF_FIELD(onValueChanged, "operations run when the choice changes: an int operation gets the index"),
-             SF_FIELD(itemHeight, "height of one option in the open list, canvas units; 0: the dropdown's height"),
-             SF_FIELD(itemFontSize, "font size of the options; 0: the caption's"),
-             SF_FIELD(listColor, "background of the open list"),
-             SF_FIELD(itemColor, "background of an option"),
-             SF_FIELD(selectedItemColor, "background of the chosen option"),
-             SF_FIELD(itemTextColor, "text colour of the options"));
+SF_COMPONENT(
+    Dropdown, "A choice among options: a click opens the list, picking one closes it",
+    SF_UI_SELECTABLE_FIELDS, SF_FIELD(options, "the options' captions, in order"),
+    SF_FIELD(value, "index of the chosen option"), SF_FIELD(captionText, "Text that shows the chosen option"),
+    SF_FIELD(onValueChanged, "operations run when the choice changes: an int operation gets the index"),
+    SF_FIELD(itemHeight, "height of one option in the open list, canvas units; 0: the dropdown's height"),
+    SF_FIELD(itemFontSize, "font size of the options; 0: the caption's"),
+    SF_FIELD(listColor, "background of the open list"), SF_FIELD(itemColor, "background of an option"),
+    SF_FIELD(selectedItemColor, "background of the chosen option"),
+    SF_FIELD(itemTextColor, "text colour of the options"));
 
 } // namespace sf::ui

@@ -37,7 +37,8 @@ Vec2 boundaryPoint(float angle) {
 std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params, const ScreenRect& uv) {
     std::vector<FillQuad> out;
     const float amount = std::isnan(params.amount) ? 0.0f : std::clamp(params.amount, 0.0f, 1.0f);
-    if (amount <= 0.0f) return out;
+    if (amount <= 0.0f)
+        return out;
     const UnitMap m{rect, uv};
     if (amount >= 1.0f) {
         out.push_back(box(m, {0, 0}, {1, 1}));
@@ -56,7 +57,8 @@ std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params
         else
             out.push_back(box(m, {0, 1 - amount}, {1, 1}));
         return out;
-    case FillMethod::Radial360: break;
+    case FillMethod::Radial360:
+        break;
     }
 
     // Pie: from the centre, starting towards the origin's edge, sweeping amount x 360 degrees.
@@ -65,11 +67,13 @@ std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params
     const float startDeg = -90.0f + 90.0f * float(origin); // bottom, right, top, left
     const float sweep = amount * 360.0f;
     const float dir = params.clockwise ? -1.0f : 1.0f; // clockwise on a y-up screen turns negative
-    std::vector<float> steps{0.0f};                   // degrees along the sweep
+    std::vector<float> steps{0.0f};                    // degrees along the sweep
     for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
         float along = std::fmod((corner - startDeg) * dir, 360.0f);
-        if (along < 0) along += 360.0f;
-        if (along > 0 && along < sweep) steps.push_back(along);
+        if (along < 0)
+            along += 360.0f;
+        if (along > 0 && along < sweep)
+            steps.push_back(along);
     }
     steps.push_back(sweep);
     std::sort(steps.begin(), steps.end());

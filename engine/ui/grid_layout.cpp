@@ -16,13 +16,17 @@ GridParams GridLayout::params() const {
 std::vector<UiRect*> GridLayout::layoutChildren() const {
     std::vector<UiRect*> out;
     for (Object* child : object().children()) {
-        if (!child->activeSelf() || child->destroyed()) continue;
+        if (!child->activeSelf() || child->destroyed())
+            continue;
         UiRect* r = child->getComponent<UiRect>();
-        if (!r) continue;
+        if (!r)
+            continue;
         bool ignored = false;
         for (LayoutElement* e : child->getComponents<LayoutElement>())
-            if (e->enabled() && e->ignoreLayout) ignored = true;
-        if (!ignored) out.push_back(r);
+            if (e->enabled() && e->ignoreLayout)
+                ignored = true;
+        if (!ignored)
+            out.push_back(r);
     }
     return out;
 }
@@ -35,7 +39,8 @@ void GridLayout::apply(Vec2 containerSize) {
         // Anchored at the container's top-left corner; the cell's top-left is offsets[i] (y down).
         r.anchorMin = r.anchorMax = {0, 1};
         r.sizeDelta = cellSize;
-        r.anchoredPosition = {offsets[i].x + r.pivot.x * cellSize.x, -(offsets[i].y + (1 - r.pivot.y) * cellSize.y)};
+        r.anchoredPosition = {offsets[i].x + r.pivot.x * cellSize.x,
+                              -(offsets[i].y + (1 - r.pivot.y) * cellSize.y)};
     }
 }
 

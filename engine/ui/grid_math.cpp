@@ -6,7 +6,9 @@
 namespace sf::ui {
 
 namespace {
-int ceilDiv(int a, int b) { return b <= 0 ? 0 : (a + b - 1) / b; }
+int ceilDiv(int a, int b) {
+    return b <= 0 ? 0 : (a + b - 1) / b;
+}
 
 struct Counts {
     int cellsX, cellsY, perMainAxis, actualX, actualY;
@@ -51,14 +53,16 @@ Counts counts(const GridParams& s, Vec2 container, int n) {
 } // namespace
 
 GridShape gridShape(const GridParams& params, Vec2 containerSize, int count) {
-    if (count <= 0) return {};
+    if (count <= 0)
+        return {};
     Counts c = counts(params, containerSize, count);
     return {c.actualX, c.actualY};
 }
 
 std::vector<Vec2> gridCellOffsets(const GridParams& s, Vec2 container, int n) {
     std::vector<Vec2> out;
-    if (n <= 0) return out;
+    if (n <= 0)
+        return out;
     out.reserve(std::size_t(n));
     const Counts c = counts(s, container, n);
     const Vec2 required{float(c.actualX) * s.cellSize.x + float(c.actualX - 1) * s.spacing.x,
@@ -78,8 +82,10 @@ std::vector<Vec2> gridCellOffsets(const GridParams& s, Vec2 container, int n) {
             col = i / c.perMainAxis;
             row = i % c.perMainAxis;
         }
-        if (fromRight) col = c.actualX - 1 - col;
-        if (fromBottom) row = c.actualY - 1 - row;
+        if (fromRight)
+            col = c.actualX - 1 - col;
+        if (fromBottom)
+            row = c.actualY - 1 - row;
         out.push_back({start.x + float(col) * (s.cellSize.x + s.spacing.x),
                        start.y + float(row) * (s.cellSize.y + s.spacing.y)});
     }

@@ -16,7 +16,8 @@ ScreenRect placeRect(const ScreenRect& parent, const RectPlacement& p) {
 }
 
 float scaleWithScreen(Vec2 screen, Vec2 reference, float match) {
-    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0) return 1.0f;
+    if (screen.x <= 0 || screen.y <= 0 || reference.x <= 0 || reference.y <= 0)
+        return 1.0f;
     const float m = std::clamp(match, 0.0f, 1.0f);
     const float logW = std::log2(screen.x / reference.x);
     const float logH = std::log2(screen.y / reference.y);
@@ -24,8 +25,10 @@ float scaleWithScreen(Vec2 screen, Vec2 reference, float match) {
 }
 
 bool screenToLocal(const ScreenRect& r, Vec2 pivot, Vec2 pixelsPerUnit, Vec2 point, Vec2& local) {
-    if (r.w == 0 || r.h == 0 || pixelsPerUnit.x == 0 || pixelsPerUnit.y == 0) return false;
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+    if (r.w == 0 || r.h == 0 || pixelsPerUnit.x == 0 || pixelsPerUnit.y == 0)
+        return false;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
     const Vec2 pivotPoint = r.min() + pivot * r.size();
     local = (point - pivotPoint) / pixelsPerUnit;
     return true;

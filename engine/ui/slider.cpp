@@ -16,7 +16,8 @@ Slider::~Slider() = default;
 float Slider::constrain(float v) const {
     const float lo = std::min(minValue, maxValue);
     const float hi = std::max(minValue, maxValue);
-    if (std::isnan(v)) v = minValue;
+    if (std::isnan(v))
+        v = minValue;
     v = std::clamp(v, lo, hi);
     if (wholeNumbers) {
         v = std::round(v);
@@ -27,17 +28,20 @@ float Slider::constrain(float v) const {
         double scale = 1;
         for (int digits = 0; digits <= 6; ++digits, scale *= 10) {
             const double n = double(step) * scale;
-            if (std::abs(n - std::round(n)) < 1e-5 * std::max(1.0, n)) break;
+            if (std::abs(n - std::round(n)) < 1e-5 * std::max(1.0, n))
+                break;
         }
         const double units = std::round(double(step) * scale);
-        v = scale <= 1e6 ? float(double(minValue) + k * units / scale) : float(double(minValue) + k * double(step));
+        v = scale <= 1e6 ? float(double(minValue) + k * units / scale)
+                         : float(double(minValue) + k * double(step));
     }
     // Rounding may step just outside a range whose ends are not on the grid.
     return std::clamp(v, lo, hi);
 }
 
 float Slider::normalizedValue() const {
-    if (maxValue == minValue) return 0.0f;
+    if (maxValue == minValue)
+        return 0.0f;
     return std::clamp((value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
@@ -46,12 +50,14 @@ float Slider::apply(float v, bool notify) {
     const bool changed = c != value;
     value = c;
     updateVisuals();
-    if (!changed || !notify) return c;
+    if (!changed || !notify)
+        return c;
     Ref<Slider> self(this);
     const std::vector<Binding> bindings = onValueChanged;
     const int rounded = int(std::lround(c));
     for (const Binding& b : bindings)
-        if (!b.empty()) b.invoke(rounded);
+        if (!b.empty())
+            b.invoke(rounded);
     if (Slider* me = self.get()) {
         Listeners<float> listeners = me->valueListeners;
         listeners.call(c);
@@ -59,45 +65,63 @@ float Slider::apply(float v, bool notify) {
     return c;
 }
 
-float Slider::setValue(float v) { return apply(v, true); }
-float Slider::setValueWithoutNotify(float v) { return apply(v, false); }
-float Slider::setNormalizedValue(float n) { return setValue(minValue + std::clamp(n, 0.0f, 1.0f) * (maxValue - minValue)); }
+float Slider::setValue(float v) {
+    return apply(v, true);
+}
+float Slider::setValueWithoutNotify(float v) {
+    return apply(v, false);
+}
+float Slider::setNormalizedValue(float n) {
+    return setValue(minValue + std::clamp(n, 0.0f, 1.0f) * (maxValue - minValue));
+}
 
 void Slider::updateVisuals() {
     const float n = normalizedValue();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = vertical ? 1 : 0;
     if (UiRect* f = fillRect.get()) {
         f->anchorMin[axis] = reversed ? 1 - n : 0;
         f->anchorMax[axis] = reversed ? 1 : n;
     }
-    if (UiRect* h = handleRect.get()) h->anchorMin[axis] = h->anchorMax[axis] = reversed ? 1 - n : n;
+    if (UiRect* h = handleRect.get())
+        h->anchorMin[axis] = h->anchorMax[axis] = reversed ? 1 - n : n;
 }
 
 void Slider::setFromPointer(Vec2 p) {
     const UiRect* area = nullptr;
-    if (UiRect* h = handleRect.get(); h && h->object().parent()) area = h->object().parent()->getComponent<UiRect>();
+    if (UiRect* h = handleRect.get(); h && h->object().parent())
+        area = h->object().parent()->getComponent<UiRect>();
     if (!area)
-        if (UiRect* f = fillRect.get(); f && f->object().parent()) area = f->object().parent()->getComponent<UiRect>();
-    if (!area) area = getComponent<UiRect>();
-    if (!area) return;
+        if (UiRect* f = fillRect.get(); f && f->object().parent())
+            area = f->object().parent()->getComponent<UiRect>();
+    if (!area)
+        area = getComponent<UiRect>();
+    if (!area)
+        return;
     const ScreenRect r = area->screenRect();
-    const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+    const bool vertical =
+        direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     const float length = vertical ? r.h : r.w;
-    if (length <= 0) return;
+    if (length <= 0)
+        return;
     float t = vertical ? (p.y - r.y) / r.h : (p.x - r.x) / r.w;
-    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom) t = 1 - t;
+    if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
+        t = 1 - t;
     setNormalizedValue(std::clamp(t, 0.0f, 1.0f));
 }
 
 void Slider::onPointerDown(const PointerEvent& e) {
     Selectable::onPointerDown(e);
-    if (isInteractable()) setFromPointer(e.position);
+    if (isInteractable())
+        setFromPointer(e.position);
 }
 
 void Slider::onDrag(const PointerEvent& e) {
-    if (isInteractable()) setFromPointer(e.position);
+    if (isInteractable())
+        setFromPointer(e.position);
 }
 
 void Slider::onEnable() {
@@ -105,8 +129,7 @@ void Slider::onEnable() {
     updateVisuals();
 }
 
-SF_COMPONENT(Slider, "A value in a range, set by pressing or dragging",
-             SF_UI_SELECTABLE_FIELDS,
+SF_COMPONENT(Slider, "A value in a range, set by pressing or dragging", SF_UI_SELECTABLE_FIELDS,
              SF_FIELD(minValue, "value at the start of the slide"),
              SF_FIELD(maxValue, "value at the end of the slide"),
              SF_FIELD(value, "the value, clamped to the range"),

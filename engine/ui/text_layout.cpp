@@ -26,7 +26,8 @@ std::vector<TextLine> layoutText(std::string_view utf8, const TextBox& box, cons
     // Small slack so that a line measured exactly as wide as the box is not broken by rounding.
     const float limit = box.size.x + 0.01f;
     for (std::string_view paragraph : split(utf8, '\n')) {
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
         if (!box.wrap) {
             lines.push_back({std::string(paragraph), {}, 0});
             continue;
@@ -58,7 +59,8 @@ std::vector<TextLine> layoutText(std::string_view utf8, const TextBox& box, cons
 
 Vec2 textBlockSize(const std::vector<TextLine>& lines, float lineHeight) {
     float w = 0;
-    for (const TextLine& l : lines) w = std::max(w, l.width);
+    for (const TextLine& l : lines)
+        w = std::max(w, l.width);
     return {w, float(lines.size()) * lineHeight};
 }
 

@@ -19,9 +19,13 @@ void UiRect::stretchToParent() {
     sizeDelta = {0, 0};
 }
 
-ScreenRect UiRect::rect() const { return {-pivot.x * size_.x, -pivot.y * size_.y, size_.x, size_.y}; }
+ScreenRect UiRect::rect() const {
+    return {-pivot.x * size_.x, -pivot.y * size_.y, size_.x, size_.y};
+}
 
-Canvas* UiRect::canvas() const { return canvas_.get(); }
+Canvas* UiRect::canvas() const {
+    return canvas_.get();
+}
 
 bool UiRect::screenToLocal(Vec2 screenPoint, Vec2& local) const {
     return ui::screenToLocal(screen_, pivot, pixelsPerUnit_, screenPoint, local);
@@ -32,7 +36,9 @@ SF_COMPONENT(UiRect, "Rectangle of a user-interface element, placed in its paren
              SF_FIELD(anchorMax, "upper-right anchor as a fraction of the parent's rectangle"),
              SF_FIELD(pivot, "own reference point as a fraction of the own size; (0.5,0.5) is the centre"),
              SF_FIELD(anchoredPosition, "offset of the pivot from the anchor point, canvas units, y up"),
-             SF_FIELD(sizeDelta, "size beyond the anchors' span, canvas units (the size when the anchors meet)"),
-             SF_FIELD(alpha, "0..1, multiplies this element and its children; near 0 they take no pointer events"));
+             SF_FIELD(sizeDelta,
+                      "size beyond the anchors' span, canvas units (the size when the anchors meet)"),
+             SF_FIELD(alpha,
+                      "0..1, multiplies this element and its children; near 0 they take no pointer events"));
 
 } // namespace sf::ui

@@ -17,7 +17,8 @@ std::string usage() {
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
-           "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a PNG\n"
+           "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a "
+           "PNG\n"
            "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
            "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n"
            "  --phone            the phone layout: touch joystick in battles; the left mouse button\n"
@@ -31,7 +32,8 @@ bool parseInt(const char* text, int min, int max, int& out) {
     const char* end = text + std::char_traits<char>::length(text);
     int n = 0;
     auto [p, ec] = std::from_chars(text, end, n);
-    if (ec != std::errc() || p != end || p == text || n < min || n > max) return false;
+    if (ec != std::errc() || p != end || p == text || n < min || n > max)
+        return false;
     out = n;
     return true;
 }
@@ -54,7 +56,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.help = true;
         } else if (a == "--scene") {
             const char* v = value("a scene name");
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!*v) {
                 error = "--scene needs a scene name, got an empty one";
                 return false;
@@ -62,7 +65,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.scene = v;
         } else if (a == "--frames") {
             const char* v = value("a number of frames");
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseInt(v, 0, 100'000'000, o.frames)) {
                 error = std::string("--frames needs a whole number >= 0, got ") + v;
                 return false;
@@ -70,7 +74,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.framesGiven = true;
         } else if (a == "--screenshot") {
             const char* v = value("a file name");
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!*v) {
                 error = "--screenshot needs a file name, got an empty one";
                 return false;
@@ -78,7 +83,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.screenshot = v;
         } else if (a == "--width" || a == "--height") {
             const char* v = value("a number of pixels");
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseInt(v, 16, 16384, a == "--width" ? o.width : o.height)) {
                 error = a + " needs a whole number of pixels from 16 to 16384, got " + v;
                 return false;
@@ -121,7 +127,8 @@ sf::Status loadStartScene(game::GameHost& host, const Options& o) {
 
 int runFrames(sf::World& world, int frames, double frameTime) {
     int i = 0;
-    for (; i < frames && !world.quitRequested(); ++i) world.frame(frameTime);
+    for (; i < frames && !world.quitRequested(); ++i)
+        world.frame(frameTime);
     return i;
 }
 
@@ -143,17 +150,19 @@ RunReport runReported(game::GameHost& host, const Options& o) {
 }
 
 std::string formatReport(const RunReport& r) {
-    return fmt::format("sixfronts --headless: scene {}, {} frames, {:.2f} s game time, {} fixed steps, "
-                       "{} objects at start, {} at end, {} scene loads, ended in {} with {} Knight and {} Enemy "
-                       "soldiers active",
-                       r.scene, r.frames, r.gameTime, r.fixedSteps, r.objectsAtStart, r.objectsAtEnd, r.sceneLoads,
-                       r.finalScene, r.knights, r.enemies);
+    return fmt::format(
+        "sixfronts --headless: scene {}, {} frames, {:.2f} s game time, {} fixed steps, "
+        "{} objects at start, {} at end, {} scene loads, ended in {} with {} Knight and {} Enemy "
+        "soldiers active",
+        r.scene, r.frames, r.gameTime, r.fixedSteps, r.objectsAtStart, r.objectsAtEnd, r.sceneLoads,
+        r.finalScene, r.knights, r.enemies);
 }
 
 std::unique_ptr<game::GameHost> createHeadlessHost(const Options& o, std::string* error) {
     applyLayout(o);
     std::unique_ptr<game::GameHost> host = game::GameHost::create({}, error);
-    if (!host) return nullptr;
+    if (!host)
+        return nullptr;
     // No touch screen here; --phone stands for one, so everything that asks sees a phone.
     host->world().input().setTouchSupported(o.phone);
     // No window either: the user interface lays out for the window size of the options.

@@ -24,7 +24,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
                "playing the desktop layout\n";
     if (!options.headless) {
         int code = runWindowed(options, out, err);
-        if (code != kNoWindow) return code;
+        if (code != kNoWindow)
+            return code;
         err << "sixfronts: no window can be opened here, running headless\n";
     }
     return runHeadless(options, out, err);

@@ -21,7 +21,8 @@ namespace app {
 
 void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 scale) {
     using sf::platform::EventType;
-    if (scale == sf::Vec2(1.0f)) return;
+    if (scale == sf::Vec2(1.0f))
+        return;
     for (sf::platform::WindowEvent& e : events) {
         switch (e.type) {
         case EventType::MouseDown:
@@ -50,7 +51,8 @@ bool displayAvailable() {
     // a live game would then run in a window nobody sees. An explicit SDL_VIDEODRIVER (offscreen
     // for tests, kmsdrm on a console) is taken as the player's choice.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
-        if (const char* v = std::getenv(name); v && *v) return true;
+        if (const char* v = std::getenv(name); v && *v)
+            return true;
     return false;
 #else
     return true;
@@ -80,7 +82,8 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     std::string error;
     // The window's OpenGL context is current: the host draws. Screenshots stay silent (they are
     // pictures, taken by tests and tools); a live run opens the sound card (silence when none opens).
-    std::unique_ptr<game::GameHost> host = game::GameHost::create({.rendering = true, .sound = !shot}, &error);
+    std::unique_ptr<game::GameHost> host =
+        game::GameHost::create({.rendering = true, .sound = !shot}, &error);
     if (!host) {
         err << "sixfronts: " << error << "\n";
         return 1;
@@ -89,13 +92,16 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     sf::RenderSystem& rs = *host->renderer();
     // Without a GPU the "Medium" level keeps live play smooth (the settings menu can raise it);
     // screenshots take their time and keep the default level.
-    if (!shot && rs.renderer().softwareRendering()) rs.quality().applyLevel(2);
+    if (!shot && rs.renderer().softwareRendering())
+        rs.quality().applyLevel(2);
     // The quality settings' v-sync count drives the window's swap interval (not in screenshots).
-    if (!shot) rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
+    if (!shot)
+        rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
     world.input().setTouchSupported(o.phone || window.touchScreen());
 #if SF_APP_HAS_TOUCH_EMULATION
     std::optional<game::TouchEmulation> touch;
-    if (o.phone && !window.touchScreen()) touch.emplace();
+    if (o.phone && !window.touchScreen())
+        touch.emplace();
 #endif
 
     // Everything (input, the user interface, the renderer's target and screen rays) works in
@@ -117,18 +123,22 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         events.clear();
         window.pollEvents(events);
         for (const auto& e : events) {
-            if (e.key == "left alt" || e.key == "right alt") altHeld = e.type == sf::platform::EventType::KeyDown;
+            if (e.key == "left alt" || e.key == "right alt")
+                altHeld = e.type == sf::platform::EventType::KeyDown;
             bool toggle = e.type == sf::platform::EventType::KeyDown && !e.repeat &&
                           (e.key == "f11" || (e.key == "return" && altHeld));
-            if (toggle) window.toggleFullscreen();
+            if (toggle)
+                window.toggleFullscreen();
         }
         const sf::Vec2 pixels = drawable();
         toDrawablePixels(events, pixels / sf::Vec2(glm::max(window.size(), glm::ivec2(1))));
 #if SF_APP_HAS_TOUCH_EMULATION
-        if (touch) events = touch->translate(events, pixels);
+        if (touch)
+            events = touch->translate(events, pixels);
 #endif
         auto fed = sf::platform::feedInput(events, world.input(), pixels);
-        if (fed.quit) break;
+        if (fed.quit)
+            break;
         host->setScreenSize(pixels); // every frame: the window may have been resized
 
         auto now = std::chrono::steady_clock::now();
@@ -139,19 +149,22 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         double dt = shot ? 1.0 / 60.0 : std::clamp(real, 0.0, 0.25);
         world.frame(dt);
         ++done;
-        if (shot && (done == frames || world.quitRequested())) break;
+        if (shot && (done == frames || world.quitRequested()))
+            break;
         window.swap();
     }
     if (shot) {
-        if (done == 0) world.frame(1.0 / 60.0); // --frames 0: still one picture
+        if (done == 0)
+            world.frame(1.0 / 60.0); // --frames 0: still one picture
         if (!rs.saveScreenshot(o.screenshot, &error)) {
             err << "sixfronts: screenshot " << o.screenshot << ": " << error << "\n";
             return 1;
         }
         const auto& st = rs.stats();
-        out << fmt::format("sixfronts: wrote {} ({}x{}, scene {}, {} frames, {} parts drawn, {} draw calls)\n",
-                           o.screenshot, window.drawableSize().x, window.drawableSize().y, world.sceneName(),
-                           std::max(done, 1), st.drawn, st.drawCalls);
+        out << fmt::format(
+            "sixfronts: wrote {} ({}x{}, scene {}, {} frames, {} parts drawn, {} draw calls)\n", o.screenshot,
+            window.drawableSize().x, window.drawableSize().y, world.sceneName(), std::max(done, 1), st.drawn,
+            st.drawCalls);
     }
     return 0;
 }

@@ -9,7 +9,9 @@ BattleServices& battleServices() {
     return services;
 }
 
-void resetBattleServices() { battleServices() = BattleServices{}; }
+void resetBattleServices() {
+    battleServices() = BattleServices{};
+}
 
 int chosenCampaign() {
     const BattleServices& s = battleServices();

@@ -40,9 +40,11 @@ constexpr double kFadeSeconds = 0.5;
 /// the class is looked up by its declared name.
 bool sceneHasTouchJoystick(sf::World& world) {
     const sf::TypeInfo* type = sf::TypeRegistry::find("CamJoystick");
-    if (!type) return false;
+    if (!type)
+        return false;
     for (sf::Component* c : world.findComponents(*type))
-        if (c->enabled() && c->object().activeInHierarchy()) return true;
+        if (c->enabled() && c->object().activeInHierarchy())
+            return true;
     return false;
 }
 
@@ -58,7 +60,9 @@ const EnemyArmyLevel* CharacterPlacement::currentLevel() const {
     return levelData ? levelData->level(storedLevel()) : nullptr;
 }
 
-void CharacterPlacement::showCoins() { detail::setText(coinsText, sf::ui::formatNumber(coins)); }
+void CharacterPlacement::showCoins() {
+    detail::setText(coinsText, sf::ui::formatNumber(coins));
+}
 
 // ---- Creation ---------------------------------------------------------------------------------
 
@@ -86,7 +90,8 @@ void CharacterPlacement::onCreate() {
         const sf::Vec3 anchor = army->transform().position();
         gridCenter = {-anchor.x, anchor.y, anchor.z};
     } else {
-        sf::log::warn("CharacterPlacement on '{}': the scene has no EnemyArmy; the player's grid is centred on the origin",
+        sf::log::warn("CharacterPlacement on '{}': the scene has no EnemyArmy; the player's grid is centred "
+                      "on the origin",
                       object().path());
     }
 
@@ -113,8 +118,10 @@ void CharacterPlacement::onCreate() {
 // ---- First frame ------------------------------------------------------------------------------
 
 void CharacterPlacement::onFirstFrame() {
-    if (!running_ || leaving_) return;
-    if (const sf::ui::Image* e = eraseButton.get()) eraseStartColor = e->color;
+    if (!running_ || leaving_)
+        return;
+    if (const sf::ui::Image* e = eraseButton.get())
+        eraseStartColor = e->color;
 
     startSequence(addCharacterButtons());
 
@@ -134,7 +141,8 @@ void CharacterPlacement::onFirstFrame() {
                 sf::Ref<CharacterPlacement> self(this);
                 b->addClickListener([self] {
                     CharacterPlacement* c = self.get();
-                    if (!c) return;
+                    if (!c)
+                        return;
                     detail::setActive(c->panel3d, false);
                     detail::stop(c->ready);
                 });
@@ -152,7 +160,8 @@ float CharacterPlacement::BattleStatus() {
 }
 
 void CharacterPlacement::onFrame() {
-    if (!running_ || leaving_) return;
+    if (!running_ || leaving_)
+        return;
     const int knights = static_cast<int>(world().countWithTag(kPlayerArmyTag));
     if (battleStarted) {
         // Defeat first: both armies gone in one frame is a defeat.
@@ -165,12 +174,14 @@ void CharacterPlacement::onFrame() {
         }
     }
     updateIndicator(knights);
-    if (!mobile) pointerInput();
+    if (!mobile)
+        pointerInput();
 }
 
 void CharacterPlacement::updateIndicator(int knights) {
     sf::ui::Image* indicatorImage = battleIndicator.get();
-    if (!indicatorImage) return;
+    if (!indicatorImage)
+        return;
     float f = indicatorImage->fillAmount;
     const float dt = time().deltaTime;
     if (battleStarted) {
@@ -178,10 +189,12 @@ void CharacterPlacement::updateIndicator(int knights) {
         const float a = BattleStatus();
         if (a > f) {
             f += kIndicatorFollowRate * dt;
-            if (f >= a) f = a;
+            if (f >= a)
+                f = a;
         } else if (a < f) {
             f -= kIndicatorFollowRate * dt;
-            if (f <= a) f = a;
+            if (f <= a)
+                f = a;
         }
     } else if (knights == 0) {
         f -= kIndicatorRunRate * dt;
@@ -196,7 +209,8 @@ void CharacterPlacement::victory() {
     const VictoryAward award = victoryAward(level);
     switch (award.kind) {
     case VictoryKind::Rank: {
-        const sf::ui::Picture* insignia[] = {&rank1, &rank2, &rank3, &rank4, &rank5, &rank6, &rank7, &rank8, &rank9};
+        const sf::ui::Picture* insignia[] = {&rank1, &rank2, &rank3, &rank4, &rank5,
+                                             &rank6, &rank7, &rank8, &rank9};
         detail::play(rankaudio);
         detail::trigger(rankpanel, "victory");
         if (sf::ui::Image* r = rank.get(); r && award.insignia >= 1 && award.insignia <= 9)
@@ -221,7 +235,8 @@ void CharacterPlacement::victory() {
                 sf::Ref<CharacterPlacement> self(this);
                 b->addClickListener([self] {
                     CharacterPlacement* c = self.get();
-                    if (!c) return;
+                    if (!c)
+                        return;
                     detail::trigger(c->rankpanel, "next");
                     detail::play(c->won);
                     detail::trigger(c->endPanel, "victory");
@@ -234,12 +249,15 @@ void CharacterPlacement::victory() {
 
     sf::Preferences* store = StoreAccess::of(world());
     if (!store) {
-        sf::log::warn("CharacterPlacement: the world has no preference store: the victory of level {} is not kept", level);
+        sf::log::warn(
+            "CharacterPlacement: the world has no preference store: the victory of level {} is not kept",
+            level);
         return;
     }
     const sf::PrefStatus written = CampaignProgress(*store).recordVictory();
     if (written != sf::PrefStatus::Ok)
-        sf::log::error("CharacterPlacement: the victory of level {} was not stored: {}", level, sf::toString(written));
+        sf::log::error("CharacterPlacement: the victory of level {} was not stored: {}", level,
+                       sf::toString(written));
 }
 
 // ---- Battle start and end -----------------------------------------------------------------------
@@ -247,15 +265,18 @@ void CharacterPlacement::victory() {
 void CharacterPlacement::startBattle() {
     battleBegun_ = true;
     destroyPreview();
-    for (const sf::ObjectRef& unit : placedUnits) enableUnit(unit);
+    for (const sf::ObjectRef& unit : placedUnits)
+        enableUnit(unit);
     // Wakes every enemy spawned so far; the army wakes the ones it spawns after this itself.
-    if (EnemyArmy* army = world().findComponent<EnemyArmy>()) army->startEnemies();
+    if (EnemyArmy* army = world().findComponent<EnemyArmy>())
+        army->startEnemies();
     startSequence(battleUI());
     battleStarted = true;
 }
 
 sf::Sequence CharacterPlacement::battleUI() {
-    if (!detail::getBool(leftPanelAnimator, "hide panel")) detail::setBool(leftPanelAnimator, "hide panel", true);
+    if (!detail::getBool(leftPanelAnimator, "hide panel"))
+        detail::setBool(leftPanelAnimator, "hide panel", true);
     detail::setBool(grid, "show", false);
     co_await sf::wait(kPanelSwitchSeconds);
     detail::setActive(leftPanelAnimator, false);
@@ -272,7 +293,8 @@ void CharacterPlacement::endGame() {
 
 void CharacterPlacement::setSpeed() {
     const sf::ui::Dropdown* d = speedSetting.get();
-    if (!d) return;
+    if (!d)
+        return;
     static constexpr float kScales[] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
     float scale = time().timeScale;
     if (d->value >= 0 && d->value < 5) {
@@ -286,7 +308,8 @@ void CharacterPlacement::setSpeed() {
         volume = store && store->hasKey("volume") ? store->getFloat("volume") : 1.0f;
         volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     }
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>()) audio->setMasterVolume(volume);
+    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+        audio->setMasterVolume(volume);
 }
 
 // ---- Ways out -----------------------------------------------------------------------------------
@@ -315,7 +338,8 @@ sf::Sequence CharacterPlacement::openLevel() {
     // The chosen campaign's levels are played in turn; before any choice (a battle scene started
     // directly) the stored level's own campaign counts as chosen.
     int campaign = chosenCampaign();
-    if (campaign < 0 || campaign >= kCampaignCount) campaign = campaignOfLevel(level);
+    if (campaign < 0 || campaign >= kCampaignCount)
+        campaign = campaignOfLevel(level);
 
     if (record && !isLastLevelOfCampaign(level) && campaign >= 0 && level <= lastLevelOf(campaign)) {
         world().loadScene(record->scene);
@@ -330,7 +354,9 @@ sf::Sequence CharacterPlacement::openLevel() {
 } // namespace game
 
 using game::CharacterPlacement;
-SF_BEHAVIOUR(CharacterPlacement, "The battle-scene controller: placement, battle monitoring, ranks and level navigation",
+SF_BEHAVIOUR(
+    CharacterPlacement,
+    "The battle-scene controller: placement, battle monitoring, ranks and level navigation",
     SF_FIELD(rank, "image showing the awarded rank's insignia"),
     SF_FIELD(rank1, "insignia of rank 1, Lieutenant (won levels with L mod 18 = 0)"),
     SF_FIELD(rank2, "insignia of rank 2, Squadron Leader (L mod 18 = 2)"),
@@ -342,10 +368,8 @@ SF_BEHAVIOUR(CharacterPlacement, "The battle-scene controller: placement, battle
     SF_FIELD(rank8, "insignia of rank 8, General (L mod 18 = 14)"),
     SF_FIELD(rank9, "insignia of rank 9, Chief of Staff (L mod 18 = 17)"),
     SF_FIELD(ready, "audio source stopped when the start button is clicked"),
-    SF_FIELD(click, "audio source played after a click on a grid cell"),
-    SF_FIELD(won, "victory sound"),
-    SF_FIELD(lost, "defeat sound"),
-    SF_FIELD(rankaudio, "sound of a rank award"),
+    SF_FIELD(click, "audio source played after a click on a grid cell"), SF_FIELD(won, "victory sound"),
+    SF_FIELD(lost, "defeat sound"), SF_FIELD(rankaudio, "sound of a rank award"),
     SF_FIELD(leftPanelAnimator, "animator of the left panel; bool \"hide panel\""),
     SF_FIELD(endPanel, "animator of the end panel; triggers \"victory\", \"defeat\""),
     SF_FIELD(rankpanel, "animator of the rank panel; triggers \"victory\", \"next\""),
@@ -387,8 +411,7 @@ SF_BEHAVIOUR(CharacterPlacement, "The battle-scene controller: placement, battle
     SF_FIELD(placedUnits, "run-time: the player's placed soldiers in placing order"),
     SF_FIELD(erasing, "run-time: erase mode is on"),
     SF_FIELD(eraseStartColor, "run-time: the erase button's colour on the first frame"),
-    SF_FIELD(coins, "run-time: coins left"),
-    SF_FIELD(battleStarted, "run-time: the battle phase is running"),
+    SF_FIELD(coins, "run-time: coins left"), SF_FIELD(battleStarted, "run-time: the battle phase is running"),
     SF_FIELD(erasingUsingKey, "run-time: erase mode is held by the key \"x\""),
     SF_FIELD(levelData, "run-time: the level catalogue, loaded at creation"),
     SF_FIELD(characterStats, "run-time: the statistics tab is current"),
@@ -397,21 +420,17 @@ SF_BEHAVIOUR(CharacterPlacement, "The battle-scene controller: placement, battle
     SF_FIELD(mobile, "run-time: phone mode (the scene has a touch camera joystick)"),
     SF_FIELD(gridSize, "run-time: cells per side of the player's grid"),
     SF_OP(startBattle, "ends the placement phase and starts the battle"),
-    SF_OP(endGame, "leaves the battle phase"),
-    SF_OP(setSpeed, "applies the speed drop-down's value"),
+    SF_OP(endGame, "leaves the battle phase"), SF_OP(setSpeed, "applies the speed drop-down's value"),
     SF_OP(reloadScene, "retry: advert, then the current scene again"),
     SF_OP(nextLevel, "advert, then fade and the next level's scene (or the end scene)"),
-    SF_OP(menu, "advert, then the scene at position 0 of the scene list"),
-    SF_OP(showGrid, "the grid toggle"),
+    SF_OP(menu, "advert, then the scene at position 0 of the scene list"), SF_OP(showGrid, "the grid toggle"),
     SF_OP(erasingMode, "toggles erase mode"),
     SF_OP(clear, "erases every placed soldier with a refund and shakes the camera"),
     SF_OP(changeDemo, "rebuilds the preview of the selected troop"),
     SF_OP(updateRotation, "sets the object's yaw to the placement rotation"),
     SF_OP(disableUnit, "freezes a soldier for the placement phase"),
-    SF_OP(enableUnit, "wakes a frozen soldier"),
-    SF_OP(selectTroop, "selects the troop with this index"),
+    SF_OP(enableUnit, "wakes a frozen soldier"), SF_OP(selectTroop, "selects the troop with this index"),
     SF_OP(setStats, "shows the statistics of the troop with this index"),
     SF_OP(switchPanelContent, "tab buttons: 1 the statistics tab, 0 the map tab"),
-    SF_OP(switchToStats, "the statistics tab button"),
-    SF_OP(switchToMap, "the map tab button"),
+    SF_OP(switchToStats, "the statistics tab button"), SF_OP(switchToMap, "the map tab button"),
     SF_OP(showHideLeftPanel, "shows or hides the left panel"));

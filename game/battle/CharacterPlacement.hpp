@@ -36,7 +36,7 @@
 namespace game {
 
 class CharacterPlacement final : public sf::Behaviour {
-public:
+  public:
     // ---- Authored in the scene --------------------------------------------------------------
     /// Shows the insignia of the awarded rank.
     sf::Ref<sf::ui::Image> rank;
@@ -256,7 +256,7 @@ public:
     /// Whether creation sent the player to "End screen" (no record for the stored level).
     bool leavingScene() const { return leaving_; }
 
-private:
+  private:
     // Controller.
     sf::Sequence battleUI();
     sf::Sequence openLevel();

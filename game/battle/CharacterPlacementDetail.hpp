@@ -24,32 +24,40 @@ inline constexpr std::string_view kFadeShader = "Unlit/UnlitAlphaWithFade";
 inline constexpr float kProbeHeight = 100.0f;
 
 inline void setText(const sf::Ref<sf::ui::Text>& t, std::string s) {
-    if (sf::ui::Text* p = t.get()) p->text = std::move(s);
+    if (sf::ui::Text* p = t.get())
+        p->text = std::move(s);
 }
 inline void setBool(const sf::Ref<sf::Animator>& a, std::string_view name, bool value) {
-    if (sf::Animator* p = a.get()) p->setBool(name, value);
+    if (sf::Animator* p = a.get())
+        p->setBool(name, value);
 }
 inline bool getBool(const sf::Ref<sf::Animator>& a, std::string_view name) {
     const sf::Animator* p = a.get();
     return p && p->getBool(name);
 }
 inline void trigger(const sf::Ref<sf::Animator>& a, std::string_view name) {
-    if (sf::Animator* p = a.get()) p->setTrigger(name);
+    if (sf::Animator* p = a.get())
+        p->setTrigger(name);
 }
 inline void play(const sf::Ref<sf::AudioSource>& s) {
-    if (sf::AudioSource* p = s.get()) p->play();
+    if (sf::AudioSource* p = s.get())
+        p->play();
 }
 inline void stop(const sf::Ref<sf::AudioSource>& s) {
-    if (sf::AudioSource* p = s.get()) p->stop();
+    if (sf::AudioSource* p = s.get())
+        p->stop();
 }
 inline void setActive(const sf::ObjectRef& o, bool active) {
-    if (sf::Object* p = o.get()) p->setActive(active);
+    if (sf::Object* p = o.get())
+        p->setActive(active);
 }
 template <class T> void setActive(const sf::Ref<T>& c, bool active) {
-    if (T* p = c.get()) p->object().setActive(active);
+    if (T* p = c.get())
+        p->object().setActive(active);
 }
 inline void setColor(const sf::Ref<sf::ui::Image>& i, sf::Color c) {
-    if (sf::ui::Image* p = i.get()) p->color = c;
+    if (sf::ui::Image* p = i.get())
+        p->color = c;
 }
 /// The first Text below (or on) a widget's object, null when none.
 template <class T> sf::ui::Text* textInside(const sf::Ref<T>& widget) {
@@ -63,8 +71,10 @@ template <class T> sf::ui::Text* textInside(const sf::Ref<T>& widget) {
 inline std::vector<sf::MeshRenderer*> renderersOf(sf::Object& root) {
     std::vector<sf::Object*> plain;
     for (sf::MeshShape* shape : root.getComponentsInChildren<sf::MeshShape>())
-        if (!shape->object().getComponent<sf::MeshRenderer>()) plain.push_back(&shape->object());
-    for (sf::Object* o : plain) sf::MeshRenderer::of(*o);
+        if (!shape->object().getComponent<sf::MeshRenderer>())
+            plain.push_back(&shape->object());
+    for (sf::Object* o : plain)
+        sf::MeshRenderer::of(*o);
     return root.getComponentsInChildren<sf::MeshRenderer>();
 }
 
@@ -79,7 +89,8 @@ template <class P> sf::ui::Picture toPicture(const P& p) {
 /// The closest non-trigger collider straight below `from`, unlimited length. Triggers (sensing
 /// volumes) are no ground.
 inline std::optional<sf::SceneRayHit> probeDown(sf::World& world, sf::Vec3 from) {
-    return sf::raycast(world, from, {0, -1, 0}, sf::physics::kUnlimitedDistance, sf::physics::kAllLayers, false);
+    return sf::raycast(world, from, {0, -1, 0}, sf::physics::kUnlimitedDistance, sf::physics::kAllLayers,
+                       false);
 }
 
 } // namespace game::detail

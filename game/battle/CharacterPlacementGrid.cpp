@@ -20,26 +20,33 @@ constexpr std::string_view kGridLabel = "Grid Layout";
 constexpr std::string_view kDefaultLabel = "Default 3D Layout";
 
 /// Round half to even, as the grid's arithmetic asks (the default rounding mode of the FPU).
-float roundHalfEven(float v) { return std::nearbyint(v); }
+float roundHalfEven(float v) {
+    return std::nearbyint(v);
+}
 
 /// Snaps one horizontal coordinate to the nearest odd number, the cell centres' lines.
-float snapToCellCentre(float v) { return 2.0f * roundHalfEven((v - 1.0f) * 0.5f) + 1.0f; }
+float snapToCellCentre(float v) {
+    return 2.0f * roundHalfEven((v - 1.0f) * 0.5f) + 1.0f;
+}
 
 } // namespace
 
 bool CharacterPlacement::withinGrid(sf::Vec3 position) const {
-    if (!levelData || !levelData->grid) return true;
+    if (!levelData || !levelData->grid)
+        return true;
     const float gs = static_cast<float>(gridSize);
-    return position.x >= gridCenter.x - gs && position.x <= gridCenter.x + gs && position.z >= gridCenter.z - gs &&
-           position.z <= gridCenter.z + gs;
+    return position.x >= gridCenter.x - gs && position.x <= gridCenter.x + gs &&
+           position.z >= gridCenter.z - gs && position.z <= gridCenter.z + gs;
 }
 
 sf::Vec3 CharacterPlacement::gridIndexToPosition(int index) {
     const int gs = gridSize;
-    if (gs <= 0) return {0, 0, 0};
+    if (gs <= 0)
+        return {0, 0, 0};
     const int r = index / gs;
     const int c = index - r * gs;
-    const sf::Vec3 probe{gridCenter.x + static_cast<float>(1 - gs + 2 * r), gridCenter.y + detail::kProbeHeight,
+    const sf::Vec3 probe{gridCenter.x + static_cast<float>(1 - gs + 2 * r),
+                         gridCenter.y + detail::kProbeHeight,
                          gridCenter.z + static_cast<float>(1 - gs + 2 * c)};
     const auto hit = detail::probeDown(world(), probe);
     return hit ? hit->point : sf::Vec3{0, 0, 0};
@@ -59,18 +66,21 @@ void CharacterPlacement::createBorder() {
     root.transform().setPosition(gridCenter);
     border = root;
     const int gs = gridSize;
-    if (gs < 0) return;
+    if (gs < 0)
+        return;
     const sf::Shader shader = sf::Shader::find(detail::kFadeShader);
     for (int i = 0; i <= gs; ++i) {     // rows along z
         for (int j = 0; j <= gs; ++j) { // columns along x
             const bool edgeRow = i == 0 || i == gs;
             const bool edgeColumn = j == 0 || j == gs;
-            if (!edgeRow && !edgeColumn) continue;
+            if (!edgeRow && !edgeColumn)
+                continue;
             const sf::Vec3 probe{gridCenter.x - static_cast<float>(gs) + 2.0f * static_cast<float>(j),
                                  gridCenter.y + detail::kProbeHeight,
                                  gridCenter.z - static_cast<float>(gs) + 2.0f * static_cast<float>(i)};
             const auto hit = detail::probeDown(world(), probe);
-            if (!hit) continue; // no ground there: that post is left out
+            if (!hit)
+                continue; // no ground there: that post is left out
             // A primitive cube carries no collider, so the posts never stop placement rays.
             sf::Object& post = world().createPrimitiveCube("Border post");
             post.setParent(&root, false);
@@ -91,7 +101,8 @@ void CharacterPlacement::createBorder() {
 void CharacterPlacement::initializeGrid() {
     sf::Object* panel = gridPanel.get();
     const int gs = gridSize;
-    if (!panel || gs <= 0) return;
+    if (!panel || gs <= 0)
+        return;
     if (auto* layout = panel->getComponent<sf::ui::GridLayout>()) {
         const float g = static_cast<float>(gs);
         layout->cellSize = {1000.0f / g, 1000.0f / g};
@@ -101,28 +112,33 @@ void CharacterPlacement::initializeGrid() {
     for (int i = 0; i < gs * gs; ++i) {
         sf::Object* cell = world().clone(gridCell);
         if (!cell) {
-            sf::log::error("CharacterPlacement on '{}': no grid cell template: the grid panel stays empty", object().path());
+            sf::log::error("CharacterPlacement on '{}': no grid cell template: the grid panel stays empty",
+                           object().path());
             break;
         }
         cell->setParent(panel, false);
-        if (sf::Object* icon = cell->child(0)) icon->setActive(false);
+        if (sf::Object* icon = cell->child(0))
+            icon->setActive(false);
         cell->setName(std::to_string(i));
         if (auto* b = cell->getComponent<sf::ui::Button>()) {
             const sf::ObjectRef cellRef(cell);
             b->addClickListener([self, cellRef] {
                 CharacterPlacement* c = self.get();
                 sf::Object* o = cellRef.get();
-                if (!c || !o) return;
+                if (!c || !o)
+                    return;
                 int index = 0;
                 const std::string& name = o->name();
                 const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
-                if (error != std::errc() || end != name.data() + name.size()) return;
+                if (error != std::errc() || end != name.data() + name.size())
+                    return;
                 c->gridClick(index, cellRef);
                 detail::play(c->click);
             });
         }
     }
-    if (sf::Object* arrow = gridArrow.get()) arrow->setSiblingIndex(gs * gs);
+    if (sf::Object* arrow = gridArrow.get())
+        arrow->setSiblingIndex(gs * gs);
 }
 
 void CharacterPlacement::gridClick(int clickedIndex, sf::ObjectRef cell) {
@@ -140,7 +156,8 @@ void CharacterPlacement::showGrid() {
         showHideLeftPanel();
         return;
     }
-    if (sf::ui::Text* t = gridButtonText.get()) t->text = std::string(t->text == kGridLabel ? kDefaultLabel : kGridLabel);
+    if (sf::ui::Text* t = gridButtonText.get())
+        t->text = std::string(t->text == kGridLabel ? kDefaultLabel : kGridLabel);
     detail::setBool(grid, "show", !detail::getBool(grid, "show"));
 }
 
@@ -149,19 +166,22 @@ sf::Vec3 CharacterPlacement::getPosition() {
     std::optional<sf::SceneRayHit> hit;
     if (sf::Camera* camera = sf::Camera::main(world())) {
         const auto ray = camera->screenPointToRay(input().mousePosition());
-        hit = sf::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance, sf::physics::kAllLayers,
-                          false);
+        hit = sf::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance,
+                          sf::physics::kAllLayers, false);
     }
     if (!hit || !hit->object || sf::ui::isPointerOverUI(world()) || !hit->object->compareTag(kGroundTag)) {
-        if (preview && preview->activeSelf()) preview->setActive(false);
+        if (preview && preview->activeSelf())
+            preview->setActive(false);
         return {0, 0, 0};
     }
-    if (preview && !preview->activeSelf()) preview->setActive(true);
+    if (preview && !preview->activeSelf())
+        preview->setActive(true);
 
     const std::string& key = levelData->snappingKey;
     const bool snapping = !key.empty() && input().key(key);
     const sf::Vec3 p = hit->point;
-    if (!snapping && !levelData->grid) return p;
+    if (!snapping && !levelData->grid)
+        return p;
     return snapToCells(p);
 }
 

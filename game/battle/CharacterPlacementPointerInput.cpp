@@ -42,7 +42,8 @@ void CharacterPlacement::pointerInput() {
     }
 
     sf::Object* preview = currentDemoCharacter.get();
-    if (!preview) return;
+    if (!preview)
+        return;
     const sf::Vec3 p = getPosition();
     preview->transform().setPosition(p);
 
@@ -52,7 +53,8 @@ void CharacterPlacement::pointerInput() {
             updateRotation(preview->ref());
         }
         // The player's half is x > 0; (0, 0, 0) means "not over the battleground".
-        if (in.mouseButton(kLeftButton) && p.x > 0) placeUnit(p, false);
+        if (in.mouseButton(kLeftButton) && p.x > 0)
+            placeUnit(p, false);
 
         // The tile shows whether a soldier could be placed here now (after this frame's
         // placement, so a soldier just placed turns it invalid at once).
@@ -64,7 +66,8 @@ void CharacterPlacement::pointerInput() {
             !withinGrid(p);
         const sf::Color color = invalid ? levelData->invalidPosition : levelData->tileColor;
         if (sf::Object* tile = preview->findChild(kTileName); tile && tile->parent() == preview)
-            for (sf::MeshRenderer* r : detail::renderersOf(*tile)) r->material.color = color;
+            for (sf::MeshRenderer* r : detail::renderersOf(*tile))
+                r->material.color = color;
     } else if (in.mouseButton(kLeftButton) || erasingUsingKey) {
         eraseUnit(p, false, false);
     }
@@ -72,7 +75,8 @@ void CharacterPlacement::pointerInput() {
     // A preview never plays its soldier's animations.
     if (preview->activeInHierarchy()) {
         if (const sf::Animator* own = preview->getComponent<sf::Animator>(); own && own->getBool("Start"))
-            for (sf::Animator* a : preview->getComponentsInChildren<sf::Animator>()) a->setBool("Start", false);
+            for (sf::Animator* a : preview->getComponentsInChildren<sf::Animator>())
+                a->setBool("Start", false);
     }
 }
 

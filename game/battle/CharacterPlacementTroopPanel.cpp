@@ -18,7 +18,8 @@ constexpr sf::Color kWhite{1, 1, 1, 1};
 
 void setOutline(const sf::ObjectRef& button, bool on) {
     if (sf::Object* b = button.get())
-        if (auto* outline = b->getComponentInChildren<sf::ui::Outline>()) outline->setEnabled(on);
+        if (auto* outline = b->getComponentInChildren<sf::ui::Outline>())
+            outline->setEnabled(on);
 }
 
 } // namespace
@@ -35,16 +36,19 @@ sf::Sequence CharacterPlacement::addCharacterButtons() {
                 outline->effectColor = levelData->buttonHighlight;
                 outline->setEnabled(i == 0);
             }
-            if (auto* image = b->getComponent<sf::ui::Image>()) image->picture = detail::toPicture(troop.buttonImage);
+            if (auto* image = b->getComponent<sf::ui::Image>())
+                image->picture = detail::toPicture(troop.buttonImage);
             b->setName(std::to_string(i));
-            if (auto* price = b->getComponentInChildren<sf::ui::Text>()) price->text = sf::ui::formatNumber(troop.troopCosts);
+            if (auto* price = b->getComponentInChildren<sf::ui::Text>())
+                price->text = sf::ui::formatNumber(troop.troopCosts);
             troop.button = b;
         } else {
             sf::log::error("CharacterPlacement on '{}': no troop button template", object().path());
         }
         co_await sf::wait(pause);
     }
-    if (!mobile) changeDemo();
+    if (!mobile)
+        changeDemo();
 }
 
 void CharacterPlacement::selectTroop(int index) {
@@ -53,20 +57,24 @@ void CharacterPlacement::selectTroop(int index) {
         return;
     }
     // Troops whose button the panel has not added yet have no outline to switch.
-    for (const Troop& t : troops) setOutline(t.button, false);
+    for (const Troop& t : troops)
+        setOutline(t.button, false);
     setOutline(troops[static_cast<std::size_t>(index)].button, true);
     selected = index;
     erasing = false;
     erasingUsingKey = false; // releasing the erase key must not bring erase mode back
-    if (!mobile) changeDemo();
+    if (!mobile)
+        changeDemo();
     detail::setColor(eraseButton, kWhite);
     setStats(index);
 }
 
 void CharacterPlacement::setStats(int index) {
-    if (index < 0 || index >= static_cast<int>(troops.size())) return;
+    if (index < 0 || index >= static_cast<int>(troops.size()))
+        return;
     const sf::Object* t = troops[static_cast<std::size_t>(index)].deployableTroops.root();
-    if (!t) return;
+    if (!t)
+        return;
     detail::setText(statsName, t->name());
     if (const Unit* unit = t->getComponent<Unit>()) {
         detail::setText(statsDamage, sf::ui::formatNumber(unit->damage));
@@ -81,21 +89,30 @@ void CharacterPlacement::setStats(int index) {
 void CharacterPlacement::switchPanelContent(int statsButtonActive) {
     const sf::Color accent = levelData ? levelData->selectedPanelColor : kWhite;
     const bool statsTab = statsButtonActive != 0;
-    if (statsTab == characterStats) return; // that tab is current already
+    if (statsTab == characterStats)
+        return; // that tab is current already
     // The current tab: a white button with accent text; the other: an accent button, white text.
     const sf::Color statsColor = statsTab ? kWhite : accent;
     const sf::Color mapColor = statsTab ? accent : kWhite;
     detail::setColor(statsButton, statsColor);
     detail::setColor(topDownButton, mapColor);
-    if (sf::ui::Text* t = detail::textInside(statsButton)) t->color = mapColor;
-    if (sf::ui::Text* t = detail::textInside(topDownButton)) t->color = statsColor;
+    if (sf::ui::Text* t = detail::textInside(statsButton))
+        t->color = mapColor;
+    if (sf::ui::Text* t = detail::textInside(topDownButton))
+        t->color = statsColor;
     characterStats = !characterStats;
-    if (sf::Object* p = characterStatsPanel.get()) p->setActive(!p->activeSelf());
-    if (sf::Object* p = topDownMapPanel.get()) p->setActive(!p->activeSelf());
+    if (sf::Object* p = characterStatsPanel.get())
+        p->setActive(!p->activeSelf());
+    if (sf::Object* p = topDownMapPanel.get())
+        p->setActive(!p->activeSelf());
 }
 
-void CharacterPlacement::switchToStats() { switchPanelContent(1); }
-void CharacterPlacement::switchToMap() { switchPanelContent(0); }
+void CharacterPlacement::switchToStats() {
+    switchPanelContent(1);
+}
+void CharacterPlacement::switchToMap() {
+    switchPanelContent(0);
+}
 
 void CharacterPlacement::showHideLeftPanel() {
     const bool hidden = !detail::getBool(leftPanelAnimator, "hide panel");

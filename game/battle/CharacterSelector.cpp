@@ -6,11 +6,14 @@
 
 namespace game {
 
-void CharacterSelector::onFirstFrame() { characterPlacer = world().findComponent<CharacterPlacement>(); }
+void CharacterSelector::onFirstFrame() {
+    characterPlacer = world().findComponent<CharacterPlacement>();
+}
 
 void CharacterSelector::Select() {
     CharacterPlacement* placer = characterPlacer.get();
-    if (!placer) return;
+    if (!placer)
+        return;
     const std::string& name = object().name();
     int index = 0;
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
@@ -25,5 +28,6 @@ void CharacterSelector::Select() {
 
 using game::CharacterSelector;
 SF_BEHAVIOUR(CharacterSelector, "A troop button: selects the troop whose index is the button's name",
-    SF_FIELD(characterPlacer, "run-time: the scene's battle-scene controller, found on the first frame"),
-    SF_OP(Select, "selects this button's troop"));
+             SF_FIELD(characterPlacer,
+                      "run-time: the scene's battle-scene controller, found on the first frame"),
+             SF_OP(Select, "selects this button's troop"));

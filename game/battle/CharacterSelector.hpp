@@ -9,7 +9,7 @@
 namespace game {
 
 class CharacterSelector final : public sf::Behaviour {
-public:
+  public:
     /// The scene's battle-scene controller, found on the button's first frame.
     sf::Ref<CharacterPlacement> characterPlacer;
 

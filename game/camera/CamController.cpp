@@ -12,11 +12,14 @@ namespace {
 constexpr float kPausedStep = 1.0f / 30.0f;
 } // namespace
 
-void CamController::resetTuning() { movespeed = zoomSpeed = mouseSensitivity = clampAngle = 0; }
+void CamController::resetTuning() {
+    movespeed = zoomSpeed = mouseSensitivity = clampAngle = 0;
+}
 
 void CamController::seedTuning() const {
     auto seed = [](float& value, float fallback) {
-        if (value == 0) value = fallback;
+        if (value == 0)
+            value = fallback;
     };
     seed(movespeed, defaultMoveSpeed);
     seed(zoomSpeed, defaultZoomSpeed);
@@ -34,20 +37,27 @@ void CamController::onFirstFrame() {
 
 void CamController::onFrame() {
     const CharacterPlacement* controller = characterPlacer_.get();
-    if (!controller) return; // the rig belongs to a battle scene: without its controller it stays still
-    if (const sf::Animator* grid = controller->grid.get(); grid && grid->getBool("show")) return;
+    if (!controller)
+        return; // the rig belongs to a battle scene: without its controller it stays still
+    if (const sf::Animator* grid = controller->grid.get(); grid && grid->getBool("show"))
+        return;
 
     timescale = time().timeScale == 0 ? kPausedStep : time().deltaTime;
     sf::Transform& t = transform();
     const sf::Input& in = input();
     const float step = movespeed * timescale;
     // Four independent translations along the object's own axes: opposite keys cancel.
-    if (in.key("a")) t.translate({-step, 0, 0}, sf::Space::Local);
-    if (in.key("d")) t.translate({step, 0, 0}, sf::Space::Local);
-    if (in.key("w")) t.translate({0, step, 0}, sf::Space::Local);
-    if (in.key("s")) t.translate({0, -step, 0}, sf::Space::Local);
+    if (in.key("a"))
+        t.translate({-step, 0, 0}, sf::Space::Local);
+    if (in.key("d"))
+        t.translate({step, 0, 0}, sf::Space::Local);
+    if (in.key("w"))
+        t.translate({0, step, 0}, sf::Space::Local);
+    if (in.key("s"))
+        t.translate({0, -step, 0}, sf::Space::Local);
 
-    if (in.mouseButton(2)) rotateCamera(in.axis("Mouse X"), -in.axis("Mouse Y"));
+    if (in.mouseButton(2))
+        rotateCamera(in.axis("Mouse X"), -in.axis("Mouse Y"));
 
     t.translate({0, 0, in.axis("Mouse ScrollWheel") * zoomSpeed * timescale}, sf::Space::Local);
 }
@@ -65,9 +75,12 @@ void CamController::rotateCamera(float mouseX, float mouseY) {
 }
 
 SF_BEHAVIOUR(CamController, "Battle camera rig: w/a/s/d slide, middle button turns, the wheel moves forward",
-             SF_FIELD(defaultMoveSpeed, "movespeed while it is 0 (nothing stored yet): world units per second; 0 leaves it"),
-             SF_FIELD(defaultZoomSpeed, "zoomSpeed while it is 0: world units per scroll-axis unit per second; 0 leaves it"),
-             SF_FIELD(defaultMouseSensitivity, "mouseSensitivity while it is 0: degrees per axis unit per second; 0 leaves it"),
+             SF_FIELD(defaultMoveSpeed,
+                      "movespeed while it is 0 (nothing stored yet): world units per second; 0 leaves it"),
+             SF_FIELD(defaultZoomSpeed,
+                      "zoomSpeed while it is 0: world units per scroll-axis unit per second; 0 leaves it"),
+             SF_FIELD(defaultMouseSensitivity,
+                      "mouseSensitivity while it is 0: degrees per axis unit per second; 0 leaves it"),
              SF_FIELD(defaultClampAngle, "clampAngle while it is 0: pitch limit in degrees; 0 leaves it"),
              SF_FIELD(rotationY, "run time: yaw in degrees (not authored)"),
              SF_FIELD(rotationX, "run time: pitch in degrees, within the pitch limit (not authored)"),

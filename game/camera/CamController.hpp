@@ -27,7 +27,7 @@
 namespace game {
 
 class CamController final : public sf::Behaviour {
-public:
+  public:
     // ---- Process-wide tuning (settings menu; kept across scene loads) ------------------------
     /// Slide speed for "a", "d", "w", "s": world units per second of step time.
     static float movespeed;
@@ -68,7 +68,7 @@ public:
     /// The battle-scene controller found on the first frame (null: none; the rig stays still).
     CharacterPlacement* characterPlacer() const { return characterPlacer_.get(); }
 
-private:
+  private:
     /// One mouse-look step; `mouseY` is the negated "Mouse Y" axis.
     void rotateCamera(float mouseX, float mouseY);
     /// Statics still at 0 take the scene's defaults.

@@ -16,17 +16,20 @@ constexpr float kKnobTravel = 2.5f;
 void CamJoystick::onFirstFrame() {
     cameraController = nullptr;
     if (sf::Camera* camera = sf::Camera::main(world()))
-        if (sf::Transform* parent = camera->transform().parent()) cameraController = parent->object();
+        if (sf::Transform* parent = camera->transform().parent())
+            cameraController = parent->object();
     direction = {0, 0, 0};
     characterPlacer_ = world().findComponent<CharacterPlacement>();
 }
 
 void CamJoystick::onDrag(const sf::ui::PointerEvent& e) {
     sf::ui::Image* base = background.get();
-    if (!base) return;
+    if (!base)
+        return;
     const sf::ui::UiRect* rect = base->getComponent<sf::ui::UiRect>();
     sf::Vec2 local;
-    if (!rect || !rect->screenToLocal(e.position, local)) return; // direction keeps its value
+    if (!rect || !rect->screenToLocal(e.position, local))
+        return; // direction keeps its value
     joystick = true;
     const sf::Vec2 size = rect->size();
     const sf::Vec2 p = local / size;
@@ -34,40 +37,47 @@ void CamJoystick::onDrag(const sf::ui::PointerEvent& e) {
     const float x = 2 * p.x + (rect->pivot.x == 1 ? 1.0f : -1.0f);
     const float z = 2 * p.y + (rect->pivot.y == 1 ? 1.0f : -1.0f);
     direction = {x, 0, z};
-    if (glm::length(direction) > 1) direction = glm::normalize(direction);
+    if (glm::length(direction) > 1)
+        direction = glm::normalize(direction);
     if (sf::ui::Image* k = knob.get())
         if (sf::ui::UiRect* knobRect = k->getComponent<sf::ui::UiRect>())
-            knobRect->anchoredPosition = {direction.x * size.x / kKnobTravel, direction.z * size.y / kKnobTravel};
+            knobRect->anchoredPosition = {direction.x * size.x / kKnobTravel,
+                                          direction.z * size.y / kKnobTravel};
 }
 
 void CamJoystick::onPointerUp(const sf::ui::PointerEvent&) {
     direction = {0, 0, 0};
     if (sf::ui::Image* k = knob.get())
-        if (sf::ui::UiRect* knobRect = k->getComponent<sf::ui::UiRect>()) knobRect->anchoredPosition = {0, 0};
+        if (sf::ui::UiRect* knobRect = k->getComponent<sf::ui::UiRect>())
+            knobRect->anchoredPosition = {0, 0};
     joystick = false;
 }
 
 void CamJoystick::onFrame() {
     sf::Object* rig = cameraController.get();
-    if (!rig) return; // no rig above the main camera: nothing slides, zooms or turns
+    if (!rig)
+        return; // no rig above the main camera: nothing slides, zooms or turns
     // Game time: the slide stands still while the battle is paused.
     rig->transform().translate(direction * (time().deltaTime * -sensitivity), sf::Space::Local);
 
     const CharacterPlacement* controller = characterPlacer_.get();
-    if (!controller || !panelAllowsGestures(*controller)) return; // the indicator keeps its state
+    if (!controller || !panelAllowsGestures(*controller))
+        return; // the indicator keeps its state
     Zoom();
 }
 
 bool CamJoystick::panelAllowsGestures(const CharacterPlacement& controller) const {
     const sf::Animator* panel = controller.leftPanelAnimator.get();
-    if (!panel) return true; // no troop panel to cover the view
+    if (!panel)
+        return true; // no troop panel to cover the view
     return panel->getBool("hide panel") || !panel->object().activeSelf();
 }
 
 void CamJoystick::Zoom() {
     const sf::Input& in = input();
     const int fingers = in.touchCount();
-    if (fingers == 0) noTouch = true;
+    if (fingers == 0)
+        noTouch = true;
     sf::ui::Slider* indicator = zoomIndicator.get();
     if (fingers == 2) {
         const sf::Touch& a = in.touch(0);
@@ -87,11 +97,14 @@ void CamJoystick::Zoom() {
         swiping_ = false;
         if (indicator) {
             indicator->object().setActive(true);
-            if (camera) indicator->setValue(camera->fieldOfView);
+            if (camera)
+                indicator->setValue(camera->fieldOfView);
         }
     } else {
-        if (!joystick && noTouch) Rotate();
-        if (indicator) indicator->object().setActive(false);
+        if (!joystick && noTouch)
+            Rotate();
+        if (indicator)
+            indicator->object().setActive(false);
     }
 }
 
@@ -113,7 +126,8 @@ CamJoystick::PrimaryPointer CamJoystick::primaryPointer() const {
 
 void CamJoystick::Rotate() {
     sf::Object* rig = cameraController.get();
-    if (!rig) return;
+    if (!rig)
+        return;
     const PrimaryPointer p = primaryPointer();
     if (p.down) {
         start = p.position.x;
@@ -124,21 +138,25 @@ void CamJoystick::Rotate() {
         swiping_ = false;
         return;
     }
-    if (swiping_) rig->transform().setEulerAngles({0, startRotation + (p.position.x - start) * rotateSpeed, 0});
+    if (swiping_)
+        rig->transform().setEulerAngles({0, startRotation + (p.position.x - start) * rotateSpeed, 0});
 }
 
-SF_BEHAVIOUR(CamJoystick, "Touch camera joystick: knob slides the rig, pinch zooms, swipe turns",
-             SF_FIELD(background, "the joystick's base image; its rectangle (size, pivot at a corner or edge) is the area"),
-             SF_FIELD(knob, "the handle image; its anchored position shows the deflection"),
-             SF_FIELD(sensitivity, "slide speed, world units per second per unit of deflection; negative follows the knob"),
-             SF_FIELD(zoomSpeed, "degrees of field of view per thousand pixels of change in finger distance"),
-             SF_FIELD(rotateSpeed, "degrees of yaw per pixel of horizontal swipe"),
-             SF_FIELD(zoomIndicator, "slider shown during a pinch with the field of view as its value"),
-             SF_FIELD(cameraController, "run time: the rig, the main camera's parent (not authored)"),
-             SF_FIELD(direction, "run time: deflection (x, 0, z), length at most 1 (not authored)"),
-             SF_FIELD(start, "run time: pointer x in pixels when the swipe began (not authored)"),
-             SF_FIELD(startRotation, "run time: the rig's yaw in degrees when the swipe began (not authored)"),
-             SF_FIELD(joystick, "run time: the knob is being dragged (not authored)"),
-             SF_FIELD(noTouch, "run time: a frame without fingers was seen since the last pinch (not authored)"));
+SF_BEHAVIOUR(
+    CamJoystick, "Touch camera joystick: knob slides the rig, pinch zooms, swipe turns",
+    SF_FIELD(background,
+             "the joystick's base image; its rectangle (size, pivot at a corner or edge) is the area"),
+    SF_FIELD(knob, "the handle image; its anchored position shows the deflection"),
+    SF_FIELD(sensitivity,
+             "slide speed, world units per second per unit of deflection; negative follows the knob"),
+    SF_FIELD(zoomSpeed, "degrees of field of view per thousand pixels of change in finger distance"),
+    SF_FIELD(rotateSpeed, "degrees of yaw per pixel of horizontal swipe"),
+    SF_FIELD(zoomIndicator, "slider shown during a pinch with the field of view as its value"),
+    SF_FIELD(cameraController, "run time: the rig, the main camera's parent (not authored)"),
+    SF_FIELD(direction, "run time: deflection (x, 0, z), length at most 1 (not authored)"),
+    SF_FIELD(start, "run time: pointer x in pixels when the swipe began (not authored)"),
+    SF_FIELD(startRotation, "run time: the rig's yaw in degrees when the swipe began (not authored)"),
+    SF_FIELD(joystick, "run time: the knob is being dragged (not authored)"),
+    SF_FIELD(noTouch, "run time: a frame without fingers was seen since the last pinch (not authored)"));
 
 } // namespace game

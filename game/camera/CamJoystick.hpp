@@ -36,7 +36,7 @@
 namespace game {
 
 class CamJoystick final : public sf::Behaviour, public sf::ui::PointerHandler {
-public:
+  public:
     // ---- Authored in the scene --------------------------------------------------------------
     /// The joystick's base; its layout rectangle (size and pivot) is the joystick's area. Pivot
     /// it at a corner or an edge (pivot 0 or 1 on each axis) for a centred deflection.
@@ -84,7 +84,7 @@ public:
     /// The battle-scene controller found on the first frame (null: pinch and swipe never run).
     CharacterPlacement* characterPlacer() const { return characterPlacer_.get(); }
 
-private:
+  private:
     /// The swipe's pointer this frame: the first touch, else the mouse's left button.
     struct PrimaryPointer {
         bool down = false; ///< went down in this frame

@@ -30,7 +30,7 @@ enum class LayoutMode {
 };
 
 class PhoneLayout final : public sf::Behaviour {
-public:
+  public:
     /// The layout asked for by the program; process-wide, kept across scene loads. Tests that set
     /// it put it back to Auto.
     static LayoutMode mode;
@@ -51,7 +51,7 @@ public:
 
     void onCreate() override;
 
-private:
+  private:
     void levelRig(sf::Object& rig);
 };
 

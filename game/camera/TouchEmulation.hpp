@@ -24,7 +24,7 @@
 namespace game {
 
 class TouchEmulation {
-public:
+  public:
     /// Touch ids of the emulated fingers (far from the small ids systems give real fingers).
     static constexpr std::int64_t kFirstFinger = 900001;
     static constexpr std::int64_t kSecondFinger = 900002;
@@ -37,7 +37,7 @@ public:
     /// Fingers down now: 0, 1 or 2.
     int fingersDown() const { return down_ ? (twoFingers_ ? 2 : 1) : 0; }
 
-private:
+  private:
     void press(std::vector<sf::platform::WindowEvent>& out, sf::Vec2 position, sf::Vec2 centre);
     void move(std::vector<sf::platform::WindowEvent>& out, sf::Vec2 position, sf::Vec2 centre);
     void lift(std::vector<sf::platform::WindowEvent>& out, sf::Vec2 position, sf::Vec2 centre);

@@ -5,7 +5,8 @@
 namespace game {
 namespace {
 
-constexpr std::array<std::string_view, kCampaignCount> kNames{"USA", "RUSSIA", "CHINA", "INDIA", "ENGLAND", "TURKEY"};
+constexpr std::array<std::string_view, kCampaignCount> kNames{"USA",   "RUSSIA",  "CHINA",
+                                                              "INDIA", "ENGLAND", "TURKEY"};
 constexpr std::array<std::string_view, kCampaignCount> kScenes{"Plains", "Snowfield", "Hills",
                                                                "Desert", "Hedgerows", "Steppe"};
 
@@ -36,6 +37,8 @@ std::string_view battlefieldScene(int campaign) {
     return kScenes[static_cast<std::size_t>(campaign)];
 }
 
-const std::array<std::string_view, kCampaignCount>& battlefieldScenes() { return kScenes; }
+const std::array<std::string_view, kCampaignCount>& battlefieldScenes() {
+    return kScenes;
+}
 
 } // namespace game

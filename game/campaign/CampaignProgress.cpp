@@ -4,23 +4,33 @@
 
 namespace game {
 
-std::string unlockKey(int index) { return std::string(kCurrentLevelKey) + std::to_string(index); }
+std::string unlockKey(int index) {
+    return std::string(kCurrentLevelKey) + std::to_string(index);
+}
 
-int CampaignProgress::currentLevel() const { return prefs_->getInt(kCurrentLevelKey); }
+int CampaignProgress::currentLevel() const {
+    return prefs_->getInt(kCurrentLevelKey);
+}
 
-bool CampaignProgress::isUnlocked(int index) const { return prefs_->getInt(unlockKey(index)) == 1; }
+bool CampaignProgress::isUnlocked(int index) const {
+    return prefs_->getInt(unlockKey(index)) == 1;
+}
 
-sf::PrefStatus CampaignProgress::chooseLevel(int index) { return prefs_->setInt(kCurrentLevelKey, index); }
+sf::PrefStatus CampaignProgress::chooseLevel(int index) {
+    return prefs_->setInt(kCurrentLevelKey, index);
+}
 
 sf::PrefStatus CampaignProgress::recordVictory() {
     sf::Preferences::Batch batch(*prefs_);
     const int won = prefs_->getInt(kCurrentLevelKey);
-    if (won == INT_MAX) return sf::PrefStatus::Ok;
+    if (won == INT_MAX)
+        return sf::PrefStatus::Ok;
     // Inside the batch both sets only change memory (keys are ASCII, never refused).
     prefs_->setInt(unlockKey(won + 1), 1);
     // Read again: the second step continues from what is stored now.
     const int current = prefs_->getInt(kCurrentLevelKey);
-    if (current != INT_MAX) prefs_->setInt(kCurrentLevelKey, current + 1);
+    if (current != INT_MAX)
+        prefs_->setInt(kCurrentLevelKey, current + 1);
     return batch.commit();
 }
 

@@ -19,7 +19,7 @@ std::string unlockKey(int index);
 
 /// A view of the progress entries of one preference store (not owned; must outlive this).
 class CampaignProgress {
-public:
+  public:
     explicit CampaignProgress(sf::Preferences& prefs) : prefs_(&prefs) {}
 
     /// The stored current level index; 0 when absent. Any int may be stored: turn it into a record
@@ -39,7 +39,7 @@ public:
     /// is returned (the game never fights such a level; the store was edited by hand).
     sf::PrefStatus recordVictory();
 
-private:
+  private:
     sf::Preferences* prefs_;
 };
 

@@ -30,10 +30,12 @@ struct EnemyArmyLevel {
     /// Number of set cells inside the grid.
     int soldierCount() const;
 };
-SF_RECORD(EnemyArmyLevel, "One level: the enemy formation, the player's coins and the scene",
-          SF_FIELD(gridSize, "side of the enemy's square grid in cells of 2 x 2 world units"),
-          SF_FIELD(units, "enemy soldier template per cell, cell (x, z) at index x * gridSize + z; null: empty cell"),
-          SF_FIELD(playerCoins, "the player's coin budget"),
-          SF_FIELD(scene, "battlefield scene that plays the level; its title in the caption"))
+SF_RECORD(
+    EnemyArmyLevel, "One level: the enemy formation, the player's coins and the scene",
+    SF_FIELD(gridSize, "side of the enemy's square grid in cells of 2 x 2 world units"),
+    SF_FIELD(units,
+             "enemy soldier template per cell, cell (x, z) at index x * gridSize + z; null: empty cell"),
+    SF_FIELD(playerCoins, "the player's coin budget"),
+    SF_FIELD(scene, "battlefield scene that plays the level; its title in the caption"))
 
 } // namespace game

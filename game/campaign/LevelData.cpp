@@ -5,10 +5,12 @@
 namespace game {
 
 sf::TemplateRef EnemyArmyLevel::cell(int x, int z) const {
-    if (x < 0 || z < 0 || x >= gridSize || z >= gridSize) return {};
+    if (x < 0 || z < 0 || x >= gridSize || z >= gridSize)
+        return {};
     // 64-bit index: gridSize is authored and may be large in bad content.
     const long long index = static_cast<long long>(x) * gridSize + z;
-    if (index >= static_cast<long long>(units.size())) return {};
+    if (index >= static_cast<long long>(units.size()))
+        return {};
     return units[static_cast<std::size_t>(index)];
 }
 
@@ -16,18 +18,22 @@ int EnemyArmyLevel::soldierCount() const {
     int count = 0;
     for (int x = 0; x < gridSize; ++x) {
         for (int z = 0; z < gridSize; ++z) {
-            if (cell(x, z)) ++count;
+            if (cell(x, z))
+                ++count;
         }
     }
     return count;
 }
 
 const EnemyArmyLevel* LevelData::level(int index) const {
-    if (index < 0 || index >= levelCount()) return nullptr;
+    if (index < 0 || index >= levelCount())
+        return nullptr;
     return &levels[static_cast<std::size_t>(index)];
 }
 
-LevelData* loadLevelData(sf::AssetRegistry& assets) { return assets.data<LevelData>(kLevelDataAsset); }
+LevelData* loadLevelData(sf::AssetRegistry& assets) {
+    return assets.data<LevelData>(kLevelDataAsset);
+}
 
 std::string levelCaption(int index, const EnemyArmyLevel& level) {
     // index + 1 in 64 bits so that the largest int still prints its successor.

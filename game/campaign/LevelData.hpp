@@ -21,7 +21,7 @@ namespace game {
 inline constexpr std::string_view kLevelDataAsset = "Level data";
 
 class LevelData final : public sf::DataAsset {
-public:
+  public:
     /// The levels by level index (0-based); the game expects kLevelCount (108) of them.
     std::vector<EnemyArmyLevel> levels;
     /// Editing aid kept with the asset (the army shown in an editor); no game logic reads it.

@@ -17,14 +17,18 @@ Slot& slot() {
 }
 } // namespace
 
-sf::ads::AdService* advertService() { return slot().service.get(); }
+sf::ads::AdService* advertService() {
+    return slot().service.get();
+}
 
 void setAdvertService(std::shared_ptr<sf::ads::AdService> service, bool tickedElsewhere) {
     slot().service = std::move(service);
     slot().tickedElsewhere = tickedElsewhere;
 }
 
-bool advertServiceTickedByFrontEnd() { return slot().service && !slot().tickedElsewhere; }
+bool advertServiceTickedByFrontEnd() {
+    return slot().service && !slot().tickedElsewhere;
+}
 
 std::shared_ptr<sf::ads::AdService> makeConfiguredAdService(const sf::AssetRegistry& assets) {
     return std::make_shared<sf::ads::LocalAdService>(loadFrontEndConfig(assets).adverts);

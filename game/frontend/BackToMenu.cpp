@@ -4,10 +4,13 @@
 
 namespace game {
 
-void BackToMenu::back() { startSequence(goBack()); }
+void BackToMenu::back() {
+    startSequence(goBack());
+}
 
 sf::Sequence BackToMenu::goBack() {
-    if (sf::Animator* t = transition.get()) t->setTrigger("fade");
+    if (sf::Animator* t = transition.get())
+        t->setTrigger("fade");
     co_await pausableWait(world().time(), kFadeSeconds);
     world().loadScene(0);
 }

@@ -9,7 +9,7 @@
 namespace game {
 
 class BackToMenu final : public sf::Behaviour {
-public:
+  public:
     /// The screen-fade overlay; trigger "fade".
     sf::Ref<sf::Animator> transition;
 
@@ -18,7 +18,7 @@ public:
 
     void back();
 
-private:
+  private:
     sf::Sequence goBack();
 };
 

@@ -13,10 +13,11 @@ namespace {
 // Reads a string member; a wrong type is one log line and leaves `out` unchanged.
 void readString(const sf::Json& obj, const char* key, std::string& out, const char* where) {
     auto it = obj.find(key);
-    if (it == obj.end()) return;
+    if (it == obj.end())
+        return;
     if (!it->is_string()) {
-        sf::log::warn("{}: {}.{} should be a text, got {}; using \"{}\"", kFrontEndConfigFile, where, key, it->dump(),
-                      out);
+        sf::log::warn("{}: {}.{} should be a text, got {}; using \"{}\"", kFrontEndConfigFile, where, key,
+                      it->dump(), out);
         return;
     }
     out = it->get<std::string>();
@@ -64,8 +65,8 @@ std::string fileUrl(const std::string& absolutePath) {
     static const char* hex = "0123456789ABCDEF";
     std::string out = "file://";
     for (unsigned char ch : absolutePath) {
-        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-' ||
-                     ch == '.' || ch == '_' || ch == '~' || ch == '/';
+        bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                     ch == '-' || ch == '.' || ch == '_' || ch == '~' || ch == '/';
         if (plain) {
             out += char(ch);
         } else {
@@ -81,8 +82,10 @@ std::string privacyPolicyAddress(const sf::AssetRegistry& assets, const FrontEnd
     if (!links.privacyPolicyPage.empty()) {
         std::error_code ec;
         std::filesystem::path p = std::filesystem::absolute(assets.path(links.privacyPolicyPage), ec);
-        if (!ec && std::filesystem::is_regular_file(p, ec)) return fileUrl(p.lexically_normal().string());
-        sf::log::warn("privacy policy page {} not found; opening the web page", assets.path(links.privacyPolicyPage).string());
+        if (!ec && std::filesystem::is_regular_file(p, ec))
+            return fileUrl(p.lexically_normal().string());
+        sf::log::warn("privacy policy page {} not found; opening the web page",
+                      assets.path(links.privacyPolicyPage).string());
     }
     return links.privacyPolicy;
 }

@@ -37,7 +37,7 @@
 namespace game {
 
 class Menu final : public sf::Behaviour {
-public:
+  public:
     // ---- Authored in the scene --------------------------------------------------------------
     /// Tint of an unlocked level button.
     sf::Color activeButtonColor{1, 1, 1, 1};
@@ -118,7 +118,7 @@ public:
     /// Trigger positions of the six campaigns in the catalogue walk: 0, 17, 35, 53, 72, 90.
     static int campaignTrigger(int campaign);
 
-private:
+  private:
     void addLevelsAbd();
     void addLevelPanel();
     std::string getSceneName(const sf::Object& levelPage) const;

@@ -7,22 +7,26 @@ namespace game {
 
 namespace {
 constexpr const char* kTitles[kCampaignCount] = {
-    "THE  USA AGAINST TO WORLD",     "THE  RUSSIA AGAINST TO WORLD",        "THE  CHINA AGAINST TO WORLD",
-    "THE  INDIA AGAINST TO WORLD",   "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD",
+    "THE  USA AGAINST TO WORLD",   "THE  RUSSIA AGAINST TO WORLD",        "THE  CHINA AGAINST TO WORLD",
+    "THE  INDIA AGAINST TO WORLD", "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD",
 };
 /// Position of campaign 0's page among the children of the campaign screen's first child.
 constexpr int kFirstPagePosition = 4;
 } // namespace
 
-const char* Menu::campaignTitle(int campaign) { return kTitles[campaign]; }
+const char* Menu::campaignTitle(int campaign) {
+    return kTitles[campaign];
+}
 
 void Menu::setStartPanel(bool enabled) {
-    if (sf::Animator* s = startPanel.get()) s->setBool("enabled", enabled);
+    if (sf::Animator* s = startPanel.get())
+        s->setBool("enabled", enabled);
 }
 
 void Menu::OpenSelectCountry() {
     setStartPanel(false);
-    if (sf::Object* screen = countryScreen()) screen->setActive(true);
+    if (sf::Object* screen = countryScreen())
+        screen->setActive(true);
 }
 
 void Menu::openCampaign() {
@@ -30,13 +34,16 @@ void Menu::openCampaign() {
     if (sf::Object* screen = campaignScreen()) {
         screen->setActive(true);
         // The screen slides in as it does on a page turn.
-        if (auto* anim = screen->getComponent<sf::Animator>()) anim->setTrigger("effect");
+        if (auto* anim = screen->getComponent<sf::Animator>())
+            anim->setTrigger("effect");
     }
 }
 
 void Menu::back() {
-    if (sf::Object* screen = campaignScreen()) screen->setActive(false);
-    if (sf::Object* screen = countryScreen()) screen->setActive(false);
+    if (sf::Object* screen = campaignScreen())
+        screen->setActive(false);
+    if (sf::Object* screen = countryScreen())
+        screen->setActive(false);
     setStartPanel(true);
 }
 
@@ -44,30 +51,48 @@ void Menu::pickCountry(int campaign) {
     a = campaign;
     if (sf::Object* parent = levelPanelParent.get())
         if (sf::Object* holder = parent->child(2))
-            if (auto* text = holder->getComponentInChildren<sf::ui::Text>(true)) text->text = kTitles[campaign];
-    if (sf::Object* screen = countryScreen()) screen->setActive(false);
+            if (auto* text = holder->getComponentInChildren<sf::ui::Text>(true))
+                text->text = kTitles[campaign];
+    if (sf::Object* screen = countryScreen())
+        screen->setActive(false);
     openCampaign();
     sf::Object* screen = campaignScreen();
     sf::Object* pages = screen ? screen->child(0) : nullptr;
-    if (!pages) return;
+    if (!pages)
+        return;
     sf::Object* shown = nullptr;
     for (int p = kFirstPagePosition; p < kFirstPagePosition + kCampaignCount; ++p) {
         sf::Object* page = pages->child(std::size_t(p));
-        if (!page) continue;
+        if (!page)
+            continue;
         const bool show = p == kFirstPagePosition + campaign;
         page->setActive(show);
-        if (show) shown = page;
+        if (show)
+            shown = page;
     }
     // The page title and the page position follow the page now shown.
     for (std::size_t i = 0; shown && i < levelPanels().size(); ++i)
-        if (levelPanels()[i].get() == shown) selectPage(int(i));
+        if (levelPanels()[i].get() == shown)
+            selectPage(int(i));
 }
 
-void Menu::OnClickedUSA(sf::ObjectRef) { pickCountry(0); }
-void Menu::OnClickedRussia(sf::ObjectRef) { pickCountry(1); }
-void Menu::OnClickedChina(sf::ObjectRef) { pickCountry(2); }
-void Menu::OnClickedIndia(sf::ObjectRef) { pickCountry(3); }
-void Menu::OnClickedEngland(sf::ObjectRef) { pickCountry(4); }
-void Menu::OnClickedTurkey(sf::ObjectRef) { pickCountry(5); }
+void Menu::OnClickedUSA(sf::ObjectRef) {
+    pickCountry(0);
+}
+void Menu::OnClickedRussia(sf::ObjectRef) {
+    pickCountry(1);
+}
+void Menu::OnClickedChina(sf::ObjectRef) {
+    pickCountry(2);
+}
+void Menu::OnClickedIndia(sf::ObjectRef) {
+    pickCountry(3);
+}
+void Menu::OnClickedEngland(sf::ObjectRef) {
+    pickCountry(4);
+}
+void Menu::OnClickedTurkey(sf::ObjectRef) {
+    pickCountry(5);
+}
 
 } // namespace game

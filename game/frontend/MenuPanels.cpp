@@ -21,10 +21,13 @@ void Menu::options() {
 
 sf::Sequence Menu::openOptions() {
     co_await pausableWait(world().time(), kPanelDelay);
-    if (Settings* s = getComponent<Settings>()) s->openSettingsMenu();
+    if (Settings* s = getComponent<Settings>())
+        s->openSettingsMenu();
 }
 
-void Menu::closeOptions() { setStartPanel(true); }
+void Menu::closeOptions() {
+    setStartPanel(true);
+}
 
 void Menu::howToPlayOpen() {
     setStartPanel(false);
@@ -33,12 +36,14 @@ void Menu::howToPlayOpen() {
 
 sf::Sequence Menu::openHowToPlay() {
     co_await pausableWait(world().time(), kPanelDelay);
-    if (sf::Object* o = howToPlay.get()) o->setActive(true);
+    if (sf::Object* o = howToPlay.get())
+        o->setActive(true);
 }
 
 void Menu::closeHowToPlay() {
     setStartPanel(true);
-    if (sf::Object* o = howToPlay.get()) o->setActive(false);
+    if (sf::Object* o = howToPlay.get())
+        o->setActive(false);
 }
 
 void Menu::creditsOpen() {
@@ -48,19 +53,27 @@ void Menu::creditsOpen() {
 
 void Menu::creditsPanelOpen() {
     setStartPanel(false);
-    if (sf::Object* o = credits.get()) o->setActive(true);
+    if (sf::Object* o = credits.get())
+        o->setActive(true);
 }
 
 void Menu::closeCredits() {
     setStartPanel(true);
-    if (sf::Object* o = credits.get()) o->setActive(false);
+    if (sf::Object* o = credits.get())
+        o->setActive(false);
 }
 
-void Menu::MoreGamesOpen() { openLink(links_.makerPage, "maker's page"); }
+void Menu::MoreGamesOpen() {
+    openLink(links_.makerPage, "maker's page");
+}
 
-void Menu::PolicyOpen() { openLink(privacyPolicyAddress(world().assets(), links_), "privacy policy"); }
+void Menu::PolicyOpen() {
+    openLink(privacyPolicyAddress(world().assets(), links_), "privacy policy");
+}
 
-void Menu::quit() { world().requestQuit(); }
+void Menu::quit() {
+    world().requestQuit();
+}
 
 void Menu::openLink(const std::string& address, const char* what) {
     lastAddress_ = address;
@@ -71,7 +84,8 @@ void Menu::openLink(const std::string& address, const char* what) {
     }
     lastOpenStatus_ = sf::platform::openUrl(address);
     if (lastOpenStatus_ != sf::platform::OpenUrlStatus::Ok)
-        sf::log::warn("Menu: could not open the {} at {}: {}", what, address, sf::platform::toString(lastOpenStatus_));
+        sf::log::warn("Menu: could not open the {} at {}: {}", what, address,
+                      sf::platform::toString(lastOpenStatus_));
 }
 
 } // namespace game

@@ -12,14 +12,16 @@ void PanelIntro::onEnable() {
 }
 
 void PanelIntro::onFrame() {
-    if (elapsed_ >= seconds) return;
+    if (elapsed_ >= seconds)
+        return;
     elapsed_ += time().unscaledDeltaTime;
     apply(seconds > 0 ? std::min(elapsed_ / seconds, 1.0f) : 1.0f);
 }
 
 void PanelIntro::apply(float t) {
     auto* rect = getComponent<sf::ui::UiRect>();
-    if (!rect) return;
+    if (!rect)
+        return;
     const float ease = 1 - (1 - t) * (1 - t) * (1 - t); // fast start, soft landing
     rect->alpha = ease;
     rect->animatedOffset = from * (1 - ease);

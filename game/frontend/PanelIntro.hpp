@@ -8,7 +8,7 @@
 namespace game {
 
 class PanelIntro final : public sf::Behaviour {
-public:
+  public:
     /// Real seconds of the slide, > 0.
     float seconds = 0.25f;
     /// Start offset of the slide, canvas units (y up: (0, -60) rises from 60 units below).
@@ -17,7 +17,7 @@ public:
     void onEnable() override;
     void onFrame() override;
 
-private:
+  private:
     void apply(float progress);
     float elapsed_ = 0;
 };

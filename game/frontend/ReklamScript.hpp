@@ -22,7 +22,7 @@
 namespace game {
 
 class ReklamScript final : public sf::Behaviour {
-public:
+  public:
     // ---- Authored (scene data; no other code reads them) --------------------------------------
     /// The advertising service's game identifier for the Android build: seven decimal digits.
     std::string androidGameId = "4817203";
@@ -48,7 +48,7 @@ public:
     void onFrame() override;
     void onDestroy() override;
 
-private:
+  private:
     void refreshOverlay();
     /// The one live instance (cleared in onDestroy, so it never outlives its object or world).
     static ReklamScript* instance;

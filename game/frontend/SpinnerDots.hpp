@@ -8,7 +8,7 @@
 namespace game {
 
 class SpinnerDots final : public sf::Behaviour {
-public:
+  public:
     /// Distance of the dots' centres from the object's centre, canvas units.
     float radius = 40;
     /// Alpha of the last dot of the tail (the first has 1), 0..1.

@@ -5,7 +5,8 @@
 namespace game {
 
 void SplashScreen::onFirstFrame() {
-    if (time().timeScale <= 0) world().setTimeScale(1);
+    if (time().timeScale <= 0)
+        world().setTimeScale(1);
     startSequence(loadMenu());
 }
 
@@ -15,10 +16,12 @@ sf::Sequence SplashScreen::loadMenu() {
 }
 
 void SplashScreen::onFrame() {
-    if (sf::Object* s = loadingspinner.get()) s->transform().rotate(sf::Vec3{0, 0, kSpinDegreesPerFrame}, sf::Space::Local);
+    if (sf::Object* s = loadingspinner.get())
+        s->transform().rotate(sf::Vec3{0, 0, kSpinDegreesPerFrame}, sf::Space::Local);
 }
 
 SF_BEHAVIOUR(SplashScreen, "The splash: spins the loading indicator, loads \"Menu\" after 3 s",
-             SF_FIELD(loadingspinner, "the loading indicator, turned 5 degrees about its own z axis per frame"));
+             SF_FIELD(loadingspinner,
+                      "the loading indicator, turned 5 degrees about its own z axis per frame"));
 
 } // namespace game

@@ -12,7 +12,7 @@
 namespace game {
 
 class SplashScreen final : public sf::Behaviour {
-public:
+  public:
     /// The loading indicator that spins.
     sf::ObjectRef loadingspinner;
 
@@ -26,7 +26,7 @@ public:
     void onFirstFrame() override;
     void onFrame() override;
 
-private:
+  private:
     sf::Sequence loadMenu();
 };
 

@@ -10,7 +10,8 @@ sf::ads::AdService* AdvertSystem::of(sf::World& world) {
 }
 
 void AdvertSystem::onBeginFrame() {
-    if (ticks()) service_->tick(world().time().unscaledDeltaTime);
+    if (ticks())
+        service_->tick(world().time().unscaledDeltaTime);
 }
 
 } // namespace game

@@ -15,7 +15,7 @@ class World;
 namespace game {
 
 class AdvertSystem final : public sf::System {
-public:
+  public:
     /// `service` may be null (the world has none of its own); `tick`: this system ticks it.
     explicit AdvertSystem(std::shared_ptr<sf::ads::AdService> service, bool tick = true)
         : service_(std::move(service)), tick_(tick) {}
@@ -26,7 +26,7 @@ public:
 
     void onBeginFrame() override;
 
-private:
+  private:
     std::shared_ptr<sf::ads::AdService> service_;
     bool tick_ = true;
 };

@@ -9,7 +9,8 @@ namespace game {
 
 void Atmosphere::onCreate() {
     sf::RenderSettings* settings = sf::RenderSettings::find(world());
-    if (!settings) return;
+    if (!settings)
+        return;
     sf::render::Environment& env = settings->environment();
     env.background = sky;
     env.fogColor = fogColor;
@@ -19,7 +20,8 @@ void Atmosphere::onCreate() {
     env.fogMax = std::clamp(fogMax, 0.0f, 1.0f);
 }
 
-SF_COMPONENT(Atmosphere, "The scene's sky and fog, applied to the world's render settings when the scene loads",
+SF_COMPONENT(Atmosphere,
+             "The scene's sky and fog, applied to the world's render settings when the scene loads",
              SF_FIELD(sky, "clear colour behind everything"),
              SF_FIELD(fogColor, "colour distant parts fade into"),
              SF_FIELD(fog, "whether distant parts fade"),

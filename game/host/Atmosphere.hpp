@@ -8,7 +8,7 @@
 namespace game {
 
 class Atmosphere final : public sf::Component {
-public:
+  public:
     /// Clear colour behind everything.
     sf::Color sky{0.62f, 0.74f, 0.86f, 1};
     /// Colour distant parts fade into (usually the sky's).

@@ -56,14 +56,16 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     if (options.rendering) {
         sf::RenderSystem& rs = w.addSystem<sf::RenderSystem>();
         if (!rs.ok()) {
-            if (error) *error = rs.error();
+            if (error)
+                *error = rs.error();
             return nullptr;
         }
         h->render_ = &rs;
         h->uiRenderer_ = std::make_unique<sf::ui::UiRenderer>(rs.renderer());
         sf::ui::UiRenderer* ui = h->uiRenderer_.get();
         sf::ui::UiSystem* uiSystem = h->ui_;
-        rs.addOverlay([ui, uiSystem](sf::render::Renderer&, sf::Vec2 drawable) { ui->draw(*uiSystem, drawable); });
+        rs.addOverlay(
+            [ui, uiSystem](sf::render::Renderer&, sf::Vec2 drawable) { ui->draw(*uiSystem, drawable); });
     }
     return h;
 }
@@ -73,12 +75,14 @@ GameHost::~GameHost() {
     // user interface's renderer.
     world_.reset();
     // A service installed for this host's ticking must not stay installed untended.
-    if (installedAdverts_ && game::advertService() == adverts_.get()) game::setAdvertService(nullptr, false);
+    if (installedAdverts_ && game::advertService() == adverts_.get())
+        game::setAdvertService(nullptr, false);
 }
 
 int GameHost::runFrames(int n, double dt) {
     int i = 0;
-    for (; i < n && !world_->quitRequested(); ++i) world_->frame(dt);
+    for (; i < n && !world_->quitRequested(); ++i)
+        world_->frame(dt);
     return i;
 }
 

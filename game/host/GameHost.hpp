@@ -64,7 +64,7 @@ struct GameHostOptions {
 inline constexpr const char* kPreferencesFile = "preferences.json";
 
 class GameHost {
-public:
+  public:
     /// Builds the world. Null, with `error` set, when rendering was asked for and no renderer
     /// could be made (no context, a shader failed).
     static std::unique_ptr<GameHost> create(GameHostOptions options = {}, std::string* error = nullptr);
@@ -94,7 +94,7 @@ public:
     /// Screen size in pixels for the user interface and screen rays (the window's size).
     void setScreenSize(sf::Vec2 pixels);
 
-private:
+  private:
     GameHost() = default;
     std::shared_ptr<sf::AssetRegistry> assets_;
     std::filesystem::path dataDir_;

@@ -7,7 +7,7 @@
 namespace game {
 
 class PanelTab final : public sf::Behaviour {
-public:
+  public:
     /// The panel this tab shows.
     sf::ObjectRef panel;
     /// Tint of the tab while its panel is shown.

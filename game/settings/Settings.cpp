@@ -23,14 +23,21 @@ sf::ObjectRef Settings::settingsMenu;
 
 namespace {
 
-int qualityLevelCount() { return int(sf::render::qualityLevels().size()); }
+int qualityLevelCount() {
+    return int(sf::render::qualityLevels().size());
+}
 
-int bonesOfIndex(int index) { return index == 0 ? 1 : index == 1 ? 2 : index == 2 ? 4 : 0; }
-int indexOfBones(int bones) { return bones == 1 ? 0 : bones == 2 ? 1 : bones == 4 ? 2 : -1; }
+int bonesOfIndex(int index) {
+    return index == 0 ? 1 : index == 1 ? 2 : index == 2 ? 4 : 0;
+}
+int indexOfBones(int bones) {
+    return bones == 1 ? 0 : bones == 2 ? 1 : bones == 4 ? 2 : -1;
+}
 
 /// Integer part of a slider value, toward zero, within the int range.
 int truncated(float v) {
-    if (!std::isfinite(v)) return 0;
+    if (!std::isfinite(v))
+        return 0;
     return int(std::clamp(std::trunc(double(v)), -2147483648.0, 2147483647.0));
 }
 
@@ -43,36 +50,48 @@ int Settings::samplesOfIndex(int index) {
 
 int Settings::indexOfSamples(int samples) {
     for (int i = 0; i < 4; ++i)
-        if (samplesOfIndex(i) == samples) return i;
+        if (samplesOfIndex(i) == samples)
+            return i;
     return -1;
 }
 
-sf::Preferences* Settings::store() const { return StoreAccess::of(world()); }
-sf::RenderSettings* Settings::render() const { return sf::RenderSettings::find(world()); }
+sf::Preferences* Settings::store() const {
+    return StoreAccess::of(world());
+}
+sf::RenderSettings* Settings::render() const {
+    return sf::RenderSettings::find(world());
+}
 
 void Settings::storeInt(const char* key, int v) {
-    if (sf::Preferences* s = store()) s->setInt(key, v);
+    if (sf::Preferences* s = store())
+        s->setInt(key, v);
 }
 
 void Settings::storeFloat(const char* key, float v) {
-    if (sf::Preferences* s = store()) s->setFloat(key, v);
+    if (sf::Preferences* s = store())
+        s->setFloat(key, v);
 }
 
 void Settings::showIndex(const sf::Ref<sf::ui::Dropdown>& d, int index) {
-    if (sf::ui::Dropdown* dd = d.get()) dd->setValueWithoutNotify(index);
+    if (sf::ui::Dropdown* dd = d.get())
+        dd->setValueWithoutNotify(index);
 }
 
 void Settings::showValue(const sf::Ref<sf::ui::Slider>& s, float v) {
-    if (sf::ui::Slider* sl = s.get()) sl->setValueWithoutNotify(v);
+    if (sf::ui::Slider* sl = s.get())
+        sl->setValueWithoutNotify(v);
 }
 
-template <class Valid> int Settings::checkedInt(const char* key, Valid valid, int fallback, const char* range) {
+template <class Valid>
+int Settings::checkedInt(const char* key, Valid valid, int fallback, const char* range) {
     const sf::Preferences* s = store();
-    if (!s) return fallback;
+    if (!s)
+        return fallback;
     const auto& entries = s->entries();
     auto it = entries.find(key);
     const int* stored = it == entries.end() ? nullptr : std::get_if<int>(&it->second);
-    if (stored && valid(*stored)) return *stored;
+    if (stored && valid(*stored))
+        return *stored;
     if (stored)
         sf::log::warn("Settings: stored \"{}\" = {} is outside {}; using {}", key, *stored, range, fallback);
     else
@@ -85,16 +104,18 @@ float Settings::checkedFloat(const char* key, const sf::ui::Slider* slider) {
     const sf::Preferences* s = store();
     const float lo = slider ? std::min(slider->minValue, slider->maxValue) : -INFINITY;
     const float hi = slider ? std::max(slider->minValue, slider->maxValue) : INFINITY;
-    if (!s) return slider ? slider->value : 0.0f;
+    if (!s)
+        return slider ? slider->value : 0.0f;
     const auto& entries = s->entries();
     auto it = entries.find(key);
     const float* stored = it == entries.end() ? nullptr : std::get_if<float>(&it->second);
-    if (stored && std::isfinite(*stored) && *stored >= lo && *stored <= hi) return *stored;
+    if (stored && std::isfinite(*stored) && *stored >= lo && *stored <= hi)
+        return *stored;
     float repaired;
     if (stored && std::isfinite(*stored)) {
         repaired = std::clamp(*stored, lo, hi);
-        sf::log::warn("Settings: stored \"{}\" = {} is outside the slider's range {}..{}; using {}", key, *stored, lo,
-                      hi, repaired);
+        sf::log::warn("Settings: stored \"{}\" = {} is outside the slider's range {}..{}; using {}", key,
+                      *stored, lo, hi, repaired);
     } else {
         repaired = slider ? std::clamp(slider->value, lo, hi) : 0.0f;
         sf::log::warn("Settings: stored \"{}\" is missing or not a finite number; using {}", key, repaired);
@@ -107,9 +128,10 @@ float Settings::checkedFloat(const char* key, const sf::ui::Slider* slider) {
 
 void Settings::onFirstFrame() {
     if (sf::ui::Slider* s = camMoveSpeedSlider.get(); s && std::min(s->minValue, s->maxValue) <= 0) {
-        sf::log::error("Settings: the camera move-speed slider reaches {} (a stored 0 means \"nothing stored\"); "
-                       "its minimum is raised to {} - author a range above 0",
-                       std::min(s->minValue, s->maxValue), kMinCamMoveSpeed);
+        sf::log::error(
+            "Settings: the camera move-speed slider reaches {} (a stored 0 means \"nothing stored\"); "
+            "its minimum is raised to {} - author a range above 0",
+            std::min(s->minValue, s->maxValue), kMinCamMoveSpeed);
         (s->minValue <= s->maxValue ? s->minValue : s->maxValue) = kMinCamMoveSpeed;
         s->setValueWithoutNotify(s->value);
     }
@@ -133,7 +155,8 @@ void Settings::onFirstFrame() {
         applyCascades();
         applyProjection();
     } else {
-        sf::log::warn("Settings: the world has no preference store (StoreAccess); settings are neither loaded nor stored");
+        sf::log::warn("Settings: the world has no preference store (StoreAccess); settings are neither "
+                      "loaded nor stored");
     }
 
     generalPanel_ = world().find("General panel");
@@ -141,27 +164,33 @@ void Settings::onFirstFrame() {
     lightingPanel_ = world().find("Lighting panel");
     cameraPanel_ = world().find("Camera panel");
     for (const sf::ObjectRef* p : {&musicPanel_, &lightingPanel_, &cameraPanel_})
-        if (sf::Object* o = p->get()) o->setActive(false);
+        if (sf::Object* o = p->get())
+            o->setActive(false);
 
     settingsMenu = world().find("Settings menu content");
-    if (sf::Object* m = settingsMenu.get()) m->setActive(false);
+    if (sf::Object* m = settingsMenu.get())
+        m->setActive(false);
 }
 
 void Settings::onDestroy() {
-    if (settingsMenu.world() == &world()) settingsMenu = nullptr;
+    if (settingsMenu.world() == &world())
+        settingsMenu = nullptr;
 }
 
 void Settings::DeletePreferences(ResetScope scope) {
     sf::Preferences* s = store();
-    if (!s) return;
+    if (!s)
+        return;
     sf::Preferences::Batch batch(*s); // the reset reaches the file in one write, or not at all
     if (scope == ResetScope::Everything) {
         s->deleteAll();
     } else {
         std::vector<std::string> doomed;
         for (const auto& [key, value] : s->entries())
-            if (!isProgressKey(key)) doomed.push_back(key);
-        for (const std::string& key : doomed) s->deleteKey(key);
+            if (!isProgressKey(key))
+                doomed.push_back(key);
+        for (const std::string& key : doomed)
+            s->deleteKey(key);
     }
 
     const sf::render::QualitySettings q = render() ? render()->quality() : sf::render::defaultQuality();
@@ -178,11 +207,13 @@ void Settings::DeletePreferences(ResetScope scope) {
     s->setFloat(kCamZoomSpeed, slider(camZoomSpeedSlider));
     s->setFloat(kCamMouseSensitivity, slider(camMouseSensitivitySlider));
     s->setFloat(kCamClampAngle, slider(camClampAngleSlider));
-    if (int b = indexOfBones(q.skinWeights); b >= 0) s->setInt(kBlendWeights, b);
+    if (int b = indexOfBones(q.skinWeights); b >= 0)
+        s->setInt(kBlendWeights, b);
     s->setInt(kAnisotropicFiltering, int(q.anisotropicFiltering));
     s->setInt(kShadowProjection, int(q.shadowProjection));
     sf::PrefStatus st = batch.commit();
-    if (st != sf::PrefStatus::Ok) sf::log::warn("Settings: the reset could not be written: {}", sf::toString(st));
+    if (st != sf::PrefStatus::Ok)
+        sf::log::warn("Settings: the reset could not be written: {}", sf::toString(st));
     sf::log::info("Settings: {} reset to the defaults", scope == ResetScope::Everything
                                                             ? "the whole preference store"
                                                             : "the settings (campaign progress kept)");
@@ -209,60 +240,75 @@ void Settings::applyQuality() {
     sf::RenderSettings* rs = render();
     const int current = rs ? rs->quality().level : 0;
     const int n = qualityLevelCount();
-    const int level = checkedInt(kQualityLevel, [n](int v) { return v >= 0 && v < n; }, current, "the quality levels");
-    if (rs) rs->quality().applyLevel(level);
+    const int level = checkedInt(
+        kQualityLevel, [n](int v) { return v >= 0 && v < n; }, current, "the quality levels");
+    if (rs)
+        rs->quality().applyLevel(level);
     showIndex(qualityDropdown, level);
 }
 
 void Settings::applyAnisotropic() {
     sf::RenderSettings* rs = render();
     const int current = rs ? int(rs->quality().anisotropicFiltering) : 0;
-    const int v = checkedInt(kAnisotropicFiltering, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
-    if (rs) rs->quality().anisotropicFiltering = sf::render::AnisotropicMode(v);
+    const int v = checkedInt(
+        kAnisotropicFiltering, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
+    if (rs)
+        rs->quality().anisotropicFiltering = sf::render::AnisotropicMode(v);
     showIndex(anisotropicFilteringDropdown, v);
 }
 
 void Settings::applyBlendWeights() {
     sf::RenderSettings* rs = render();
     const int current = rs ? std::max(indexOfBones(rs->quality().skinWeights), 0) : 0;
-    const int v = checkedInt(kBlendWeights, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
-    if (rs) rs->quality().skinWeights = bonesOfIndex(v);
+    const int v = checkedInt(
+        kBlendWeights, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
+    if (rs)
+        rs->quality().skinWeights = bonesOfIndex(v);
     showIndex(blendWeightsDropdown, v);
 }
 
 void Settings::applyAntiAliasing() {
     sf::RenderSettings* rs = render();
-    const int current = rs && indexOfSamples(rs->quality().antiAliasing) >= 0 ? rs->quality().antiAliasing : 0;
-    const int v = checkedInt(kAntiAliasing, [](int x) { return indexOfSamples(x) >= 0; }, current, "0, 2, 4, 8");
-    if (rs) rs->quality().antiAliasing = v;
+    const int current =
+        rs && indexOfSamples(rs->quality().antiAliasing) >= 0 ? rs->quality().antiAliasing : 0;
+    const int v = checkedInt(
+        kAntiAliasing, [](int x) { return indexOfSamples(x) >= 0; }, current, "0, 2, 4, 8");
+    if (rs)
+        rs->quality().antiAliasing = v;
     showIndex(antiAliasingDropdown, indexOfSamples(v));
 }
 
 void Settings::applyVsync() {
     sf::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().vSyncCount, 0, 2) : 0;
-    const int v = checkedInt(kVsync, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
-    if (rs) rs->quality().vSyncCount = v;
+    const int v = checkedInt(
+        kVsync, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
+    if (rs)
+        rs->quality().vSyncCount = v;
     showIndex(VsyncDropdown, v);
 }
 
 void Settings::applyTexture() {
     sf::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().textureLimit, 0, 3) : 0;
-    const int v = checkedInt(kTextureQuality, [](int x) { return x >= 0 && x <= 3; }, current, "0..3");
-    if (rs) rs->quality().textureLimit = v;
+    const int v = checkedInt(
+        kTextureQuality, [](int x) { return x >= 0 && x <= 3; }, current, "0..3");
+    if (rs)
+        rs->quality().textureLimit = v;
     showIndex(textureQualityDropdown, v);
 }
 
 void Settings::applyAmbient() {
     const float v = checkedFloat(kAmbientLight, brightnessSlider.get());
-    if (sf::RenderSettings* rs = render()) rs->setAmbientLight(sf::Color{v, v, v, 1});
+    if (sf::RenderSettings* rs = render())
+        rs->setAmbientLight(sf::Color{v, v, v, 1});
     showValue(brightnessSlider, v);
 }
 
 void Settings::applyVolume() {
     const float v = checkedFloat(kVolume, volumeSlider.get());
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>()) audio->setMasterVolume(v);
+    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+        audio->setMasterVolume(v);
     showValue(volumeSlider, v);
 }
 
@@ -277,27 +323,34 @@ void Settings::applyShadowDistance() {
     if (const sf::Preferences* s = store()) {
         auto it = s->entries().find(kShadowDistance);
         if (it != s->entries().end())
-            if (const int* v = std::get_if<int>(&it->second)) fallback = truncated(std::clamp(float(*v), lo, hi));
+            if (const int* v = std::get_if<int>(&it->second))
+                fallback = truncated(std::clamp(float(*v), lo, hi));
     }
-    const int v = checkedInt(kShadowDistance, [lo, hi](int x) { return float(x) >= lo && float(x) <= hi; }, fallback,
-                             "the slider's range");
-    if (rs) rs->quality().shadowDistance = float(v);
+    const int v = checkedInt(
+        kShadowDistance, [lo, hi](int x) { return float(x) >= lo && float(x) <= hi; }, fallback,
+        "the slider's range");
+    if (rs)
+        rs->quality().shadowDistance = float(v);
     showValue(shadowDistanceSlider, float(v));
 }
 
 void Settings::applyCascades() {
     sf::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().shadowCascades / 2, 0, 2) : 0;
-    const int v = checkedInt(kShadowCascades, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
-    if (rs) rs->quality().shadowCascades = 2 * v;
+    const int v = checkedInt(
+        kShadowCascades, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
+    if (rs)
+        rs->quality().shadowCascades = 2 * v;
     showIndex(shadowCascadesDropdown, v);
 }
 
 void Settings::applyProjection() {
     sf::RenderSettings* rs = render();
     const int current = rs ? std::clamp(int(rs->quality().shadowProjection), 0, 1) : 0;
-    const int v = checkedInt(kShadowProjection, [](int x) { return x == 0 || x == 1; }, current, "0..1");
-    if (rs) rs->quality().shadowProjection = sf::render::ShadowProjection(v);
+    const int v = checkedInt(
+        kShadowProjection, [](int x) { return x == 0 || x == 1; }, current, "0..1");
+    if (rs)
+        rs->quality().shadowProjection = sf::render::ShadowProjection(v);
     showIndex(shadowProjectionDropdown, v);
 }
 
@@ -305,11 +358,13 @@ void Settings::applyProjection() {
 
 void Settings::SetQuality(int qualityLevel) {
     if (qualityLevel < 0 || qualityLevel >= qualityLevelCount()) {
-        sf::log::warn("Settings: quality level {} does not exist (0..{}); ignored", qualityLevel, qualityLevelCount() - 1);
+        sf::log::warn("Settings: quality level {} does not exist (0..{}); ignored", qualityLevel,
+                      qualityLevelCount() - 1);
         return;
     }
     storeInt(kQualityLevel, qualityLevel);
-    if (sf::RenderSettings* rs = render()) rs->quality().applyLevel(qualityLevel);
+    if (sf::RenderSettings* rs = render())
+        rs->quality().applyLevel(qualityLevel);
     // The player's individual choices stay in force on top of the new level.
     applyBlendWeights();
     applyAntiAliasing();
@@ -323,85 +378,101 @@ void Settings::SetQuality(int qualityLevel) {
 
 void Settings::AntiAliasing(int antiAliasingOptions) {
     const int samples = samplesOfIndex(antiAliasingOptions);
-    if (samples >= 0) storeInt(kAntiAliasing, samples);
+    if (samples >= 0)
+        storeInt(kAntiAliasing, samples);
     applyAntiAliasing();
 }
 
 namespace {
 bool inRange(int v, int lo, int hi, const char* what) {
-    if (v >= lo && v <= hi) return true;
+    if (v >= lo && v <= hi)
+        return true;
     sf::log::warn("Settings: {} {} is outside {}..{}; ignored", what, v, lo, hi);
     return false;
 }
 } // namespace
 
 void Settings::VSync(int vsync) {
-    if (!inRange(vsync, 0, 2, "v-sync")) return;
+    if (!inRange(vsync, 0, 2, "v-sync"))
+        return;
     storeInt(kVsync, vsync);
     applyVsync();
 }
 
 void Settings::TextureQuality(int textureQuality) {
-    if (!inRange(textureQuality, 0, 3, "texture quality")) return;
+    if (!inRange(textureQuality, 0, 3, "texture quality"))
+        return;
     storeInt(kTextureQuality, textureQuality);
     applyTexture();
 }
 
 void Settings::SetBlendWeights(int weights) {
-    if (!inRange(weights, 0, 2, "blend weights")) return;
+    if (!inRange(weights, 0, 2, "blend weights"))
+        return;
     storeInt(kBlendWeights, weights);
     applyBlendWeights();
 }
 
 void Settings::SetAnisotropicFiltering(int Filtering) {
-    if (!inRange(Filtering, 0, 2, "anisotropic filtering")) return;
+    if (!inRange(Filtering, 0, 2, "anisotropic filtering"))
+        return;
     storeInt(kAnisotropicFiltering, Filtering);
     applyAnisotropic();
 }
 
 void Settings::SetShadowCascades(int cascades) {
-    if (!inRange(cascades, 0, 2, "shadow cascades")) return;
+    if (!inRange(cascades, 0, 2, "shadow cascades"))
+        return;
     storeInt(kShadowCascades, cascades);
     applyCascades();
 }
 
 void Settings::SetShadowProjection(int projection) {
-    if (!inRange(projection, 0, 1, "shadow projection")) return;
+    if (!inRange(projection, 0, 1, "shadow projection"))
+        return;
     storeInt(kShadowProjection, projection);
     applyProjection();
 }
 
 void Settings::SetAmbientLight() {
     const sf::ui::Slider* s = brightnessSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     const float v = s->value;
     storeFloat(kAmbientLight, v);
-    if (sf::RenderSettings* rs = render()) rs->setAmbientLight(sf::Color{v, v, v, 1});
+    if (sf::RenderSettings* rs = render())
+        rs->setAmbientLight(sf::Color{v, v, v, 1});
 }
 
 void Settings::SetVolume() {
     const sf::ui::Slider* s = volumeSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     storeFloat(kVolume, s->value);
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>()) audio->setMasterVolume(s->value);
+    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+        audio->setMasterVolume(s->value);
 }
 
 void Settings::Mute() {
     storeFloat(kVolume, 0);
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>()) audio->setMasterVolume(0);
+    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+        audio->setMasterVolume(0);
     showValue(volumeSlider, 0);
 }
 
 void Settings::SetShadowDistance() {
     const sf::ui::Slider* s = shadowDistanceSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     storeInt(kShadowDistance, truncated(s->value));
-    if (sf::RenderSettings* rs = render()) rs->quality().shadowDistance = s->value;
+    if (sf::RenderSettings* rs = render())
+        rs->quality().shadowDistance = s->value;
 }
 
 void Settings::SetCamMoveSpeed() {
     const sf::ui::Slider* s = camMoveSpeedSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     if (!(s->value > 0)) {
         // Never store the "nothing stored yet" marker (the slider's range is kept above 0 at start).
         sf::log::warn("Settings: camera move speed {} not stored (it must be above 0)", s->value);
@@ -413,21 +484,24 @@ void Settings::SetCamMoveSpeed() {
 
 void Settings::SetCamZoomSpeed() {
     const sf::ui::Slider* s = camZoomSpeedSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     storeFloat(kCamZoomSpeed, s->value);
     CamController::zoomSpeed = s->value;
 }
 
 void Settings::SetCamMouseSensitivity() {
     const sf::ui::Slider* s = camMouseSensitivitySlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     storeFloat(kCamMouseSensitivity, s->value);
     CamController::mouseSensitivity = s->value;
 }
 
 void Settings::SetCamClampAngle() {
     const sf::ui::Slider* s = camClampAngleSlider.get();
-    if (!s) return;
+    if (!s)
+        return;
     storeFloat(kCamClampAngle, s->value);
     CamController::clampAngle = s->value;
 }
@@ -435,54 +509,68 @@ void Settings::SetCamClampAngle() {
 void Settings::showOnly(const sf::ObjectRef& panel) {
     for (const sf::ObjectRef* p : {&generalPanel_, &musicPanel_, &lightingPanel_, &cameraPanel_})
         if (p != &panel)
-            if (sf::Object* o = p->get()) o->setActive(false);
-    if (sf::Object* o = panel.get()) o->setActive(true);
+            if (sf::Object* o = p->get())
+                o->setActive(false);
+    if (sf::Object* o = panel.get())
+        o->setActive(true);
 }
 
-void Settings::GeneralPanelActive() { showOnly(generalPanel_); }
-void Settings::MusicPanelActive() { showOnly(musicPanel_); }
-void Settings::LightningPanelActive() { showOnly(lightingPanel_); }
-void Settings::CameraPanelActive() { showOnly(cameraPanel_); }
+void Settings::GeneralPanelActive() {
+    showOnly(generalPanel_);
+}
+void Settings::MusicPanelActive() {
+    showOnly(musicPanel_);
+}
+void Settings::LightningPanelActive() {
+    showOnly(lightingPanel_);
+}
+void Settings::CameraPanelActive() {
+    showOnly(cameraPanel_);
+}
 
 void Settings::openSettingsMenu() {
     world().setTimeScale(0);
-    if (sf::Object* m = settingsMenu.get()) m->setActive(true);
+    if (sf::Object* m = settingsMenu.get())
+        m->setActive(true);
 }
 
 void Settings::closeSettingsMenu() {
     world().setTimeScale(1);
-    if (sf::Object* m = settingsMenu.get()) m->setActive(false);
+    if (sf::Object* m = settingsMenu.get())
+        m->setActive(false);
 }
 
-SF_BEHAVIOUR(Settings, "The settings menu: fifteen stored preferences applied at start and on every change",
-             SF_FIELD(deletePreferences, "developer switch: wipe the whole store (progress too) on every start"),
-             SF_FIELD(qualityDropdown, "quality level"), SF_FIELD(antiAliasingDropdown, "anti-aliasing: off, 2x, 4x, 8x"),
-             SF_FIELD(VsyncDropdown, "v-sync: off, every frame, every second frame"),
-             SF_FIELD(textureQualityDropdown, "texture resolution: full, half, quarter, eighth"),
-             SF_FIELD(blendWeightsDropdown, "bones per skinned vertex: 1, 2, 4"),
-             SF_FIELD(anisotropicFilteringDropdown, "anisotropic filtering: disabled, per texture, forced"),
-             SF_FIELD(shadowCascadesDropdown, "shadow cascades: 1, 2, 4"),
-             SF_FIELD(shadowProjectionDropdown, "shadow projection: close fit, stable fit"),
-             SF_FIELD(brightnessSlider, "ambient light brightness"), SF_FIELD(volumeSlider, "master volume 0..1"),
-             SF_FIELD(shadowDistanceSlider, "shadow distance, world units"),
-             SF_FIELD(camMoveSpeedSlider, "camera move speed, world units per second; range above 0"),
-             SF_FIELD(camZoomSpeedSlider, "camera zoom speed"),
-             SF_FIELD(camMouseSensitivitySlider, "camera mouse sensitivity"),
-             SF_FIELD(camClampAngleSlider, "camera pitch limit, degrees"),
-             SF_OP(SetQuality, "quality drop-down"), SF_OP(AntiAliasing, "anti-aliasing drop-down"),
-             SF_OP(VSync, "v-sync drop-down"), SF_OP(TextureQuality, "texture drop-down"),
-             SF_OP(SetBlendWeights, "blend-weights drop-down"),
-             SF_OP(SetAnisotropicFiltering, "anisotropic-filtering drop-down"),
-             SF_OP(SetShadowCascades, "shadow-cascades drop-down"),
-             SF_OP(SetShadowProjection, "shadow-projection drop-down"), SF_OP(SetAmbientLight, "brightness slider"),
-             SF_OP(SetVolume, "volume slider"), SF_OP(Mute, "mute button: volume 0"),
-             SF_OP(SetShadowDistance, "shadow-distance slider"), SF_OP(SetCamMoveSpeed, "camera move-speed slider"),
-             SF_OP(SetCamZoomSpeed, "camera zoom-speed slider"),
-             SF_OP(SetCamMouseSensitivity, "camera mouse-sensitivity slider"),
-             SF_OP(SetCamClampAngle, "camera pitch-limit slider"),
-             SF_OP(GeneralPanelActive, "shows the general panel"), SF_OP(MusicPanelActive, "shows the sound panel"),
-             SF_OP(LightningPanelActive, "shows the graphics panel"), SF_OP(CameraPanelActive, "shows the camera panel"),
-             SF_OP(openSettingsMenu, "pauses the game and shows the settings menu"),
-             SF_OP(closeSettingsMenu, "hides the settings menu; time scale 1"));
+SF_BEHAVIOUR(
+    Settings, "The settings menu: fifteen stored preferences applied at start and on every change",
+    SF_FIELD(deletePreferences, "developer switch: wipe the whole store (progress too) on every start"),
+    SF_FIELD(qualityDropdown, "quality level"),
+    SF_FIELD(antiAliasingDropdown, "anti-aliasing: off, 2x, 4x, 8x"),
+    SF_FIELD(VsyncDropdown, "v-sync: off, every frame, every second frame"),
+    SF_FIELD(textureQualityDropdown, "texture resolution: full, half, quarter, eighth"),
+    SF_FIELD(blendWeightsDropdown, "bones per skinned vertex: 1, 2, 4"),
+    SF_FIELD(anisotropicFilteringDropdown, "anisotropic filtering: disabled, per texture, forced"),
+    SF_FIELD(shadowCascadesDropdown, "shadow cascades: 1, 2, 4"),
+    SF_FIELD(shadowProjectionDropdown, "shadow projection: close fit, stable fit"),
+    SF_FIELD(brightnessSlider, "ambient light brightness"), SF_FIELD(volumeSlider, "master volume 0..1"),
+    SF_FIELD(shadowDistanceSlider, "shadow distance, world units"),
+    SF_FIELD(camMoveSpeedSlider, "camera move speed, world units per second; range above 0"),
+    SF_FIELD(camZoomSpeedSlider, "camera zoom speed"),
+    SF_FIELD(camMouseSensitivitySlider, "camera mouse sensitivity"),
+    SF_FIELD(camClampAngleSlider, "camera pitch limit, degrees"), SF_OP(SetQuality, "quality drop-down"),
+    SF_OP(AntiAliasing, "anti-aliasing drop-down"), SF_OP(VSync, "v-sync drop-down"),
+    SF_OP(TextureQuality, "texture drop-down"), SF_OP(SetBlendWeights, "blend-weights drop-down"),
+    SF_OP(SetAnisotropicFiltering, "anisotropic-filtering drop-down"),
+    SF_OP(SetShadowCascades, "shadow-cascades drop-down"),
+    SF_OP(SetShadowProjection, "shadow-projection drop-down"), SF_OP(SetAmbientLight, "brightness slider"),
+    SF_OP(SetVolume, "volume slider"), SF_OP(Mute, "mute button: volume 0"),
+    SF_OP(SetShadowDistance, "shadow-distance slider"), SF_OP(SetCamMoveSpeed, "camera move-speed slider"),
+    SF_OP(SetCamZoomSpeed, "camera zoom-speed slider"),
+    SF_OP(SetCamMouseSensitivity, "camera mouse-sensitivity slider"),
+    SF_OP(SetCamClampAngle, "camera pitch-limit slider"),
+    SF_OP(GeneralPanelActive, "shows the general panel"), SF_OP(MusicPanelActive, "shows the sound panel"),
+    SF_OP(LightningPanelActive, "shows the graphics panel"),
+    SF_OP(CameraPanelActive, "shows the camera panel"),
+    SF_OP(openSettingsMenu, "pauses the game and shows the settings menu"),
+    SF_OP(closeSettingsMenu, "hides the settings menu; time scale 1"));
 
 } // namespace game

@@ -35,7 +35,7 @@ class RenderSettings;
 namespace game {
 
 class Settings final : public sf::Behaviour {
-public:
+  public:
     // ---- Authored in the scene --------------------------------------------------------------
     /// Developer switch: every start performs the full reset (the whole store, progress too).
     bool deletePreferences = false;
@@ -102,7 +102,7 @@ public:
     static int samplesOfIndex(int index);
     static int indexOfSamples(int samples);
 
-private:
+  private:
     enum class ResetScope { SettingsOnly, Everything };
     void DeletePreferences(ResetScope scope);
 

@@ -7,7 +7,7 @@
 namespace game {
 
 class SliderValueText final : public sf::Behaviour {
-public:
+  public:
     /// The slider read.
     sf::Ref<sf::ui::Slider> slider;
     /// The label written (null: the first Text on this object).

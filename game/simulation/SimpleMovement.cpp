@@ -2,7 +2,9 @@
 
 namespace game {
 
-void SimpleMovement::onFirstFrame() { transf = &transform(); }
+void SimpleMovement::onFirstFrame() {
+    transf = &transform();
+}
 
 void SimpleMovement::onFrame() {
     const float dt = time().deltaTime;

@@ -6,7 +6,7 @@ namespace game {
 /// Lets the keyboard drive its object: "Horizontal" turns, "Vertical" moves along the heading on
 /// the ground plane, Q moves up and E down (Q wins when both are held).
 class SimpleMovement final : public sf::Behaviour {
-public:
+  public:
     /// World units per second.
     float moveSpeed = 0;
     /// Degrees per second of turning at full axis input.
@@ -15,7 +15,7 @@ public:
     void onFirstFrame() override;
     void onFrame() override;
 
-private:
+  private:
     sf::Transform* transf = nullptr; // the object's own transform, taken on the first frame
 };
 

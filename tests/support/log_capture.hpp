@@ -11,7 +11,7 @@
 namespace sf::test {
 
 class LogCapture {
-public:
+  public:
     /// Keeps lines of level `min` and above (every line by default).
     explicit LogCapture(log::Level min = log::Level::Debug) : min_(min) {
         log::setStderrEnabled(false);
@@ -31,26 +31,30 @@ public:
     /// Kept lines that contain `part`.
     std::size_t count(std::string_view part) const {
         std::size_t n = 0;
-        for (const std::string& l : lines) n += l.find(part) != std::string::npos;
+        for (const std::string& l : lines)
+            n += l.find(part) != std::string::npos;
         return n;
     }
     /// Kept lines of exactly `level` that contain `part`.
     int count(log::Level level, std::string_view part) const {
         int n = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) n += levels[i] == level && lines[i].find(part) != std::string::npos;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            n += levels[i] == level && lines[i].find(part) != std::string::npos;
         return n;
     }
     /// Error lines equal to `text`.
     int errors(std::string_view text) const {
         int n = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) n += levels[i] == log::Level::Error && lines[i] == text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            n += levels[i] == log::Level::Error && lines[i] == text;
         return n;
     }
 
-private:
+  private:
     static void sink(log::Level level, std::string_view message, void* user) {
         auto* self = static_cast<LogCapture*>(user);
-        if (level < self->min_) return;
+        if (level < self->min_)
+            return;
         self->lines.emplace_back(message);
         self->levels.push_back(level);
     }

@@ -13,7 +13,7 @@
 namespace sf::test {
 
 class OffscreenGl {
-public:
+  public:
     OffscreenGl() = default;
     OffscreenGl(OffscreenGl&& other) noexcept { *this = std::move(other); }
     OffscreenGl& operator=(OffscreenGl&& other) noexcept {

@@ -21,17 +21,20 @@ inline std::string readFile(const std::filesystem::path& file) {
 /// that is a file, a read-only folder) leaves things as they are: tests check the outcome.
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 class TempDir {
-public:
+  public:
     /// `prefix` names the folder (prefix-XXXXXX) so that a left-over one says which test made it.
     explicit TempDir(std::string_view prefix = "sf-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed for " + pattern);
         path_ = pattern;
     }
     ~TempDir() {
@@ -51,10 +54,12 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
     /// Writes `bytes` to a file given relative to the folder ("scenes/Field.json"), folders made.
-    void write(const std::string& relative, std::string_view bytes) const { writeFile(path_ / relative, bytes); }
+    void write(const std::string& relative, std::string_view bytes) const {
+        writeFile(path_ / relative, bytes);
+    }
     std::string read(const std::string& relative) const { return readFile(path_ / relative); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -36,25 +36,29 @@ constexpr int kMaxMass = 2000;
 /// A preference store folder of the run's own, removed at the end: a fresh folder inside
 /// $SF_DATA_DIR when that is set, else inside the system's temporary folder.
 class RunFolder {
-public:
+  public:
     RunFolder() {
         std::filesystem::path base;
-        if (const char* d = std::getenv("SF_DATA_DIR"); d && *d) base = d;
+        if (const char* d = std::getenv("SF_DATA_DIR"); d && *d)
+            base = d;
         std::error_code ec;
-        if (base.empty()) base = std::filesystem::temp_directory_path(ec);
+        if (base.empty())
+            base = std::filesystem::temp_directory_path(ec);
         std::filesystem::create_directories(base, ec);
         std::string pattern = (base / "sixfronts-battle-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
     }
     ~RunFolder() {
         std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
     }
     RunFolder(const RunFolder&) = delete;
     RunFolder& operator=(const RunFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -81,7 +85,8 @@ int rosterIndex(std::string_view name) {
 std::optional<sf::Vec3> groundBelow(sf::World& w, float x, float z) {
     auto* physics = w.system<sf::PhysicsSystem>();
     auto hit = physics ? physics->raycast(sf::Vec3{x, 100, z}, sf::Vec3{0, -1, 0}) : std::nullopt;
-    if (!hit) return std::nullopt;
+    if (!hit)
+        return std::nullopt;
     return hit->point;
 }
 
@@ -107,7 +112,8 @@ std::uint64_t survivorsDigest(sf::World& w) {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (std::string_view tag : {"Knight", "Enemy"}) {
         for (sf::Object* o : w.findAllWithTag(tag)) {
-            if (!alive(*o)) continue;
+            if (!alive(*o))
+                continue;
             mix(h, o->name().data(), o->name().size());
             const sf::Vec3 p = o->transform().position();
             mixFloat(h, p.x);
@@ -126,20 +132,23 @@ std::uint64_t survivorsDigest(sf::World& w) {
 /// step does not depend on the frame time or the speed (the controller only notices the end in a
 /// later frame), so neither does the digest.
 class BattleObserver final : public sf::Behaviour {
-public:
+  public:
     bool decided = false;
     std::uint64_t decidedStep = 0; ///< fixed steps since the battle start
     std::uint64_t digest = 0;
     std::uint64_t startStep = 0;
 
     void onFixedStep() override {
-        if (decided) return;
+        if (decided)
+            return;
         auto anyAlive = [&](std::string_view tag) {
             for (sf::Object* o : world().findAllWithTag(tag))
-                if (alive(*o)) return true;
+                if (alive(*o))
+                    return true;
             return false;
         };
-        if (anyAlive("Knight") && anyAlive("Enemy")) return;
+        if (anyAlive("Knight") && anyAlive("Enemy"))
+            return;
         decided = true;
         decidedStep = world().time().fixedStepCount - startStep;
         digest = survivorsDigest(world());
@@ -157,8 +166,8 @@ struct LoadedLevel {
     sf::Ref<game::EnemyArmy> army;
 };
 
-std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::path& dataDir, bool withFormation,
-                                     std::string& error) {
+std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::path& dataDir,
+                                     bool withFormation, std::string& error) {
     LoadedLevel L;
     game::GameHostOptions ho;
     ho.dataDir = dataDir;
@@ -176,8 +185,10 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
         ho.rendering = true;
     }
     L.host = game::GameHost::create(ho, &error);
-    if (!L.host) return std::nullopt;
-    if (L.window) L.host->setScreenSize(sf::Vec2(L.window->drawableSize()));
+    if (!L.host)
+        return std::nullopt;
+    if (L.window)
+        L.host->setScreenSize(sf::Vec2(L.window->drawableSize()));
     L.catalogue = game::loadLevelData(L.host->assets());
     if (!L.catalogue) {
         error = "no level catalogue \"Level data\" in " + L.host->assets().root().string();
@@ -185,11 +196,13 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
     }
     L.record = L.catalogue->level(o.level);
     if (!L.record) {
-        error = fmt::format("level {} is not in the catalogue ({} levels)", o.level, L.catalogue->levelCount());
+        error =
+            fmt::format("level {} is not in the catalogue ({} levels)", o.level, L.catalogue->levelCount());
         return std::nullopt;
     }
     // The benchmark's armies replace the formation (the catalogue is this process's own copy).
-    if (!withFormation) L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
+    if (!withFormation)
+        L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
 
     sf::Preferences& prefs = L.host->preferences();
     const bool finalLevel = o.level >= game::kLevelCount - 1;
@@ -199,7 +212,8 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
         error = s.message();
         return std::nullopt;
     }
-    if (finalLevel) prefs.setInt(kLevelKey, o.level);
+    if (finalLevel)
+        prefs.setInt(kLevelKey, o.level);
     sf::World& w = L.host->world();
     L.controller = w.findComponent<game::CharacterPlacement>();
     L.army = w.findComponent<game::EnemyArmy>();
@@ -224,14 +238,18 @@ void waitForPlacementPhase(LoadedLevel& L, double dt) {
         w.frame(dt);
         t += w.time().deltaTime;
         const bool formed = !L.army || L.army->formationComplete();
-        if (formed && t > double(buttons) + 0.05) break;
+        if (formed && t > double(buttons) + 0.05)
+            break;
     }
 }
 
 int speedIndex(float speed) {
-    if (speed == 0.5f) return 1;
-    if (speed == 1.5f) return 3;
-    if (speed == 2.0f) return 4;
+    if (speed == 0.5f)
+        return 1;
+    if (speed == 1.5f)
+        return 3;
+    if (speed == 2.0f)
+        return 4;
     return 2;
 }
 
@@ -253,14 +271,16 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
             if (side == 0) {
                 const sf::TemplateRef t = cp.troops[std::size_t(kPattern[i % 10])].deployableTroops;
                 sf::Object* s = w.clone(t, p, sf::fromEuler({0, float(cp.rotation), 0}));
-                if (!s) continue;
+                if (!s)
+                    continue;
                 cp.disableUnit(s->ref());
                 cp.updateRotation(s->ref());
                 cp.placedUnits.push_back(s->ref());
             } else {
                 const sf::TemplateRef t = w.assets().loadTemplate(type.enemyTemplate);
                 sf::Object* s = w.clone(t, p, sf::fromEuler({0, game::EnemyArmy::kCloneYaw, 0}));
-                if (!s) continue;
+                if (!s)
+                    continue;
                 cp.disableUnit(s->ref());
                 enemies.push_back(s->ref());
             }
@@ -271,12 +291,14 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
 } // namespace
 
 std::string usage() {
-    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass N) [--speed S] [--frame-time T]\n"
+    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass N) [--speed S] "
+           "[--frame-time T]\n"
            "                        [--seed K] [--max-seconds M]\n"
            "       sixfronts-battle --describe --level N\n"
            "  --level N          level index 0..107\n"
            "  --auto             buy and place with the built-in strategy\n"
-           "  --placement FILE   buy and place the soldiers of a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}\n"
+           "  --placement FILE   buy and place the soldiers of a JSON list of {\"troop\", \"x\", \"z\", "
+           "\"rotation\"}\n"
            "  --mass N           N against N mixed soldiers instead of the level's armies (1..2000)\n"
            "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
            "  --frame-time T     real seconds per frame, (0, 1] (default 1/60)\n"
@@ -301,7 +323,8 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
         return false;
     }
     if (!j.is_array()) {
-        error = "the placement file " + file + " must hold a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}";
+        error = "the placement file " + file +
+                " must hold a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}";
         return false;
     }
     out.clear();
@@ -311,11 +334,13 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
             error = fmt::format("the placement file {}: entry {}: {}", file, i, what);
             return false;
         };
-        if (!e.is_object()) return bad("expected an object {\"troop\", \"x\", \"z\", \"rotation\"}");
+        if (!e.is_object())
+            return bad("expected an object {\"troop\", \"x\", \"z\", \"rotation\"}");
         for (auto it = e.begin(); it != e.end(); ++it)
             if (it.key() != "troop" && it.key() != "x" && it.key() != "z" && it.key() != "rotation")
                 return bad(("unknown key \"" + it.key() + "\"").c_str());
-        if (!e.contains("troop") || !e["troop"].is_number_integer()) return bad("\"troop\" must be a whole number");
+        if (!e.contains("troop") || !e["troop"].is_number_integer())
+            return bad("\"troop\" must be a whole number");
         if (!e.contains("x") || !e["x"].is_number() || !e.contains("z") || !e["z"].is_number())
             return bad("\"x\" and \"z\" must be numbers");
         Placement p;
@@ -327,9 +352,11 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
         p.x = float(x);
         p.z = float(z);
         if (e.contains("rotation")) {
-            if (!e["rotation"].is_number()) return bad("\"rotation\" must be a number of degrees");
+            if (!e["rotation"].is_number())
+                return bad("\"rotation\" must be a number of degrees");
             const double r = e["rotation"].get<double>();
-            if (!std::isfinite(r) || std::fabs(r) > 1e6) return bad("\"rotation\" must be finite and within 1e6");
+            if (!std::isfinite(r) || std::fabs(r) > 1e6)
+                return bad("\"rotation\" must be finite and within 1e6");
             p.rotation = int(std::lround(r));
         }
         out.push_back(p);
@@ -352,7 +379,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         double d = 0;
         if (a == "--level") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseInt(v, 0, game::kLevelCount - 1, n)) {
                 error = std::string("--level needs a level index from 0 to 107, got ") + v;
                 return false;
@@ -363,12 +391,14 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.autoPlace = true;
         } else if (a == "--placement") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             o.placementFile = v;
             placementGiven = true;
         } else if (a == "--speed") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseDouble(v, d) || (d != 0.5 && d != 1 && d != 1.5 && d != 2)) {
                 error = std::string("--speed needs 0.5, 1, 1.5 or 2, got ") + v;
                 return false;
@@ -377,7 +407,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             speedGiven = true;
         } else if (a == "--frame-time") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseDouble(v, d) || d <= 0 || d > 1) {
                 error = std::string("--frame-time needs seconds above 0 and at most 1, got ") + v;
                 return false;
@@ -385,7 +416,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.frameTime = d;
         } else if (a == "--seed") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             const char* end = v + std::strlen(v);
             std::uint64_t s = 0;
             auto [p, ec] = std::from_chars(v, end, s);
@@ -396,7 +428,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.seed = s;
         } else if (a == "--max-seconds") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseDouble(v, d) || d <= 0 || d > 1e6) {
                 error = std::string("--max-seconds needs game seconds above 0 (at most 1e6), got ") + v;
                 return false;
@@ -404,7 +437,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.maxSeconds = d;
         } else if (a == "--mass") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseInt(v, 1, kMaxMass, n)) {
                 error = std::string("--mass needs a number of soldiers a side from 1 to 2000, got ") + v;
                 return false;
@@ -412,13 +446,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.mass = int(n);
         } else if (a == "--screenshot") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             o.screenshot = v;
         } else if (a == "--screenshot-seconds") {
             const char* v = value();
-            if (!v) return false;
+            if (!v)
+                return false;
             if (!parseDouble(v, d) || d < 0 || d > 1e6) {
-                error = std::string("--screenshot-seconds needs game seconds from 0 (the placement phase), got ") + v;
+                error = std::string(
+                            "--screenshot-seconds needs game seconds from 0 (the placement phase), got ") +
+                        v;
                 return false;
             }
             o.screenshotSeconds = d;
@@ -451,16 +489,19 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         error = "--level N is needed (0..107)";
         return false;
     }
-    if (placementGiven && !readPlacements(o.placementFile, o.placements, error)) return false;
+    if (placementGiven && !readPlacements(o.placementFile, o.placements, error))
+        return false;
     return true;
 }
 
-std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts, const std::vector<int>& enemyByTroop,
-                                     sf::Vec3 gridCenter, int cellsPerSide) {
+std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts,
+                                     const std::vector<int>& enemyByTroop, sf::Vec3 gridCenter,
+                                     int cellsPerSide) {
     (void)enemyByTroop;
     std::vector<Placement> out;
     const int troops = int(troopCosts.size());
-    if (troops == 0 || cellsPerSide <= 0) return out;
+    if (troops == 0 || cellsPerSide <= 0)
+        return out;
     auto cost = [&](int t) { return t < troops ? troopCosts[std::size_t(t)] : 1 << 30; };
     // Heavy knights carry the most strength per coin; spearmen and archers add reach behind them;
     // whatever is left buys the cheapest soldiers.
@@ -478,7 +519,8 @@ std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCos
     take(2, coins * 20 / 100);
     int cheapest = 0;
     for (int t = 0; t < troops; ++t)
-        if (cost(t) < cost(cheapest)) cheapest = t;
+        if (cost(t) < cost(cheapest))
+            cheapest = t;
     take(cheapest, left);
 
     // Cells front (nearest the enemy, smallest x) to back, centre outwards within a row; the
@@ -489,12 +531,15 @@ std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCos
         auto rank = [](int t) { return t == 3 ? 0 : t == 1 ? 1 : t == 0 ? 2 : t == 4 ? 3 : 4; };
         return rank(a) < rank(b);
     });
-    if (int(buy.size()) > maxCells) buy.resize(std::size_t(maxCells));
+    if (int(buy.size()) > maxCells)
+        buy.resize(std::size_t(maxCells));
     std::vector<std::pair<int, int>> cells;
     for (int r = 0; r < gs; ++r)
-        for (int c = 0; c < gs; ++c) cells.push_back({r, c});
+        for (int c = 0; c < gs; ++c)
+            cells.push_back({r, c});
     std::stable_sort(cells.begin(), cells.end(), [gs](auto a, auto b) {
-        if (a.first != b.first) return a.first < b.first;
+        if (a.first != b.first)
+            return a.first < b.first;
         auto off = [gs](int c) { return std::abs(2 * c - (gs - 1)); };
         return off(a.second) < off(b.second);
     });
@@ -517,7 +562,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         return std::nullopt;
     }
     auto loaded = loadLevel(o, folder.path(), o.mass == 0, error);
-    if (!loaded) return std::nullopt;
+    if (!loaded)
+        return std::nullopt;
     LoadedLevel& L = *loaded;
     sf::World& w = L.host->world();
     const double dt = o.frameTime;
@@ -539,12 +585,14 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         std::vector<Placement> plan = o.placements;
         if (o.autoPlace) {
             std::vector<int> costs, enemies(cp.troops.size(), 0);
-            for (const game::Troop& t : cp.troops) costs.push_back(t.troopCosts);
+            for (const game::Troop& t : cp.troops)
+                costs.push_back(t.troopCosts);
             for (int x = 0; x < L.record->gridSize; ++x)
                 for (int z = 0; z < L.record->gridSize; ++z)
                     if (sf::TemplateRef t = L.record->cell(x, z)) {
                         const int i = rosterIndex(t.name());
-                        if (i >= 0 && std::size_t(i) < enemies.size()) ++enemies[std::size_t(i)];
+                        if (i >= 0 && std::size_t(i) < enemies.size())
+                            ++enemies[std::size_t(i)];
                     }
             plan = autoPlacement(cp.coins, costs, enemies, cp.gridCenter, cp.gridSize);
         }
@@ -562,13 +610,15 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
             cp.rotation = p.rotation;
             const std::size_t before = cp.placedUnits.size();
             cp.placeUnit(*ground, true);
-            if (cp.placedUnits.size() == before) ++r.refused;
+            if (cp.placedUnits.size() == before)
+                ++r.refused;
         }
     }
     r.playerPlaced = int(cp.placedUnits.size());
 
     // The speed control, then the start button (its bindings and the controller's handler).
-    if (sf::ui::Dropdown* d = cp.speedSetting.get()) d->setValue(speedIndex(o.speed));
+    if (sf::ui::Dropdown* d = cp.speedSetting.get())
+        d->setValue(speedIndex(o.speed));
     cp.setSpeed();
     sf::Object* start = cp.startbutton.get();
     sf::ui::Button* startButton = start ? start->getComponent<sf::ui::Button>() : nullptr;
@@ -579,7 +629,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
     auto shoot = [&]() -> bool {
         sf::RenderSystem* rs = L.host->renderer();
         if (!rs || !rs->saveScreenshot(o.screenshot, &error)) {
-            if (error.empty()) error = "no renderer for the screenshot";
+            if (error.empty())
+                error = "no renderer for the screenshot";
             error = "screenshot " + o.screenshot + ": " + error;
             return false;
         }
@@ -589,13 +640,15 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
     if (!o.screenshot.empty() && o.screenshotSeconds <= 0) {
         // The placement phase as the player leaves it: one more frame draws the bought soldiers.
         w.frame(dt);
-        if (!shoot()) return std::nullopt;
+        if (!shoot())
+            return std::nullopt;
         r.enemyDeployed = w.countWithTag("Enemy");
         r.coinsLeft = cp.coins;
         return r;
     }
     startButton->click();
-    for (const sf::ObjectRef& e : massEnemies) cp.enableUnit(e);
+    for (const sf::ObjectRef& e : massEnemies)
+        cp.enableUnit(e);
     r.enemyDeployed = w.countWithTag("Enemy");
     BattleObserver& observer = w.createObject("Battle Observer").addComponent<BattleObserver>();
     observer.startStep = w.time().fixedStepCount;
@@ -610,16 +663,20 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         const auto steps = w.time().fixedStepsThisFrame;
         wallSeconds += frameWall;
         r.fixedSteps += steps;
-        if (steps > 0) worst = std::max(worst, frameWall / double(steps));
+        if (steps > 0)
+            worst = std::max(worst, frameWall / double(steps));
         r.seconds += w.time().deltaTime;
         ++r.frames;
-        if (!L.controller || !L.controller->battleStarted) break;
+        if (!L.controller || !L.controller->battleStarted)
+            break;
     }
-    if (!o.screenshot.empty() && !shoot()) return std::nullopt;
+    if (!o.screenshot.empty() && !shoot())
+        return std::nullopt;
     r.playerLeft = w.countWithTag("Knight");
     r.enemyLeft = w.countWithTag("Enemy");
     const bool ended = !L.controller || !L.controller->battleStarted;
-    if (ended) r.winner = r.playerLeft == 0 ? "enemy" : (r.enemyLeft == 0 ? "player" : "none");
+    if (ended)
+        r.winner = r.playerLeft == 0 ? "enemy" : (r.enemyLeft == 0 ? "player" : "none");
     r.coinsLeft = L.controller ? L.controller->coins : 0;
     r.stepMeanMs = r.fixedSteps ? wallSeconds * 1000.0 / double(r.fixedSteps) : 0;
     r.stepWorstMs = worst * 1000.0;
@@ -636,7 +693,8 @@ std::string formatResult(const Result& r) {
     j["winner"] = r.winner;
     j["seconds"] = std::round(r.seconds * 1000.0) / 1000.0;
     j["frames"] = r.frames;
-    if (r.decided) j["decidedSeconds"] = std::round(r.decidedSeconds * 1000.0) / 1000.0;
+    if (r.decided)
+        j["decidedSeconds"] = std::round(r.decidedSeconds * 1000.0) / 1000.0;
     j["fixedSteps"] = r.fixedSteps;
     j["playerPlaced"] = r.playerPlaced;
     j["enemyDeployed"] = r.enemyDeployed;
@@ -650,7 +708,8 @@ std::string formatResult(const Result& r) {
     j["speed"] = r.speed;
     j["frameTime"] = r.frameTime;
     j["seed"] = r.seed;
-    if (!r.screenshot.empty()) j["screenshot"] = r.screenshot;
+    if (!r.screenshot.empty())
+        j["screenshot"] = r.screenshot;
     return j.dump();
 }
 
@@ -661,7 +720,8 @@ std::string describeLevel(const Options& o, std::string& error) {
         return {};
     }
     auto loaded = loadLevel(o, folder.path(), true, error);
-    if (!loaded) return {};
+    if (!loaded)
+        return {};
     LoadedLevel& L = *loaded;
     L.host->world().frame(o.frameTime); // the first frame sets the budget
     const game::CharacterPlacement& cp = *L.controller;
@@ -696,9 +756,12 @@ std::string describeLevel(const Options& o, std::string& error) {
     for (int x = 0; x < L.record->gridSize; ++x)
         for (int z = 0; z < L.record->gridSize; ++z)
             if (sf::TemplateRef t = L.record->cell(x, z))
-                if (int i = rosterIndex(t.name()); i >= 0) ++counts[std::size_t(i)];
-    for (int c : counts) byTroop.push_back(c);
-    j["enemy"] = sf::Json{{"gridSize", L.record->gridSize}, {"soldiers", L.record->soldierCount()}, {"byTroop", byTroop}};
+                if (int i = rosterIndex(t.name()); i >= 0)
+                    ++counts[std::size_t(i)];
+    for (int c : counts)
+        byTroop.push_back(c);
+    j["enemy"] = sf::Json{
+        {"gridSize", L.record->gridSize}, {"soldiers", L.record->soldierCount()}, {"byTroop", byTroop}};
     return j.dump();
 }
 

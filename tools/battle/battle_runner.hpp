@@ -118,7 +118,8 @@ std::string describeLevel(const Options& options, std::string& error);
 /// The built-in placement of --auto for a level: what to buy and where, in placing order.
 /// `troopCosts` are the scene's troop costs in troop order; `enemyByTroop` the enemy formation's
 /// soldiers per troop index; `gridCenter` and `cellsPerSide` the player's grid.
-std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts, const std::vector<int>& enemyByTroop,
-                                     sf::Vec3 gridCenter, int cellsPerSide);
+std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCosts,
+                                     const std::vector<int>& enemyByTroop, sf::Vec3 gridCenter,
+                                     int cellsPerSide);
 
 } // namespace battlerun

@@ -25,7 +25,8 @@ const sf::Color kLight = hex(0xEDEFF5);
 const sf::Color kAccent = hex(0x2F6FDE);
 
 /// A primitive part: a mesh in a colour at a local pose.
-Json part(std::string_view name, std::string_view mesh, Vec3 position, Vec3 rotation, Vec3 scale, unsigned rgb) {
+Json part(std::string_view name, std::string_view mesh, Vec3 position, Vec3 rotation, Vec3 scale,
+          unsigned rgb) {
     Json o = object(name);
     at(o, position, rotation, scale);
     with(o, "MeshShape", Json{{"mesh", std::string(mesh)}, {"color", color(hex(rgb))}});
@@ -33,9 +34,11 @@ Json part(std::string_view name, std::string_view mesh, Vec3 position, Vec3 rota
 }
 
 Json* findByName(Json& list, std::string_view name) {
-    if (!list.is_array()) return nullptr;
+    if (!list.is_array())
+        return nullptr;
     for (Json& o : list)
-        if (o.is_object() && o.value("name", std::string()) == name) return &o;
+        if (o.is_object() && o.value("name", std::string()) == name)
+            return &o;
     return nullptr;
 }
 
@@ -50,9 +53,13 @@ Json phoneControlsTemplate() {
     // follow the knob.
     Json stick = element("Joystick", anchored({1, 0}, {1, 0}, {-48, 300}, {300, 300}));
     with(stick, "Image", image({1, 1, 1, 0.55f}, "ui/ring"));
-    with(stick, "CamJoystick", Json{{"background", root + "/Joystick"}, {"knob", root + "/Joystick/Knob"},
-                                    {"sensitivity", -14}, {"zoomSpeed", 20}, {"rotateSpeed", 0.2},
-                                    {"zoomIndicator", root + "/Zoom Indicator"}});
+    with(stick, "CamJoystick",
+         Json{{"background", root + "/Joystick"},
+              {"knob", root + "/Joystick/Knob"},
+              {"sensitivity", -14},
+              {"zoomSpeed", 20},
+              {"rotateSpeed", 0.2},
+              {"zoomIndicator", root + "/Zoom Indicator"}});
     Json knob = element("Knob", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {130, 130}));
     with(knob, "Image", image({kLight.r, kLight.g, kLight.b, 0.9f}, "ui/circle", false));
     child(stick, knob);
@@ -63,8 +70,13 @@ Json phoneControlsTemplate() {
     Json zoom = element("Zoom Indicator", anchored({0.5f, 1}, {0.5f, 1}, {0, -120}, {640, 44}));
     zoom["active"] = false;
     with(zoom, "Image", image({0, 0, 0, 0.55f}, "", false));
-    with(zoom, "Slider", Json{{"interactable", false}, {"disabledColor", color({1, 1, 1, 1})}, {"minValue", 15},
-                              {"maxValue", 100}, {"value", 60}, {"fillRect", root + "/Zoom Indicator/Area/Fill"}});
+    with(zoom, "Slider",
+         Json{{"interactable", false},
+              {"disabledColor", color({1, 1, 1, 1})},
+              {"minValue", 15},
+              {"maxValue", 100},
+              {"value", 60},
+              {"fillRect", root + "/Zoom Indicator/Area/Fill"}});
     Json area = element("Area", fill(6));
     Json fillBar = element("Fill", scenegen::Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     with(fillBar, "Image", image(kAccent, "", false));
@@ -83,9 +95,13 @@ Json turretTemplate() {
     const std::string root = kTurret;
     Json t = object(root);
     with(t, "TurretRotation",
-         Json{{"yAxisRotation", Json{{"rotatedTransform", root + "/Base"}, {"rotationSpeed", 60}, {"minAngleToStopRotating", 2},
+         Json{{"yAxisRotation", Json{{"rotatedTransform", root + "/Base"},
+                                     {"rotationSpeed", 60},
+                                     {"minAngleToStopRotating", 2},
                                      {"rotationMask", vec(Vec3{0, -1, 0})}}},
-              {"xAxisRotation", Json{{"rotatedTransform", root + "/Base/Barrel"}, {"rotationSpeed", 3}, {"minAngleToStopRotating", 0},
+              {"xAxisRotation", Json{{"rotatedTransform", root + "/Base/Barrel"},
+                                     {"rotationSpeed", 3},
+                                     {"minAngleToStopRotating", 0},
                                      {"rotationMask", vec(Vec3{1, 0, 0})}}},
               {"yAngleToTargetToStartXRotation", 12}});
     with(t, "TurretTargetFinder", Json{{"targetTag", "Enemy"}, {"range", 0}});
@@ -124,24 +140,29 @@ Json turretTemplate() {
 
 bool addCameraControls(Json& scene, std::string* error, const CameraControlsOptions& options) {
     auto fail = [&](std::string message) {
-        if (error) *error = std::move(message);
+        if (error)
+            *error = std::move(message);
         return false;
     };
     if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array())
         return fail("not a scene: no \"objects\" list");
     Json& roots = scene["objects"];
-    if (findByName(roots, kLayout)) return fail(std::string("the scene already has a \"") + kLayout + "\"");
+    if (findByName(roots, kLayout))
+        return fail(std::string("the scene already has a \"") + kLayout + "\"");
     Json* rig = findByName(roots, kCameraRig);
-    if (!rig) return fail(std::string("no camera rig \"") + kCameraRig + "\" among the scene's roots");
+    if (!rig)
+        return fail(std::string("no camera rig \"") + kCameraRig + "\" among the scene's roots");
     Json* canvas = findByName(roots, kCanvas);
-    if (!canvas) return fail(std::string("no battle canvas \"") + kCanvas + "\" among the scene's roots");
+    if (!canvas)
+        return fail(std::string("no battle canvas \"") + kCanvas + "\" among the scene's roots");
 
     // The phone controls go under the panels that must cover them.
     Json phone{{"template", kPhoneControlsTemplate}, {"name", kPhone}, {"active", false}};
     Json& children = (*canvas)["children"];
     auto before = children.end();
     for (auto it = children.begin(); it != children.end(); ++it)
-        if (it->is_object() && it->value("name", std::string()) == kPanelAboveTheJoystick) before = it;
+        if (it->is_object() && it->value("name", std::string()) == kPanelAboveTheJoystick)
+            before = it;
     children.insert(before, phone);
 
     with(*rig, "CamController");
@@ -154,7 +175,8 @@ bool addCameraControls(Json& scene, std::string* error, const CameraControlsOpti
 
     Json layout = object(kLayout);
     with(layout, "PhoneLayout",
-         Json{{"phoneObjects", Json::array({std::string(kCanvas) + "/" + kPhone})}, {"desktopObjects", Json::array()},
+         Json{{"phoneObjects", Json::array({std::string(kCanvas) + "/" + kPhone})},
+              {"desktopObjects", Json::array()},
               {"cameraRig", kCameraRig}});
     roots.insert(roots.begin(), layout);
     return true;

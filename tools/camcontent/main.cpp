@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sf_make_camcontent [content folder]\n";
         return 2;
     }
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     bool ok = true;
     auto write = [&](const std::string& name, const sf::Json& j) {
         const std::filesystem::path file = root / "templates" / (name + ".json");

@@ -43,7 +43,7 @@ constexpr int kCoinStep = 5;
 // --- Deterministic random numbers (splitmix64: same sequence everywhere). --------------------
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : state_(seed) {}
     std::uint64_t next() {
         std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -52,15 +52,21 @@ public:
         return z ^ (z >> 31);
     }
     /// Integer in [lo, hi].
-    int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
+    int between(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+    }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
-int roundToInt(double v) { return static_cast<int>(std::lround(v)); }
+int roundToInt(double v) {
+    return static_cast<int>(std::lround(v));
+}
 
-const game::TroopType& troop(TroopKind kind) { return game::troopRoster()[static_cast<std::size_t>(kind)]; }
+const game::TroopType& troop(TroopKind kind) {
+    return game::troopRoster()[static_cast<std::size_t>(kind)];
+}
 
 /// Soldiers per type for an army of n at mix m (0..1), only the types unlocked at `index`.
 std::array<int, 5> armyMix(int n, double m, int index) {
@@ -76,9 +82,11 @@ std::array<int, 5> armyMix(int n, double m, int index) {
     std::array<int, 5> counts{};
     int used = 0;
     for (const Special& s : specials) {
-        if (index < s.from) continue;
+        if (index < s.from)
+            continue;
         int c = roundToInt(s.share * m * n);
-        if (c == 0 && n >= 4) c = 1; // a newly unlocked type shows itself at once
+        if (c == 0 && n >= 4)
+            c = 1; // a newly unlocked type shows itself at once
         counts[static_cast<std::size_t>(s.kind)] = c;
         used += c;
     }
@@ -108,7 +116,8 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
     // Army size: grows a little faster towards the end of the campaign, with a wobble of one
     // soldier, and always by at least one soldier from the campaign's previous level.
     int n = roundToInt(plan.firstArmy + (plan.lastArmy - plan.firstArmy) * std::pow(t, 1.15));
-    if (i > 0) n = std::max(n + rng.between(0, 1), previousArmy + 1);
+    if (i > 0)
+        n = std::max(n + rng.between(0, 1), previousArmy + 1);
     n = std::max(n, 1);
 
     // Mix: how far the army has moved from plain swordsmen towards the full mix.
@@ -117,7 +126,8 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
 
     int g = static_cast<int>(std::ceil(std::sqrt(std::ceil(n / kGridFill))));
     g = std::clamp(g, 2, 10);
-    while (g * g < n) ++g;
+    while (g * g < n)
+        ++g;
     level.gridSize = g;
     level.units.assign(static_cast<std::size_t>(g * g), std::string());
 
@@ -142,7 +152,8 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
         for (int side = 0; side < 2 && riders > 0; ++side) {
             const int z = (side == 0) == leftFirst ? 0 : g - 1;
             const std::size_t k = static_cast<std::size_t>(x * g + z);
-            if (taken[k]) continue;
+            if (taken[k])
+                continue;
             taken[k] = true;
             put({x, z}, TroopKind::Rider);
             --riders;
@@ -154,34 +165,47 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
     std::vector<Cell> pool;
     for (int x = 0; x < g; ++x) {
         for (int z = 0; z < g; ++z) {
-            if (!taken[static_cast<std::size_t>(x * g + z)]) pool.push_back({x, z});
+            if (!taken[static_cast<std::size_t>(x * g + z)])
+                pool.push_back({x, z});
         }
     }
-    std::stable_sort(pool.begin(), pool.end(), [&](const Cell& a, const Cell& b) { return cellKey(a) < cellKey(b); });
+    std::stable_sort(pool.begin(), pool.end(),
+                     [&](const Cell& a, const Cell& b) { return cellKey(a) < cellKey(b); });
     // Riders that found no flank cell (none with these plans) lead the line.
     std::size_t next = 0;
-    for (int k = 0; k < riders; ++k) put(pool[next++], TroopKind::Rider);
-    for (TroopKind kind : {TroopKind::HeavyKnight, TroopKind::Swordsman, TroopKind::Spearman, TroopKind::Archer}) {
-        for (int k = 0; k < level.counts[static_cast<std::size_t>(kind)]; ++k) put(pool[next++], kind);
+    for (int k = 0; k < riders; ++k)
+        put(pool[next++], TroopKind::Rider);
+    for (TroopKind kind :
+         {TroopKind::HeavyKnight, TroopKind::Swordsman, TroopKind::Spearman, TroopKind::Archer}) {
+        for (int k = 0; k < level.counts[static_cast<std::size_t>(kind)]; ++k)
+            put(pool[next++], kind);
     }
 
     for (const std::string& name : level.units) {
-        if (const game::TroopType* type = game::findTroopType(name)) level.enemyValue += type->cost;
+        if (const game::TroopType* type = game::findTroopType(name))
+            level.enemyValue += type->cost;
     }
-    const int coins = static_cast<int>(std::ceil(level.enemyValue * plan.budgetFactor / kCoinStep - 1e-9)) * kCoinStep;
+    const int coins =
+        static_cast<int>(std::ceil(level.enemyValue * plan.budgetFactor / kCoinStep - 1e-9)) * kCoinStep;
     level.playerCoins = coins;
     return level;
 }
 
-std::string str(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
-std::string num(double v) { return nlohmann::json(v).dump(); }
+std::string str(std::string_view s) {
+    return nlohmann::json(std::string(s)).dump();
+}
+std::string num(double v) {
+    return nlohmann::json(v).dump();
+}
 std::string colour(double r, double g, double b, double a) {
     return "[" + num(r) + ", " + num(g) + ", " + num(b) + ", " + num(a) + "]";
 }
 
 } // namespace
 
-const std::array<CampaignPlan, 6>& campaignPlans() { return kPlans; }
+const std::array<CampaignPlan, 6>& campaignPlans() {
+    return kPlans;
+}
 
 std::vector<GeneratedLevel> generateLevels() {
     Rng rng(kSeed);
@@ -213,7 +237,8 @@ std::string catalogueJson(const std::vector<GeneratedLevel>& levels) {
             for (int z = 0; z < g; ++z) {
                 const std::string& name = level.units[static_cast<std::size_t>(x * g + z)];
                 out += name.empty() ? "null" : str(name);
-                if (x < g - 1 || z < g - 1) out += z < g - 1 ? ", " : ",";
+                if (x < g - 1 || z < g - 1)
+                    out += z < g - 1 ? ", " : ",";
             }
             out += "\n";
         }

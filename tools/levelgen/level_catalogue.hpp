@@ -49,6 +49,8 @@ std::vector<GeneratedLevel> generateLevels();
 
 /// The catalogue file's text (JSON, UTF-8, "\n" line ends, ending in a newline).
 std::string catalogueJson(const std::vector<GeneratedLevel>& levels);
-inline std::string catalogueJson() { return catalogueJson(generateLevels()); }
+inline std::string catalogueJson() {
+    return catalogueJson(generateLevels());
+}
 
 } // namespace levelgen

@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv) {
     const std::filesystem::path file =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR) / "data" / "Level data.json";
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : std::filesystem::path(SF_CONTENT_DIR) / "data" / "Level data.json";
     const std::vector<levelgen::GeneratedLevel> levels = levelgen::generateLevels();
     std::printf("level scene      grid shape  sword spear archer knight rider  value coins\n");
     for (std::size_t i = 0; i < levels.size(); ++i) {

@@ -14,10 +14,13 @@ using sf::Vec2;
 namespace {
 
 constexpr const char* kNames[6] = {"usa", "russia", "china", "india", "england", "turkey"};
-constexpr float kAspect = float(kFlagWidth) / float(kFlagHeight); // picture units are stretched by this along x
+constexpr float kAspect =
+    float(kFlagWidth) / float(kFlagHeight); // picture units are stretched by this along x
 
 /// A true circle on the 3 : 2 picture: `radius` in units of the picture's height.
-Shape disc(Vec2 centre, float radius) { return pictures::ellipse(centre, {radius / kAspect, radius}); }
+Shape disc(Vec2 centre, float radius) {
+    return pictures::ellipse(centre, {radius / kAspect, radius});
+}
 
 /// A five-pointed star in height units, one point towards `degrees` (0 up, clockwise).
 Shape starShape(Vec2 centre, float outer, float inner, float degrees) {
@@ -30,7 +33,8 @@ Shape starShape(Vec2 centre, float outer, float inner, float degrees) {
     // The star is not convex: a point is inside when it lies in the inner pentagon or one of the
     // five point triangles.
     std::vector<Vec2> pentagon;
-    for (int i = 1; i < 10; i += 2) pentagon.push_back(corners[std::size_t(i)]);
+    for (int i = 1; i < 10; i += 2)
+        pentagon.push_back(corners[std::size_t(i)]);
     Shape s = pictures::polygon(pentagon);
     for (int i = 0; i < 10; i += 2)
         s = pictures::unite(s, pictures::triangle(corners[std::size_t((i + 9) % 10)], corners[std::size_t(i)],
@@ -38,13 +42,16 @@ Shape starShape(Vec2 centre, float outer, float inner, float degrees) {
     return s;
 }
 
-Shape all() { return pictures::box({0, 0}, {1, 1}); }
+Shape all() {
+    return pictures::box({0, 0}, {1, 1});
+}
 
 sf::render::Image usa() {
     Painter p(kFlagWidth, kFlagHeight);
     const sf::Color red = rgb(0xB22234), white = rgb(0xFFFFFF), blue = rgb(0x3C3B6E);
     p.fill(all(), white);
-    for (int i = 0; i < 13; i += 2) p.fill(pictures::box({0, float(i) / 13}, {1, float(i + 1) / 13}), red);
+    for (int i = 0; i < 13; i += 2)
+        p.fill(pictures::box({0, float(i) / 13}, {1, float(i + 1) / 13}), red);
     const float cantonH = 7.0f / 13.0f;
     p.fill(pictures::box({0, 0}, {0.4f, cantonH}), blue);
     // Stars in staggered rows of 4 and 3 (a simplified field).
@@ -72,7 +79,8 @@ sf::render::Image china() {
     const sf::Color yellow = rgb(0xFFDE00);
     p.fill(all(), rgb(0xDE2910));
     p.fill(starShape({5.0f / 30, 5.0f / 20}, 0.15f, 0.06f, 0), yellow);
-    const Vec2 small[4] = {{10.0f / 30, 2.0f / 20}, {12.0f / 30, 4.0f / 20}, {12.0f / 30, 7.0f / 20}, {10.0f / 30, 9.0f / 20}};
+    const Vec2 small[4] = {
+        {10.0f / 30, 2.0f / 20}, {12.0f / 30, 4.0f / 20}, {12.0f / 30, 7.0f / 20}, {10.0f / 30, 9.0f / 20}};
     for (Vec2 c : small) {
         // Each small star points at the big one.
         const float dx = (5.0f / 30 - c.x) * kAspect, dy = 5.0f / 20 - c.y;
@@ -125,11 +133,13 @@ sf::render::Image turkey() {
 
 } // namespace
 
-std::string flagPicture(int campaign) { return std::string("flags/") + kNames[campaign]; }
+std::string flagPicture(int campaign) {
+    return std::string("flags/") + kNames[campaign];
+}
 
 std::vector<FlagPicture> makeFlags() {
-    return {{flagPicture(0), usa()},     {flagPicture(1), russia()},  {flagPicture(2), china()},
-            {flagPicture(3), india()},   {flagPicture(4), england()}, {flagPicture(5), turkey()}};
+    return {{flagPicture(0), usa()},   {flagPicture(1), russia()},  {flagPicture(2), china()},
+            {flagPicture(3), india()}, {flagPicture(4), england()}, {flagPicture(5), turkey()}};
 }
 
 } // namespace menugen

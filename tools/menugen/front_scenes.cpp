@@ -28,7 +28,8 @@ const char* const kCountryOps[6] = {"OnClickedUSA",   "OnClickedRussia",  "OnCli
 
 Json canvas(std::string_view name, int sortOrder = 0) {
     Json fields = {{"referenceResolution", vec({1920, 1080})}, {"matchWidthOrHeight", num(0.5)}};
-    if (sortOrder) fields["sortOrder"] = sortOrder;
+    if (sortOrder)
+        fields["sortOrder"] = sortOrder;
     Json o = object(name, Json::array({component("UiRect"), component("Canvas", fields)}));
     return o;
 }
@@ -43,10 +44,11 @@ Json panel(std::string_view name, const Rect& r) {
 }
 
 /// A button: a tinted rectangle with a drop shadow and a bold caption.
-Json button(std::string_view name, const Rect& r, std::string_view caption, Json bindings, Color tint = kButton,
-            float fontSize = 34) {
-    Json b = element(name, r,
-                     Json::array({image(tint), component("Button", {{"onClick", bindings}}), shadow(kShadow, {3, -3})}));
+Json button(std::string_view name, const Rect& r, std::string_view caption, Json bindings,
+            Color tint = kButton, float fontSize = 34) {
+    Json b = element(
+        name, r,
+        Json::array({image(tint), component("Button", {{"onClick", bindings}}), shadow(kShadow, {3, -3})}));
     add(b, label("Label", fill(), caption, fontSize, kText, "Center", true, false));
     return b;
 }
@@ -55,9 +57,9 @@ Json button(std::string_view name, const Rect& r, std::string_view caption, Json
 /// dark clear colour in these scenes) and the listener's ears.
 Json mainCamera() {
     Json cam = object("Main Camera", Json::array({component("Camera"), component("AudioListener"),
-                                                   component("Atmosphere", {{"sky", color(kBackdrop)},
-                                                                            {"fogColor", color(kBackdrop)},
-                                                                            {"fog", false}})}));
+                                                  component("Atmosphere", {{"sky", color(kBackdrop)},
+                                                                           {"fogColor", color(kBackdrop)},
+                                                                           {"fog", false}})}));
     cam["tag"] = "MainCamera";
     return cam;
 }
@@ -90,16 +92,20 @@ Json advertising() {
     add(overlay, element("Backdrop", fill(), Json::array({image({0.02f, 0.02f, 0.03f, 0.94f})})));
     Json card = element("Card", centred({0, 0}, {1180, 680}),
                         Json::array({image(hex(0x1B2332)), outline({1, 1, 1, 0.12f}, {3, 3})}));
-    add(card, element("Accent", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1180, 12}), Json::array({image(kGold)})));
-    add(card, label("Badge", anchored({0, 1}, {0, 1}, {40, -40}, {400, 44}), "TEST ADVERT", 30, kGold, "Left", true));
-    add(card, label("Headline", centred({0, 120}, {1000, 120}), "SIX FRONTS", 96, kText, "Center", true, false));
+    add(card,
+        element("Accent", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1180, 12}), Json::array({image(kGold)})));
+    add(card, label("Badge", anchored({0, 1}, {0, 1}, {40, -40}, {400, 44}), "TEST ADVERT", 30, kGold, "Left",
+                    true));
+    add(card,
+        label("Headline", centred({0, 120}, {1000, 120}), "SIX FRONTS", 96, kText, "Center", true, false));
     add(card, label("Body", centred({0, -40}, {960, 160}),
                     "This full-screen advert is shown by the local advertising service in test mode. "
                     "No network is used and nothing is tracked.",
                     32, kMuted));
     add(card, flagRow("Flags", centred({0, -170}, {900, 80}), {96, 64}, 24, 1));
-    add(card, button("Close", anchored({1, 1}, {1, 1}, {-28, -28}, {220, 72}), "CLOSE",
-                     Json::array({binding(paths::kAdvertising, "ReklamScript", "closeAdvert")}), kDanger, 30));
+    add(card,
+        button("Close", anchored({1, 1}, {1, 1}, {-28, -28}, {220, 72}), "CLOSE",
+               Json::array({binding(paths::kAdvertising, "ReklamScript", "closeAdvert")}), kDanger, 30));
     add(overlay, card);
     add(ads, overlay);
     return ads;
@@ -108,35 +114,45 @@ Json advertising() {
 Json splashCanvas() {
     Json c = canvas("Splash Canvas");
     add(c, element("Backdrop", fill(), Json::array({image(kBackdrop)})));
-    add(c, element("Band", centred({0, 40}, {1920, 420}), Json::array({image({0.18f, 0.44f, 0.87f, 0.08f}, "", false)})));
+    add(c, element("Band", centred({0, 40}, {1920, 420}),
+                   Json::array({image({0.18f, 0.44f, 0.87f, 0.08f}, "", false)})));
     add(c, label("Title", centred({0, 120}, {1600, 170}), "SIX FRONTS", 150, kText, "Center", true, false));
-    add(c, label("Tagline", centred({0, 10}, {1400, 60}), "Six countries. One hundred and eight battles.", 38, kMuted,
-                 "Center", false, false));
+    add(c, label("Tagline", centred({0, 10}, {1400, 60}), "Six countries. One hundred and eight battles.", 38,
+                 kMuted, "Center", false, false));
     add(c, flagRow("Flags", centred({0, -110}, {1100, 80}), {105, 70}, 30, 0.95f));
     // The spinner: SplashScreen turns the object; SpinnerDots draws the turn with eight dots.
-    Json spinner = element("Spinner", anchored({0.5f, 0}, {0.5f, 0.5f}, {0, 230}, {140, 140}),
-                           Json::array({component("SpinnerDots", {{"radius", 46}, {"tailAlpha", num(0.12)}})}));
+    Json spinner =
+        element("Spinner", anchored({0.5f, 0}, {0.5f, 0.5f}, {0, 230}, {140, 140}),
+                Json::array({component("SpinnerDots", {{"radius", 46}, {"tailAlpha", num(0.12)}})}));
     for (int i = 0; i < 8; ++i)
         add(spinner, element("Dot " + std::to_string(i), centred({0, 0}, {24, 24}),
                              Json::array({image(i == 0 ? kGold : kText, "ui/circle", false)})));
     add(c, spinner);
-    add(c, label("Loading", anchored({0.5f, 0}, {0.5f, 0.5f}, {0, 120}, {600, 50}), "Loading...", 32, kMuted));
+    add(c,
+        label("Loading", anchored({0.5f, 0}, {0.5f, 0.5f}, {0, 120}, {600, 50}), "Loading...", 32, kMuted));
     add(c, fadeOverlay("Fade"));
     return c;
 }
 
 // ---- Menu scene ------------------------------------------------------------------------------
 
-std::string p(std::string_view a, std::string_view b) { return std::string(a) + "/" + std::string(b); }
+std::string p(std::string_view a, std::string_view b) {
+    return std::string(a) + "/" + std::string(b);
+}
 
-Json menuBinding(std::string_view op) { return binding(paths::kMenu, "Menu", op); }
-Json settingsBinding(std::string_view op) { return binding(paths::kMenu, "Settings", op); }
+Json menuBinding(std::string_view op) {
+    return binding(paths::kMenu, "Menu", op);
+}
+Json settingsBinding(std::string_view op) {
+    return binding(paths::kMenu, "Settings", op);
+}
 
 Json startPanel() {
-    Json panelObj = element("Start Panel", centred({0, 0}, {720, 920}),
-                            Json::array({image(kPanel), outline(kPanelEdge, {2, 2}), animator("StartPanel")}));
-    add(panelObj, label("Title", anchored({0.5f, 1}, {0.5f, 1}, {0, -36}, {680, 110}), "SIX FRONTS", 92, kText,
-                        "Center", true, false));
+    Json panelObj =
+        element("Start Panel", centred({0, 0}, {720, 920}),
+                Json::array({image(kPanel), outline(kPanelEdge, {2, 2}), animator("StartPanel")}));
+    add(panelObj, label("Title", anchored({0.5f, 1}, {0.5f, 1}, {0, -36}, {680, 110}), "SIX FRONTS", 92,
+                        kText, "Center", true, false));
     add(panelObj, label("Subtitle", anchored({0.5f, 1}, {0.5f, 1}, {0, -146}, {680, 44}),
                         "Six countries. Eighteen battles each.", 28, kMuted, "Center", false, false));
     Json buttons = element("Buttons", fill());
@@ -147,10 +163,14 @@ Json startPanel() {
         Color tint;
     };
     const Entry entries[] = {
-        {"Play", "PLAY", "OpenSelectCountry", kAccent},      {"Options", "OPTIONS", "options", kButton},
-        {"How To Play", "HOW TO PLAY", "howToPlayOpen", kButton}, {"Credits", "CREDITS", "creditsPanelOpen", kButton},
-        {"Rate", "RATE THE GAME", "creditsOpen", kButton},   {"More Games", "MORE GAMES", "MoreGamesOpen", kButton},
-        {"Privacy", "PRIVACY POLICY", "PolicyOpen", kButton}, {"Quit", "QUIT", "quit", kDanger},
+        {"Play", "PLAY", "OpenSelectCountry", kAccent},
+        {"Options", "OPTIONS", "options", kButton},
+        {"How To Play", "HOW TO PLAY", "howToPlayOpen", kButton},
+        {"Credits", "CREDITS", "creditsPanelOpen", kButton},
+        {"Rate", "RATE THE GAME", "creditsOpen", kButton},
+        {"More Games", "MORE GAMES", "MoreGamesOpen", kButton},
+        {"Privacy", "PRIVACY POLICY", "PolicyOpen", kButton},
+        {"Quit", "QUIT", "quit", kDanger},
     };
     float y = -212;
     for (const Entry& e : entries) {
@@ -165,9 +185,10 @@ Json startPanel() {
 Json countrySelection() {
     Json screen = element("Country Selection", fill(), Json::array({component("PanelIntro")}));
     add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
-    add(screen, label("Heading", centred({0, 370}, {1300, 90}), "CHOOSE YOUR COUNTRY", 64, kText, "Center", true, false));
-    add(screen, label("Hint", centred({0, 305}, {1300, 44}), "Every country is a campaign of 18 levels.", 28, kMuted,
-                      "Center", false, false));
+    add(screen, label("Heading", centred({0, 370}, {1300, 90}), "CHOOSE YOUR COUNTRY", 64, kText, "Center",
+                      true, false));
+    add(screen, label("Hint", centred({0, 305}, {1300, 44}), "Every country is a campaign of 18 levels.", 28,
+                      kMuted, "Center", false, false));
     Json grid = element("Countries", centred({0, -55}, {1340, 570}),
                         Json::array({component("GridLayout", {{"cellSize", vec({400, 270})},
                                                               {"spacing", vec({70, 30})},
@@ -176,15 +197,17 @@ Json countrySelection() {
                                                               {"childAlignment", "Center"}})}));
     for (int c = 0; c < 6; ++c) {
         const std::string self = p(paths::kCountries, kCountryNames[c]);
-        Json b = element(kCountryNames[c], centred({0, 0}, {400, 270}),
-                         Json::array({image(hex(0x1C2230)),
-                                      component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
-                                                                                            kCountryOps[c], self)})}}),
-                                      shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2})}));
+        Json b = element(
+            kCountryNames[c], centred({0, 0}, {400, 270}),
+            Json::array(
+                {image(hex(0x1C2230)),
+                 component("Button",
+                           {{"onClick", Json::array({binding(paths::kMenu, "Menu", kCountryOps[c], self)})}}),
+                 shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2})}));
         add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {294, 196}),
                        Json::array({image({1, 1, 1, 1}, flagPicture(c), false, true)})));
-        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 6}, {380, 52}), kCountryNames[c], 34, kText, "Center",
-                     true, false));
+        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 6}, {380, 52}), kCountryNames[c], 34, kText,
+                     "Center", true, false));
         add(grid, b);
     }
     add(screen, grid);
@@ -198,26 +221,29 @@ Json campaignScreen() {
     Json pages = element("Level Pages", fill());
     add(pages, panel("Panel", centred({0, 0}, {1460, 880})));
     add(pages, element("Accent", centred({0, 300}, {1300, 4}), Json::array({image(kGold, "", false)})));
-    add(pages, label("Campaign Title", centred({0, 368}, {1360, 90}), "THE  USA AGAINST TO WORLD", 56, kText, "Center",
-                     true, false));
+    add(pages, label("Campaign Title", centred({0, 368}, {1360, 90}), "THE  USA AGAINST TO WORLD", 56, kText,
+                     "Center", true, false));
     add(pages, label("Page Title", centred({0, 262}, {1300, 50}), "", 34, kGold, "Center", false, false));
     add(screen, pages);
-    add(screen, element("Left Arrow", centred({-800, -40}, {96, 96}),
-                        Json::array({image(kText, "ui/arrow_left"),
-                                     component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
-                                                                                           "changePage", -1)})}})})));
-    add(screen, element("Right Arrow", centred({800, -40}, {96, 96}),
-                        Json::array({image(kText, "ui/arrow_right"),
-                                     component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
-                                                                                           "changePage", 1)})}})})));
+    add(screen,
+        element("Left Arrow", centred({-800, -40}, {96, 96}),
+                Json::array({image(kText, "ui/arrow_left"),
+                             component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
+                                                                                   "changePage", -1)})}})})));
+    add(screen,
+        element("Right Arrow", centred({800, -40}, {96, 96}),
+                Json::array({image(kText, "ui/arrow_right"),
+                             component("Button", {{"onClick", Json::array({binding(paths::kMenu, "Menu",
+                                                                                   "changePage", 1)})}})})));
     add(screen, button("Back", centred({-560, -395}, {300, 72}), "BACK", Json::array({menuBinding("back")})));
     add(screen, label("Hint", centred({180, -395}, {980, 60}),
-                      "Win a level to unlock the next one. The first level of every country is always open.", 26,
-                      kMuted, "Left"));
+                      "Win a level to unlock the next one. The first level of every country is always open.",
+                      26, kMuted, "Left"));
     return screen;
 }
 
-Json infoPanel(std::string_view name, std::string_view heading, std::string_view body, std::string_view closeOp) {
+Json infoPanel(std::string_view name, std::string_view heading, std::string_view body,
+               std::string_view closeOp) {
     Json screen = element(name, fill(), Json::array({component("PanelIntro")}));
     add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
     add(screen, label("Heading", centred({0, 385}, {1300, 80}), heading, 60, kText, "Center", true, false));
@@ -246,7 +272,8 @@ Json howToPlayPanel() {
         Json cell = element(std::string("Troop ") + std::to_string(i), centred({x, 0}, {250, 190}));
         add(cell, element("Portrait", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {130, 130}),
                           Json::array({image({1, 1, 1, 1}, troops[i].picture, false, true)})));
-        add(cell, label("Caption", anchored({0.5f, 0}, {0.5f, 0}, {0, 0}, {250, 56}), troops[i].caption, 22, kMuted));
+        add(cell, label("Caption", anchored({0.5f, 0}, {0.5f, 0}, {0, 0}, {250, 56}), troops[i].caption, 22,
+                        kMuted));
         add(row, cell);
     }
     add(screen, row);
@@ -256,15 +283,17 @@ Json howToPlayPanel() {
 Json dropdownControl(const SettingsControl& c) {
     const std::string self = controlPath(c);
     Json opts = Json::array();
-    for (const std::string& o : c.options) opts.push_back(o);
-    Json d = element("Control", anchored({0, 0.5f}, {0, 0.5f}, {440, 0}, {560, 60}),
-                     Json::array({image(kButton),
-                                  component("Dropdown", {{"options", opts},
-                                                         {"captionText", p(self, "Caption")},
-                                                         {"onValueChanged", Json::array({settingsBinding(c.handler)})},
-                                                         {"itemHeight", 52},
-                                                         {"itemFontSize", 26}}),
-                                  outline({1, 1, 1, 0.08f}, {2, 2})}));
+    for (const std::string& o : c.options)
+        opts.push_back(o);
+    Json d = element(
+        "Control", anchored({0, 0.5f}, {0, 0.5f}, {440, 0}, {560, 60}),
+        Json::array({image(kButton),
+                     component("Dropdown", {{"options", opts},
+                                            {"captionText", p(self, "Caption")},
+                                            {"onValueChanged", Json::array({settingsBinding(c.handler)})},
+                                            {"itemHeight", 52},
+                                            {"itemFontSize", 26}}),
+                     outline({1, 1, 1, 0.08f}, {2, 2})}));
     Rect caption = fill();
     caption.size = {-84, 0};
     caption.position = {-26, 0};
@@ -276,18 +305,20 @@ Json dropdownControl(const SettingsControl& c) {
 
 Json sliderControl(const SettingsControl& c) {
     const std::string self = controlPath(c);
-    Json s = element("Control", anchored({0, 0.5f}, {0, 0.5f}, {440, 0}, {560, 60}),
-                     Json::array({image({0, 0, 0, 0}),
-                                  component("Slider", {{"minValue", num(c.minValue)},
-                                                       {"maxValue", num(c.maxValue)},
-                                                       {"value", num(c.value)},
-                                                       {"fillRect", p(self, "Fill Area/Fill")},
-                                                       {"handleRect", p(self, "Handle Area/Handle")},
-                                                       {"onValueChanged", Json::array({settingsBinding(c.handler)})}})}));
+    Json s = element(
+        "Control", anchored({0, 0.5f}, {0, 0.5f}, {440, 0}, {560, 60}),
+        Json::array({image({0, 0, 0, 0}),
+                     component("Slider", {{"minValue", num(c.minValue)},
+                                          {"maxValue", num(c.maxValue)},
+                                          {"value", num(c.value)},
+                                          {"fillRect", p(self, "Fill Area/Fill")},
+                                          {"handleRect", p(self, "Handle Area/Handle")},
+                                          {"onValueChanged", Json::array({settingsBinding(c.handler)})}})}));
     Rect track{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-36, 12}};
     add(s, element("Track", track, Json::array({image(kTrack, "", false)})));
     Json area = element("Fill Area", track);
-    add(area, element("Fill", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, Json::array({image(kAccent, "", false)})));
+    add(area, element("Fill", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                      Json::array({image(kAccent, "", false)})));
     add(s, area);
     Json handleArea = element("Handle Area", Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-36, 0}});
     add(handleArea, element("Handle", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, -20}},
@@ -298,7 +329,8 @@ Json sliderControl(const SettingsControl& c) {
 
 Json settingsRow(const SettingsControl& c, int index) {
     Json row = element(c.key, anchored({0.5f, 1}, {0.5f, 1}, {0, -10 - float(index) * 90}, {1200, 72}));
-    add(row, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {420, 72}), c.label, 30, kText, "Left", false, false));
+    add(row, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {420, 72}), c.label, 30, kText, "Left",
+                   false, false));
     if (c.slider) {
         add(row, sliderControl(c));
         Json value = element("Value", anchored({0, 0.5f}, {0, 0.5f}, {1020, 0}, {180, 60}),
@@ -320,7 +352,8 @@ Json settingsRow(const SettingsControl& c, int index) {
 Json settingsMenuContent() {
     Json screen = element("Settings menu content", fill(), Json::array({component("PanelIntro")}));
     add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
-    add(screen, label("Heading", centred({0, 400}, {1300, 80}), "SETTINGS", 60, kText, "Center", true, false));
+    add(screen,
+        label("Heading", centred({0, 400}, {1300, 80}), "SETTINGS", 60, kText, "Center", true, false));
     Json tabs = element("Tabs", centred({0, 315}, {1400, 70}));
     struct Tab {
         const char* name;
@@ -332,11 +365,13 @@ Json settingsMenuContent() {
                            {"SOUND", "MusicPanelActive", "Music panel"},
                            {"CAMERA", "CameraPanelActive", "Camera panel"}};
     for (int i = 0; i < 4; ++i) {
-        Json& tab = add(tabs, button(tabList[i].name, centred({-525 + float(i) * 350, 0}, {320, 64}), tabList[i].name,
-                                     Json::array({settingsBinding(tabList[i].op)}), i == 0 ? kAccent : kButton, 30));
-        tab["components"].push_back(component("PanelTab", {{"panel", p(paths::kSettingsPanels, tabList[i].panel)},
-                                                           {"selectedColor", color(kAccent)},
-                                                           {"normalColor", color(kButton)}}));
+        Json& tab =
+            add(tabs, button(tabList[i].name, centred({-525 + float(i) * 350, 0}, {320, 64}), tabList[i].name,
+                             Json::array({settingsBinding(tabList[i].op)}), i == 0 ? kAccent : kButton, 30));
+        tab["components"].push_back(
+            component("PanelTab", {{"panel", p(paths::kSettingsPanels, tabList[i].panel)},
+                                   {"selectedColor", color(kAccent)},
+                                   {"normalColor", color(kButton)}}));
     }
     add(screen, tabs);
     Json panels = element("Panels", centred({0, -20}, {1300, 560}));
@@ -345,7 +380,8 @@ Json settingsMenuContent() {
         Json panelObj = element(name, fill());
         int row = 0;
         for (const SettingsControl& c : settingsControls())
-            if (c.panel == name) add(panelObj, settingsRow(c, row++));
+            if (c.panel == name)
+                add(panelObj, settingsRow(c, row++));
         add(panels, panelObj);
     }
     add(screen, panels);
@@ -362,8 +398,9 @@ Json prototypes() {
                                                               {"constraint", "FixedColumnCount"},
                                                               {"constraintCount", 6},
                                                               {"childAlignment", "Center"}})})));
-    Json b = element("Level Button", centred({0, 0}, {170, 150}),
-                     Json::array({image({1, 1, 1, 1}), component("Button"), shadow({0, 0, 0, 0.55f}, {3, -3})}));
+    Json b =
+        element("Level Button", centred({0, 0}, {170, 150}),
+                Json::array({image({1, 1, 1, 1}), component("Button"), shadow({0, 0, 0, 0.55f}, {3, -3})}));
     add(b, label("Label", fill(), "1", 60, kText, "Center", true, false));
     add(b, element("Lock", anchored({1, 0}, {1, 0}, {-10, 10}, {46, 46}),
                    Json::array({image({1, 1, 1, 0.92f}, "ui/padlock", false, true)})));
@@ -374,7 +411,8 @@ Json prototypes() {
 Json menuCanvas() {
     Json c = canvas("Canvas");
     add(c, element("Backdrop", fill(), Json::array({image(kBackdrop)})));
-    add(c, element("Band", centred({0, 0}, {1920, 560}), Json::array({image({0.18f, 0.44f, 0.87f, 0.06f}, "", false)})));
+    add(c, element("Band", centred({0, 0}, {1920, 560}),
+                   Json::array({image({0.18f, 0.44f, 0.87f, 0.06f}, "", false)})));
     add(c, flagRow("Flags", anchored({0.5f, 0}, {0.5f, 0}, {0, 18}, {1000, 60}), {72, 48}, 24, 0.35f));
     add(c, startPanel());
     add(c, countrySelection());
@@ -390,11 +428,13 @@ Json menuCanvas() {
 Json menuController() {
     auto control = [](std::string_view field) -> std::string {
         for (const SettingsControl& c : settingsControls())
-            if (c.field == field) return controlPath(c);
+            if (c.field == field)
+                return controlPath(c);
         return {};
     };
     Json settingsFields = {{"deletePreferences", false}};
-    for (const SettingsControl& c : settingsControls()) settingsFields[c.field] = control(c.field);
+    for (const SettingsControl& c : settingsControls())
+        settingsFields[c.field] = control(c.field);
     return object(paths::kMenu,
                   Json::array({component("Menu", {{"activeButtonColor", color(kAccent)},
                                                   {"disabledButtonColor", color(hex(0x2A303C))},
@@ -418,7 +458,8 @@ Json menuController() {
 const std::vector<SettingsControl>& settingsControls() {
     static const std::vector<SettingsControl> controls = [] {
         std::vector<std::string> levels;
-        for (const auto& l : sf::render::qualityLevels()) levels.push_back(l.name);
+        for (const auto& l : sf::render::qualityLevels())
+            levels.push_back(l.name);
         std::vector<SettingsControl> v;
         auto drop = [&v](const char* key, const char* panelName, const char* caption, const char* field,
                          const char* handler, std::vector<std::string> options) {
@@ -456,27 +497,28 @@ const std::vector<SettingsControl>& settingsControls() {
              {"Off", "Every frame", "Every second frame"});
         drop("textureQuality", "General panel", "Texture quality", "textureQualityDropdown", "TextureQuality",
              {"Full resolution", "Half resolution", "Quarter resolution", "Eighth resolution"});
-        slide("ambientLight", "Lighting panel", "Brightness", "brightnessSlider", "SetAmbientLight", 0.1f, 1.0f, 0.5f,
-              0, 100, " %");
-        slide("shadowDistance", "Lighting panel", "Shadow distance", "shadowDistanceSlider", "SetShadowDistance", 0,
-              150, 70, 0, 1, " m");
-        drop("shadowCascades", "Lighting panel", "Shadow cascades", "shadowCascadesDropdown", "SetShadowCascades",
-             {"One cascade", "Two cascades", "Four cascades"});
+        slide("ambientLight", "Lighting panel", "Brightness", "brightnessSlider", "SetAmbientLight", 0.1f,
+              1.0f, 0.5f, 0, 100, " %");
+        slide("shadowDistance", "Lighting panel", "Shadow distance", "shadowDistanceSlider",
+              "SetShadowDistance", 0, 150, 70, 0, 1, " m");
+        drop("shadowCascades", "Lighting panel", "Shadow cascades", "shadowCascadesDropdown",
+             "SetShadowCascades", {"One cascade", "Two cascades", "Four cascades"});
         drop("shadowProjection", "Lighting panel", "Shadow projection", "shadowProjectionDropdown",
              "SetShadowProjection", {"Close fit (sharper)", "Stable fit (steadier)"});
         drop("anisotropicFiltering", "Lighting panel", "Texture filtering", "anisotropicFilteringDropdown",
              "SetAnisotropicFiltering", {"Trilinear", "Per texture", "Anisotropic everywhere"});
         drop("blendWeights", "Lighting panel", "Skin weights", "blendWeightsDropdown", "SetBlendWeights",
              {"1 bone", "2 bones", "4 bones"});
-        slide("volume", "Music panel", "Master volume", "volumeSlider", "SetVolume", 0, 1, 0.8f, 0, 100, " %");
-        slide("camMoveSpeed", "Camera panel", "Move speed", "camMoveSpeedSlider", "SetCamMoveSpeed", 2, 60, 20, 0, 1,
-              "");
-        slide("camZoomSpeed", "Camera panel", "Zoom speed", "camZoomSpeedSlider", "SetCamZoomSpeed", 100, 1500, 600, 0,
-              1, "");
+        slide("volume", "Music panel", "Master volume", "volumeSlider", "SetVolume", 0, 1, 0.8f, 0, 100,
+              " %");
+        slide("camMoveSpeed", "Camera panel", "Move speed", "camMoveSpeedSlider", "SetCamMoveSpeed", 2, 60,
+              20, 0, 1, "");
+        slide("camZoomSpeed", "Camera panel", "Zoom speed", "camZoomSpeedSlider", "SetCamZoomSpeed", 100,
+              1500, 600, 0, 1, "");
         slide("camMouseSensitivity", "Camera panel", "Mouse sensitivity", "camMouseSensitivitySlider",
               "SetCamMouseSensitivity", 10, 200, 60, 0, 1, "");
-        slide("camClampAngle", "Camera panel", "Pitch limit", "camClampAngleSlider", "SetCamClampAngle", 20, 89, 80, 0,
-              1, " deg");
+        slide("camClampAngle", "Camera panel", "Pitch limit", "camClampAngleSlider", "SetCamClampAngle", 20,
+              89, 80, 0, 1, " deg");
         return v;
     }();
     return controls;
@@ -489,7 +531,8 @@ std::string controlPath(const SettingsControl& c) {
 Json startupScene() {
     Json objects = Json::array();
     objects.push_back(advertising());
-    objects.push_back(object(paths::kSplash, Json::array({component("SplashScreen", {{"loadingspinner", paths::kSpinner}})})));
+    objects.push_back(object(
+        paths::kSplash, Json::array({component("SplashScreen", {{"loadingspinner", paths::kSpinner}})})));
     objects.push_back(mainCamera());
     objects.push_back(splashCanvas());
     return Json{{"objects", objects}};
@@ -505,19 +548,23 @@ Json menuScene() {
 
 Json endScene() {
     Json objects = Json::array();
-    objects.push_back(object(paths::kEndController,
-                             Json::array({component("BackToMenu", {{"transition", "End Canvas/Transition"}})})));
+    objects.push_back(
+        object(paths::kEndController,
+               Json::array({component("BackToMenu", {{"transition", "End Canvas/Transition"}})})));
     objects.push_back(mainCamera());
     Json c = canvas("End Canvas");
     add(c, element("Backdrop", fill(), Json::array({image(kBackdrop)})));
-    add(c, element("Band", centred({0, 0}, {1920, 620}), Json::array({image({0.95f, 0.76f, 0.31f, 0.06f}, "", false)})));
-    Json panelObj = element("Panel", centred({0, 0}, {1300, 860}),
-                            Json::array({image(kPanel), outline(kPanelEdge, {2, 2}), component("PanelIntro")}));
-    add(panelObj, element("Accent", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1300, 10}), Json::array({image(kGold, "", false)})));
+    add(c, element("Band", centred({0, 0}, {1920, 620}),
+                   Json::array({image({0.95f, 0.76f, 0.31f, 0.06f}, "", false)})));
+    Json panelObj =
+        element("Panel", centred({0, 0}, {1300, 860}),
+                Json::array({image(kPanel), outline(kPanelEdge, {2, 2}), component("PanelIntro")}));
+    add(panelObj, element("Accent", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {1300, 10}),
+                          Json::array({image(kGold, "", false)})));
     add(panelObj, element("Rank", anchored({0.5f, 1}, {0.5f, 1}, {0, -50}, {200, 200}),
                           Json::array({image({1, 1, 1, 1}, "ranks/rank9", false, true)})));
-    add(panelObj, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -270}, {1200, 100}), "CONGRATULATIONS!", 84, kGold,
-                        "Center", true, false));
+    add(panelObj, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -270}, {1200, 100}), "CONGRATULATIONS!",
+                        84, kGold, "Center", true, false));
     add(panelObj, label("Body", anchored({0.5f, 1}, {0.5f, 1}, {0, -390}, {1180, 150}),
                         "You have fought through the whole campaign and your army stands victorious on this "
                         "front. Choose another country in the menu and carry the fight to the next one.",
@@ -532,14 +579,19 @@ Json endScene() {
 }
 
 const char* howToPlayText() {
-    return "1.  Pick a country, then a level. Each country is a campaign of 18 levels; winning a level unlocks "
+    return "1.  Pick a country, then a level. Each country is a campaign of 18 levels; winning a level "
+           "unlocks "
            "the next one.\n"
-           "2.  You get a budget of coins. Choose a troop in the left panel and place soldiers on your half of the "
-           "battlefield: click the ground, or tap a cell of the grid. A right-click turns the next soldier; hold X "
+           "2.  You get a budget of coins. Choose a troop in the left panel and place soldiers on your half "
+           "of the "
+           "battlefield: click the ground, or tap a cell of the grid. A right-click turns the next soldier; "
+           "hold X "
            "and click a soldier to take it back and get its coins returned.\n"
-           "3.  The enemy army forms up on the other half. Mix your troops: swordsmen and spearmen hold the line, "
+           "3.  The enemy army forms up on the other half. Mix your troops: swordsmen and spearmen hold the "
+           "line, "
            "archers shoot from behind it, heavy knights break through, riders strike the flanks.\n"
-           "4.  Press START. Every soldier picks an enemy, marches to it and fights until one army is gone. The "
+           "4.  Press START. Every soldier picks an enemy, marches to it and fights until one army is gone. "
+           "The "
            "speed menu slows the battle down, speeds it up or pauses it.\n"
            "5.  Win to earn ranks and open the next level; lose, and try another formation.\n"
            "Camera: W A S D slide the view, the mouse wheel zooms, hold the middle button to look around. "
@@ -548,9 +600,11 @@ const char* howToPlayText() {
 
 const char* creditsText() {
     return "SIX FRONTS\n\n"
-           "Design, code, pictures and sounds: the Six Fronts team. Every picture, model and sound in the game "
+           "Design, code, pictures and sounds: the Six Fronts team. Every picture, model and sound in the "
+           "game "
            "is made by our own tools from simple shapes and synthesis.\n\n"
-           "Built on our own small game host, with SDL2, OpenGL, Bullet physics, Recast and Detour navigation, "
+           "Built on our own small game host, with SDL2, OpenGL, Bullet physics, Recast and Detour "
+           "navigation, "
            "nlohmann-json, stb, glm and fmt.\n\n"
            "Text is set in DejaVu Sans.\n\n"
            "Thank you for playing!";

@@ -52,17 +52,17 @@ inline constexpr const char* kEndMenuButton = "End Canvas/Panel/Menu Button";
 
 /// One settings control: where it is and what it changes.
 struct SettingsControl {
-    std::string key;      ///< preference key (settings/SettingsKeys.hpp)
-    std::string panel;    ///< "General panel", "Lighting panel", "Music panel", "Camera panel"
-    std::string label;    ///< row caption
-    std::string field;    ///< Settings field that references the control
-    std::string handler;  ///< Settings operation bound to it
+    std::string key;     ///< preference key (settings/SettingsKeys.hpp)
+    std::string panel;   ///< "General panel", "Lighting panel", "Music panel", "Camera panel"
+    std::string label;   ///< row caption
+    std::string field;   ///< Settings field that references the control
+    std::string handler; ///< Settings operation bound to it
     bool slider = false;
-    std::vector<std::string> options; ///< drop-down captions
+    std::vector<std::string> options;            ///< drop-down captions
     float minValue = 0, maxValue = 1, value = 0; ///< slider range and first-start default
-    int decimals = 0;     ///< digits of the value label
+    int decimals = 0;                            ///< digits of the value label
     float displayScale = 1;
-    std::string suffix;   ///< value label unit
+    std::string suffix; ///< value label unit
 };
 /// The fifteen controls, panel by panel.
 const std::vector<SettingsControl>& settingsControls();

@@ -10,7 +10,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     std::string error;
     const std::pair<const char*, sf::Json> scenes[] = {
         {menugen::kStartupScene, menugen::startupScene()},

@@ -8,29 +8,41 @@ namespace menugen {
 
 Json num(double v) {
     double r = std::round(v * 10000.0) / 10000.0;
-    if (r == std::floor(r) && std::fabs(r) < 1e9) return Json(static_cast<long long>(r));
+    if (r == std::floor(r) && std::fabs(r) < 1e9)
+        return Json(static_cast<long long>(r));
     return Json(r);
 }
 
-Json vec(Vec2 v) { return Json::array({num(v.x), num(v.y)}); }
-
-Json color(Color c) { return Json::array({num(c.r), num(c.g), num(c.b), num(c.a)}); }
-
-Color hex(unsigned rgb, float alpha) {
-    return Color{float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f, float(rgb & 0xff) / 255.0f,
-                 alpha};
+Json vec(Vec2 v) {
+    return Json::array({num(v.x), num(v.y)});
 }
 
-Rect centred(Vec2 offset, Vec2 size) { return Rect{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size}; }
+Json color(Color c) {
+    return Json::array({num(c.r), num(c.g), num(c.b), num(c.a)});
+}
 
-Rect anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return Rect{anchor, anchor, pivot, position, size}; }
+Color hex(unsigned rgb, float alpha) {
+    return Color{float((rgb >> 16) & 0xff) / 255.0f, float((rgb >> 8) & 0xff) / 255.0f,
+                 float(rgb & 0xff) / 255.0f, alpha};
+}
 
-Rect fill(float inset) { return Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
+Rect centred(Vec2 offset, Vec2 size) {
+    return Rect{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, offset, size};
+}
+
+Rect anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    return Rect{anchor, anchor, pivot, position, size};
+}
+
+Rect fill(float inset) {
+    return Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}};
+}
 
 Json component(std::string_view type, Json fields) {
     Json c = Json::object();
     c["type"] = std::string(type);
-    for (auto& [k, v] : fields.items()) c[k] = v;
+    for (auto& [k, v] : fields.items())
+        c[k] = v;
     return c;
 }
 
@@ -42,7 +54,8 @@ Json element(std::string_view name, const Rect& r, Json components) {
                                      {"anchoredPosition", vec(r.position)},
                                      {"sizeDelta", vec(r.size)}});
     o["components"].push_back(rect);
-    for (auto& c : components) o["components"].push_back(c);
+    for (auto& c : components)
+        o["components"].push_back(c);
     return o;
 }
 
@@ -54,7 +67,8 @@ Json object(std::string_view name, Json components) {
 }
 
 Json& add(Json& parent, Json child) {
-    if (!parent.contains("children")) parent["children"] = Json::array();
+    if (!parent.contains("children"))
+        parent["children"] = Json::array();
     parent["children"].push_back(std::move(child));
     return parent["children"].back();
 }
@@ -66,17 +80,24 @@ Json inactive(Json object) {
 
 Json image(Color c, std::string_view picture, bool raycastTarget, bool preserveAspect) {
     Json f = {{"color", color(c)}};
-    if (!picture.empty()) f["picture"] = std::string(picture);
-    if (!raycastTarget) f["raycastTarget"] = false;
-    if (preserveAspect) f["preserveAspect"] = true;
+    if (!picture.empty())
+        f["picture"] = std::string(picture);
+    if (!raycastTarget)
+        f["raycastTarget"] = false;
+    if (preserveAspect)
+        f["preserveAspect"] = true;
     return component("Image", f);
 }
 
 Json text(std::string_view s, float fontSize, Color c, std::string_view alignment, bool bold, bool wrap) {
-    Json f = {{"text", std::string(s)}, {"fontSize", num(fontSize)}, {"alignment", std::string(alignment)},
+    Json f = {{"text", std::string(s)},
+              {"fontSize", num(fontSize)},
+              {"alignment", std::string(alignment)},
               {"color", color(c)}};
-    if (bold) f["font"] = "Bold";
-    if (!wrap) f["wrap"] = false;
+    if (bold)
+        f["font"] = "Bold";
+    if (!wrap)
+        f["wrap"] = false;
     return component("Text", f);
 }
 
@@ -88,10 +109,13 @@ Json outline(Color c, Vec2 distance) {
     return component("Outline", {{"effectColor", color(c)}, {"effectDistance", vec(distance)}});
 }
 
-Json animator(std::string_view controller) { return component("Animator", {{"controller", std::string(controller)}}); }
+Json animator(std::string_view controller) {
+    return component("Animator", {{"controller", std::string(controller)}});
+}
 
 Json binding(std::string_view target, std::string_view comp, std::string_view op) {
-    return Json{{"target", std::string(target)}, {"component", std::string(comp)}, {"operation", std::string(op)}};
+    return Json{
+        {"target", std::string(target)}, {"component", std::string(comp)}, {"operation", std::string(op)}};
 }
 
 Json binding(std::string_view target, std::string_view comp, std::string_view op, int argument) {
@@ -100,7 +124,8 @@ Json binding(std::string_view target, std::string_view comp, std::string_view op
     return b;
 }
 
-Json binding(std::string_view target, std::string_view comp, std::string_view op, std::string_view objectPath) {
+Json binding(std::string_view target, std::string_view comp, std::string_view op,
+             std::string_view objectPath) {
     Json b = binding(target, comp, op);
     b["argument"] = std::string(objectPath);
     return b;
@@ -177,13 +202,15 @@ bool writeJson(const std::filesystem::path& file, const Json& j, std::string* er
     std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
     if (!f) {
-        if (error) *error = "cannot write " + file.string();
+        if (error)
+            *error = "cannot write " + file.string();
         return false;
     }
     f << format(j) << "\n";
     f.close();
     if (!f) {
-        if (error) *error = "cannot write " + file.string();
+        if (error)
+            *error = "cannot write " + file.string();
         return false;
     }
     return true;

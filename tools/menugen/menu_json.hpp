@@ -49,8 +49,8 @@ Json inactive(Json object);
 
 Json component(std::string_view type, Json fields = Json::object());
 Json image(Color c, std::string_view picture = "", bool raycastTarget = true, bool preserveAspect = false);
-Json text(std::string_view s, float fontSize, Color c, std::string_view alignment = "Center", bool bold = false,
-          bool wrap = true);
+Json text(std::string_view s, float fontSize, Color c, std::string_view alignment = "Center",
+          bool bold = false, bool wrap = true);
 Json shadow(Color c, Vec2 distance);
 Json outline(Color c, Vec2 distance);
 Json animator(std::string_view controller);
@@ -59,7 +59,8 @@ Json animator(std::string_view controller);
 Json binding(std::string_view target, std::string_view component, std::string_view op);
 Json binding(std::string_view target, std::string_view component, std::string_view op, int argument);
 /// With an object argument (a path).
-Json binding(std::string_view target, std::string_view component, std::string_view op, std::string_view objectPath);
+Json binding(std::string_view target, std::string_view component, std::string_view op,
+             std::string_view objectPath);
 
 /// Layout of a file: an array or object that fits on one line of at most 110 characters (with its
 /// indentation) stays on one line, others open one entry per line.

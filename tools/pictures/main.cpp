@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sf_make_pictures [content folder]\n";
         return 2;
     }
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     for (const auto& p : pictures::allDrawn()) {
         const auto file = root / "pictures" / (p.name + ".png");
         std::error_code ec;

@@ -15,7 +15,8 @@ Painter::Painter(int width, int height) : w_(width), h_(height) {
 
 void Painter::fill(const Shape& shape, sf::Color c) {
     constexpr int n = 4;
-    if (shape.empty()) return;
+    if (shape.empty())
+        return;
     const int x0 = std::max(0, int(std::floor(shape.min.x * float(w_))) - 1);
     const int x1 = std::min(w_, int(std::ceil(shape.max.x * float(w_))) + 1);
     const int y0 = std::max(0, int(std::floor(shape.min.y * float(h_))) - 1);
@@ -25,10 +26,12 @@ void Painter::fill(const Shape& shape, sf::Color c) {
             int hits = 0;
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
-                    const Vec2 p{(float(x) + (float(sx) + 0.5f) / n) / float(w_), (float(y) + (float(sy) + 0.5f) / n) / float(h_)};
+                    const Vec2 p{(float(x) + (float(sx) + 0.5f) / n) / float(w_),
+                                 (float(y) + (float(sy) + 0.5f) / n) / float(h_)};
                     hits += shape(p) ? 1 : 0;
                 }
-            if (hits == 0) continue;
+            if (hits == 0)
+                continue;
             const float a = c.a * float(hits) / float(n * n);
             sf::Color& d = px_[std::size_t(y) * std::size_t(w_) + std::size_t(x)];
             // "Over" in premultiplied form.
@@ -44,7 +47,8 @@ sf::render::Image Painter::image() const {
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {
             const sf::Color& p = px_[std::size_t(y) * std::size_t(w_) + std::size_t(x)];
-            if (p.a <= 0) continue;
+            if (p.a <= 0)
+                continue;
             img.setPixel(x, y, {p.r / p.a, p.g / p.a, p.b / p.a, p.a});
         }
     return img;
@@ -88,7 +92,9 @@ Shape segment(Vec2 a, Vec2 b, float hw) {
         glm::min(a, b) - Vec2(hw), glm::max(a, b) + Vec2(hw));
 }
 
-Shape triangle(Vec2 a, Vec2 b, Vec2 c) { return polygon({a, b, c}); }
+Shape triangle(Vec2 a, Vec2 b, Vec2 c) {
+    return polygon({a, b, c});
+}
 
 Shape polygon(std::vector<Vec2> v) {
     Vec2 lo(1e9f), hi(-1e9f);
@@ -96,16 +102,18 @@ Shape polygon(std::vector<Vec2> v) {
         lo = glm::min(lo, q);
         hi = glm::max(hi, q);
     }
-    return Shape([v = std::move(v)](Vec2 p) {
-        bool neg = false, pos = false;
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            const Vec2 a = v[i], b = v[(i + 1) % v.size()];
-            const float s = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-            neg = neg || s < 0;
-            pos = pos || s > 0;
-        }
-        return !(neg && pos);
-    }, lo, hi);
+    return Shape(
+        [v = std::move(v)](Vec2 p) {
+            bool neg = false, pos = false;
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const Vec2 a = v[i], b = v[(i + 1) % v.size()];
+                const float s = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+                neg = neg || s < 0;
+                pos = pos || s > 0;
+            }
+            return !(neg && pos);
+        },
+        lo, hi);
 }
 
 Shape star(Vec2 c, float outer, float inner) {
@@ -117,7 +125,8 @@ Shape star(Vec2 c, float outer, float inner) {
         pts.push_back(c + r * Vec2(std::cos(ang), std::sin(ang)));
     }
     std::vector<Vec2> pentagon;
-    for (int i = 1; i < 10; i += 2) pentagon.push_back(pts[std::size_t(i)]);
+    for (int i = 1; i < 10; i += 2)
+        pentagon.push_back(pts[std::size_t(i)]);
     Shape s = polygon(pentagon);
     for (int i = 0; i < 10; i += 2)
         s = unite(s, triangle(pts[std::size_t((i + 9) % 10)], pts[std::size_t(i)], pts[std::size_t(i + 1)]));
@@ -145,15 +154,18 @@ Shape shield(Vec2 mn, Vec2 mx) {
     (void)w;
     return Shape(
         [=](Vec2 p) {
-            if (p.y <= mid) return true;
+            if (p.y <= mid)
+                return true;
             return glm::dot(p - left, p - left) <= r * r && glm::dot(p - right, p - right) <= r * r;
         },
         mn, mx);
 }
 
 Shape unite(Shape a, Shape b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
     const Vec2 lo = glm::min(a.min, b.min), hi = glm::max(a.max, b.max);
     return Shape([a = std::move(a), b = std::move(b)](Vec2 p) { return a(p) || b(p); }, lo, hi);
 }
@@ -180,14 +192,17 @@ Shape turned(Shape s, Vec2 pivot, float degrees) {
         lo = glm::min(lo, t);
         hi = glm::max(hi, t);
     }
-    return Shape([s = std::move(s), pivot, cs, sn](Vec2 p) {
-        const Vec2 d = p - pivot;
-        return s(pivot + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs});
-    }, lo, hi);
+    return Shape(
+        [s = std::move(s), pivot, cs, sn](Vec2 p) {
+            const Vec2 d = p - pivot;
+            return s(pivot + Vec2{d.x * cs - d.y * sn, d.x * sn + d.y * cs});
+        },
+        lo, hi);
 }
 
 sf::Color rgb(unsigned hex, float alpha) {
-    return {float((hex >> 16) & 0xFF) / 255.0f, float((hex >> 8) & 0xFF) / 255.0f, float(hex & 0xFF) / 255.0f, alpha};
+    return {float((hex >> 16) & 0xFF) / 255.0f, float((hex >> 8) & 0xFF) / 255.0f, float(hex & 0xFF) / 255.0f,
+            alpha};
 }
 
 } // namespace pictures

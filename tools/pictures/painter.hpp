@@ -21,12 +21,14 @@ struct Shape {
     /// Nothing at all.
     Shape() : inside([](Vec2) { return false; }), min(1, 1), max(0, 0) {}
     Shape(std::function<bool(Vec2)> f, Vec2 lo, Vec2 hi) : inside(std::move(f)), min(lo), max(hi) {}
-    bool operator()(Vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y && inside(p); }
+    bool operator()(Vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y && inside(p);
+    }
     bool empty() const { return min.x > max.x || min.y > max.y; }
 };
 
 class Painter {
-public:
+  public:
     /// A transparent picture of `width` x `height` pixels (each 1..4096).
     Painter(int width, int height);
 
@@ -38,7 +40,7 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
-private:
+  private:
     int w_, h_;
     std::vector<sf::Color> px_; // premultiplied colour, row 0 at the top
 };

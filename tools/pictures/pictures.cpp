@@ -30,22 +30,37 @@ void goldShape(Painter& p, const Shape& s) {
     p.fill(s, kGold);
 }
 
-Shape bar(float y) { return roundedBox({0.27f, y - 0.045f}, {0.73f, y + 0.045f}, 0.02f); }
+Shape bar(float y) {
+    return roundedBox({0.27f, y - 0.045f}, {0.73f, y + 0.045f}, 0.02f);
+}
 
 Shape chevron(float y) {
-    return unite(segment({0.28f, y + 0.10f}, {0.5f, y}, 0.04f), segment({0.5f, y}, {0.72f, y + 0.10f}, 0.04f));
+    return unite(segment({0.28f, y + 0.10f}, {0.5f, y}, 0.04f),
+                 segment({0.5f, y}, {0.72f, y + 0.10f}, 0.04f));
 }
 
 sf::render::Image rank(int n) {
     Painter p(256, 256);
     plate(p);
     switch (n) {
-    case 1: goldShape(p, bar(0.46f)); break;
-    case 2: goldShape(p, unite(bar(0.38f), bar(0.56f))); break;
-    case 3: goldShape(p, unite(unite(bar(0.30f), bar(0.46f)), bar(0.62f))); break;
-    case 4: goldShape(p, unite(unite(chevron(0.24f), chevron(0.40f)), chevron(0.56f))); break;
-    case 5: goldShape(p, star({0.5f, 0.46f}, 0.20f, 0.085f)); break;
-    case 6: goldShape(p, unite(star({0.35f, 0.46f}, 0.13f, 0.055f), star({0.65f, 0.46f}, 0.13f, 0.055f))); break;
+    case 1:
+        goldShape(p, bar(0.46f));
+        break;
+    case 2:
+        goldShape(p, unite(bar(0.38f), bar(0.56f)));
+        break;
+    case 3:
+        goldShape(p, unite(unite(bar(0.30f), bar(0.46f)), bar(0.62f)));
+        break;
+    case 4:
+        goldShape(p, unite(unite(chevron(0.24f), chevron(0.40f)), chevron(0.56f)));
+        break;
+    case 5:
+        goldShape(p, star({0.5f, 0.46f}, 0.20f, 0.085f));
+        break;
+    case 6:
+        goldShape(p, unite(star({0.35f, 0.46f}, 0.13f, 0.055f), star({0.65f, 0.46f}, 0.13f, 0.055f)));
+        break;
     case 7:
         goldShape(p, unite(unite(star({0.5f, 0.30f}, 0.12f, 0.05f), star({0.34f, 0.56f}, 0.12f, 0.05f)),
                            star({0.66f, 0.56f}, 0.12f, 0.05f)));
@@ -102,12 +117,13 @@ void soldier(Painter& p, float bulk, bool helmetTall, bool plateArmour) {
     p.fill(roundedBox({0.44f, 0.62f}, {0.49f, 0.84f}, 0.02f), rgb(0x2A2F38)); // legs
     p.fill(roundedBox({0.51f, 0.62f}, {0.56f, 0.84f}, 0.02f), rgb(0x2A2F38));
     p.fill(roundedBox({0.5f - bw, 0.38f}, {0.5f + bw, 0.66f}, 0.04f), plateArmour ? kSteel : kBlue);
-    if (plateArmour) p.fill(box({0.5f - bw, 0.50f}, {0.5f + bw, 0.56f}), kBlue);
+    if (plateArmour)
+        p.fill(box({0.5f - bw, 0.50f}, {0.5f + bw, 0.56f}), kBlue);
     p.fill(box({0.5f - bw, 0.60f}, {0.5f + bw, 0.63f}), kTrim); // belt
     p.fill(circle({0.5f, 0.30f}, 0.075f), kSkin);
     if (helmetTall) {
         p.fill(roundedBox({0.42f, 0.17f}, {0.58f, 0.31f}, 0.04f), kSteel);
-        p.fill(box({0.43f, 0.27f}, {0.57f, 0.29f}), rgb(0x1A1A1A)); // visor slit
+        p.fill(box({0.43f, 0.27f}, {0.57f, 0.29f}), rgb(0x1A1A1A));             // visor slit
         p.fill(triangle({0.47f, 0.17f}, {0.5f, 0.09f}, {0.53f, 0.17f}), kBlue); // plume
     } else {
         p.fill(intersect(circle({0.5f, 0.29f}, 0.085f), box({0, 0}, {1, 0.28f})), kSteel);
@@ -142,8 +158,8 @@ sf::render::Image portrait(int kind) {
         p.fill(segment({0.58f, 0.30f}, {0.56f, 0.22f}, 0.006f), kTrim);
         p.fill(segment({0.61f, 0.30f}, {0.62f, 0.22f}, 0.006f), kTrim);
         p.fill(subtract(ring({0.22f, 0.48f}, 0.20f, 0.18f), box({0, 0}, {0.29f, 1})), kWood); // bow
-        p.fill(segment({0.29f, 0.29f}, {0.29f, 0.67f}, 0.004f), kTrim);                    // string
-        p.fill(segment({0.29f, 0.48f}, {0.42f, 0.46f}, 0.03f), kBlue);                     // arm
+        p.fill(segment({0.29f, 0.29f}, {0.29f, 0.67f}, 0.004f), kTrim);                       // string
+        p.fill(segment({0.29f, 0.48f}, {0.42f, 0.46f}, 0.03f), kBlue);                        // arm
         break;
     case 3: // heavy knight: bulkier, plate, two-handed sword, tall helmet
         soldier(p, 1.35f, true, true);
@@ -154,17 +170,18 @@ sf::render::Image portrait(int kind) {
         break;
     default: { // rider: on a simple four-legged body
         const sf::Color horse = rgb(0x7A5230);
-        p.fill(roundedBox({0.22f, 0.52f}, {0.74f, 0.68f}, 0.07f), horse);                  // body
-        p.fill(segment({0.70f, 0.56f}, {0.82f, 0.36f}, 0.05f), horse);                     // neck
-        p.fill(ellipse({0.85f, 0.34f}, {0.07f, 0.045f}, 20), horse);                        // head
-        for (float x : {0.28f, 0.36f, 0.60f, 0.68f}) p.fill(segment({x, 0.64f}, {x, 0.84f}, 0.022f), horse);
-        p.fill(segment({0.22f, 0.56f}, {0.14f, 0.70f}, 0.02f), rgb(0x3B2716));             // tail
-        p.fill(box({0.36f, 0.50f}, {0.60f, 0.58f}), kBlue);                                // saddle cloth
-        p.fill(roundedBox({0.42f, 0.28f}, {0.56f, 0.52f}, 0.04f), kBlue);                  // rider
+        p.fill(roundedBox({0.22f, 0.52f}, {0.74f, 0.68f}, 0.07f), horse); // body
+        p.fill(segment({0.70f, 0.56f}, {0.82f, 0.36f}, 0.05f), horse);    // neck
+        p.fill(ellipse({0.85f, 0.34f}, {0.07f, 0.045f}, 20), horse);      // head
+        for (float x : {0.28f, 0.36f, 0.60f, 0.68f})
+            p.fill(segment({x, 0.64f}, {x, 0.84f}, 0.022f), horse);
+        p.fill(segment({0.22f, 0.56f}, {0.14f, 0.70f}, 0.02f), rgb(0x3B2716)); // tail
+        p.fill(box({0.36f, 0.50f}, {0.60f, 0.58f}), kBlue);                    // saddle cloth
+        p.fill(roundedBox({0.42f, 0.28f}, {0.56f, 0.52f}, 0.04f), kBlue);      // rider
         p.fill(box({0.42f, 0.46f}, {0.56f, 0.48f}), kTrim);
         p.fill(circle({0.49f, 0.21f}, 0.06f), kSkin);
         p.fill(intersect(circle({0.49f, 0.20f}, 0.068f), box({0, 0}, {1, 0.20f})), kSteel);
-        p.fill(segment({0.54f, 0.40f}, {0.78f, 0.14f}, 0.012f), kWood);                    // lance
+        p.fill(segment({0.54f, 0.40f}, {0.78f, 0.14f}, 0.012f), kWood); // lance
         p.fill(triangle({0.76f, 0.14f}, {0.82f, 0.08f}, {0.79f, 0.17f}), kSteel);
         break;
     }
@@ -176,7 +193,8 @@ sf::render::Image portrait(int kind) {
 
 std::vector<NamedPicture> rankInsignia() {
     std::vector<NamedPicture> out;
-    for (int i = 1; i <= 9; ++i) out.push_back({"ranks/rank" + std::to_string(i), rank(i)});
+    for (int i = 1; i <= 9; ++i)
+        out.push_back({"ranks/rank" + std::to_string(i), rank(i)});
     return out;
 }
 
@@ -192,11 +210,11 @@ std::vector<NamedPicture> battleIcons() {
     }
     out.push_back({"battle/start", icon(triangle({0.30f, 0.18f}, {0.84f, 0.5f}, {0.30f, 0.82f}))});
     out.push_back({"battle/erase", icon(turned(unite(roundedBox({0.18f, 0.36f}, {0.82f, 0.64f}, 0.06f),
-                                                      box({0.18f, 0.36f}, {0.40f, 0.64f})),
-                                                {0.5f, 0.5f}, -35))});
-    out.push_back({"battle/clear",
-                   icon(unite(unite(roundedBox({0.26f, 0.34f}, {0.74f, 0.88f}, 0.05f), roundedBox({0.18f, 0.22f}, {0.82f, 0.30f}, 0.02f)),
-                              roundedBox({0.40f, 0.12f}, {0.60f, 0.24f}, 0.02f)))});
+                                                     box({0.18f, 0.36f}, {0.40f, 0.64f})),
+                                               {0.5f, 0.5f}, -35))});
+    out.push_back({"battle/clear", icon(unite(unite(roundedBox({0.26f, 0.34f}, {0.74f, 0.88f}, 0.05f),
+                                                    roundedBox({0.18f, 0.22f}, {0.82f, 0.30f}, 0.02f)),
+                                              roundedBox({0.40f, 0.12f}, {0.60f, 0.24f}, 0.02f)))});
     {
         Shape g;
         for (int i = 0; i < 4; ++i) {
@@ -206,20 +224,32 @@ std::vector<NamedPicture> battleIcons() {
         }
         out.push_back({"battle/grid", icon(g)});
     }
-    out.push_back({"battle/stats", icon(unite(unite(box({0.18f, 0.56f}, {0.32f, 0.84f}), box({0.43f, 0.30f}, {0.57f, 0.84f})),
-                                              unite(box({0.68f, 0.44f}, {0.82f, 0.84f}), box({0.12f, 0.86f}, {0.88f, 0.90f}))))});
-    out.push_back({"battle/map", icon(subtract(polygon({{0.12f, 0.24f}, {0.38f, 0.16f}, {0.62f, 0.24f}, {0.88f, 0.16f},
-                                                        {0.88f, 0.76f}, {0.62f, 0.84f}, {0.38f, 0.76f}, {0.12f, 0.84f}}),
+    out.push_back(
+        {"battle/stats",
+         icon(unite(unite(box({0.18f, 0.56f}, {0.32f, 0.84f}), box({0.43f, 0.30f}, {0.57f, 0.84f})),
+                    unite(box({0.68f, 0.44f}, {0.82f, 0.84f}), box({0.12f, 0.86f}, {0.88f, 0.90f}))))});
+    out.push_back({"battle/map", icon(subtract(polygon({{0.12f, 0.24f},
+                                                        {0.38f, 0.16f},
+                                                        {0.62f, 0.24f},
+                                                        {0.88f, 0.16f},
+                                                        {0.88f, 0.76f},
+                                                        {0.62f, 0.84f},
+                                                        {0.38f, 0.76f},
+                                                        {0.12f, 0.84f}}),
                                                unite(segment({0.38f, 0.18f}, {0.38f, 0.76f}, 0.018f),
                                                      segment({0.62f, 0.24f}, {0.62f, 0.82f}, 0.018f))))});
     out.push_back({"battle/speed", icon(unite(triangle({0.14f, 0.22f}, {0.50f, 0.5f}, {0.14f, 0.78f}),
                                               triangle({0.50f, 0.22f}, {0.86f, 0.5f}, {0.50f, 0.78f})))});
-    out.push_back({"battle/retry", icon(unite(subtract(ring({0.5f, 0.52f}, 0.32f, 0.22f), box({0.5f, 0.0f}, {1.0f, 0.52f})),
-                                              triangle({0.50f, 0.08f}, {0.70f, 0.25f}, {0.50f, 0.42f})))});
-    out.push_back({"battle/next", icon(unite(triangle({0.22f, 0.18f}, {0.70f, 0.5f}, {0.22f, 0.82f}), box({0.72f, 0.18f}, {0.82f, 0.82f})))});
+    out.push_back({"battle/retry",
+                   icon(unite(subtract(ring({0.5f, 0.52f}, 0.32f, 0.22f), box({0.5f, 0.0f}, {1.0f, 0.52f})),
+                              triangle({0.50f, 0.08f}, {0.70f, 0.25f}, {0.50f, 0.42f})))});
+    out.push_back({"battle/next", icon(unite(triangle({0.22f, 0.18f}, {0.70f, 0.5f}, {0.22f, 0.82f}),
+                                             box({0.72f, 0.18f}, {0.82f, 0.82f})))});
     out.push_back({"battle/menu", icon(unite(triangle({0.10f, 0.48f}, {0.5f, 0.12f}, {0.90f, 0.48f}),
-                                             subtract(box({0.22f, 0.46f}, {0.78f, 0.86f}), box({0.42f, 0.60f}, {0.58f, 0.86f}))))});
-    out.push_back({"battle/rotate", icon(unite(subtract(ring({0.5f, 0.5f}, 0.34f, 0.24f), triangle({0.5f, 0.5f}, {1.0f, 0.0f}, {1.0f, 0.5f})),
+                                             subtract(box({0.22f, 0.46f}, {0.78f, 0.86f}),
+                                                      box({0.42f, 0.60f}, {0.58f, 0.86f}))))});
+    out.push_back({"battle/rotate", icon(unite(subtract(ring({0.5f, 0.5f}, 0.34f, 0.24f),
+                                                        triangle({0.5f, 0.5f}, {1.0f, 0.0f}, {1.0f, 0.5f})),
                                                triangle({0.70f, 0.06f}, {0.94f, 0.30f}, {0.66f, 0.36f})))});
     return out;
 }
@@ -239,8 +269,10 @@ sf::render::Image portraitBackdrop(int size) {
 
 std::vector<NamedPicture> allDrawn() {
     std::vector<NamedPicture> out = rankInsignia();
-    for (auto& p : battleIcons()) out.push_back(std::move(p));
-    for (auto& p : drawnPortraits()) out.push_back(std::move(p));
+    for (auto& p : battleIcons())
+        out.push_back(std::move(p));
+    for (auto& p : drawnPortraits())
+        out.push_back(std::move(p));
     return out;
 }
 

@@ -46,16 +46,19 @@ Bounds boundsOf(sf::Object& root) {
     for (sf::MeshRenderer* r : root.getComponentsInChildren<sf::MeshRenderer>()) {
         const sf::Transform& t = r->transform();
         sf::Vec3 half = t.lossyScale() * 0.5f;
-        if (r->mesh.name == "cylinder" || r->mesh.name == "capsule") half.y *= 2;
+        if (r->mesh.name == "cylinder" || r->mesh.name == "capsule")
+            half.y *= 2;
         for (int i = 0; i < 8; ++i) {
-            const sf::Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z};
+            const sf::Vec3 corner{i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y,
+                                  i & 4 ? half.z : -half.z};
             b.add(t.position() + t.rotation() * corner);
         }
     }
     return b;
 }
 
-bool shoot(game::GameHost& host, sf::Color background, const std::filesystem::path& file, std::string& error) {
+bool shoot(game::GameHost& host, sf::Color background, const std::filesystem::path& file,
+           std::string& error) {
     sf::RenderSettings::ensure(host.world()).environment().background = background;
     host.world().frame(1.0 / 60.0);
     return host.renderer()->saveScreenshot(file, &error);
@@ -68,7 +71,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sf_render_portraits [content folder]\n";
         return 2;
     }
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     sf::platform::WindowDesc desc;
     desc.width = kDrawn;
     desc.height = kDrawn;
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::error_code ec;
-    const auto scratch = std::filesystem::temp_directory_path(ec) / ("sf-portraits-" + std::to_string(::getpid()));
+    const auto scratch =
+        std::filesystem::temp_directory_path(ec) / ("sf-portraits-" + std::to_string(::getpid()));
     std::filesystem::create_directories(scratch, ec);
     const sf::render::Image backdrop = pictures::portraitBackdrop(kOut);
 
@@ -108,10 +113,13 @@ int main(int argc, char** argv) {
         // A three-quarter view: the soldier turned towards the camera, which looks along +z.
         sf::Object* soldier = w.clone(t, sf::Vec3{0, 0, 0}, sf::fromEuler({0, 155, 0}));
         // A still figure: no behaviour or agent runs, no health bar or dust shows.
-        if (auto* u = soldier->getComponent<game::Unit>()) u->setEnabled(false);
-        for (sf::Component* c : soldier->getComponentsInChildren<sf::NavAgent>(true)) c->setEnabled(false);
+        if (auto* u = soldier->getComponent<game::Unit>())
+            u->setEnabled(false);
+        for (sf::Component* c : soldier->getComponentsInChildren<sf::NavAgent>(true))
+            c->setEnabled(false);
         for (const char* part : {"Health", "dust"})
-            if (sf::Object* o2 = soldier->findChild(part)) o2->setActive(false);
+            if (sf::Object* o2 = soldier->findChild(part))
+                o2->setActive(false);
 
         sf::Object& cam = w.createObject("Portrait Camera");
         cam.setTag("MainCamera");
@@ -163,15 +171,20 @@ int main(int argc, char** argv) {
                         const sf::Color k = black.image.pixel(x * scale + sx, y * scale + sy);
                         const sf::Color wh = white.image.pixel(x * scale + sx, y * scale + sy);
                         // Coverage from the mean difference of the channels; colour = over-black / alpha.
-                        const float a = std::clamp(1.0f - ((wh.r - k.r) + (wh.g - k.g) + (wh.b - k.b)) / 3.0f, 0.0f, 1.0f);
+                        const float a = std::clamp(1.0f - ((wh.r - k.r) + (wh.g - k.g) + (wh.b - k.b)) / 3.0f,
+                                                   0.0f, 1.0f);
                         sum += sf::Vec4{k.r, k.g, k.b, a}; // premultiplied
                     }
                 sum /= float(scale * scale);
-                if (sum.w <= 0.002f) continue;
+                if (sum.w <= 0.002f)
+                    continue;
                 const sf::Color d = out.pixel(x, y);
                 const float a = sum.w;
-                const sf::Color c{std::min(1.0f, sum.x / a), std::min(1.0f, sum.y / a), std::min(1.0f, sum.z / a), 1};
-                out.setPixel(x, y, {c.r * a + d.r * (1 - a), c.g * a + d.g * (1 - a), c.b * a + d.b * (1 - a), std::max(d.a, a)});
+                const sf::Color c{std::min(1.0f, sum.x / a), std::min(1.0f, sum.y / a),
+                                  std::min(1.0f, sum.z / a), 1};
+                out.setPixel(x, y,
+                             {c.r * a + d.r * (1 - a), c.g * a + d.g * (1 - a), c.b * a + d.b * (1 - a),
+                              std::max(d.a, a)});
             }
         const auto file = root / "pictures" / "troops" / (std::string(type.playerTemplate) + ".png");
         std::filesystem::create_directories(file.parent_path(), ec);

@@ -13,9 +13,13 @@ using namespace ui;
 constexpr const char* kCanvasName = "Battle UI";
 constexpr const char* kControllerClass = "CharacterPlacement";
 
-std::string inUi(std::string_view path) { return std::string(kCanvasName) + "/" + std::string(path); }
+std::string inUi(std::string_view path) {
+    return std::string(kCanvasName) + "/" + std::string(path);
+}
 
-Json controllerCall(std::string_view op) { return binding(paths::kController, kControllerClass, op); }
+Json controllerCall(std::string_view op) {
+    return binding(paths::kController, kControllerClass, op);
+}
 
 /// A panel: an element with a plain image.
 Json panel(std::string_view name, const Rect& r, Color c = kPanel) {
@@ -40,8 +44,8 @@ Json picture(std::string_view name, const Rect& r, std::string_view pic, Color c
 }
 
 /// A button: background image, optional icon on the left, label, bindings on click.
-Json button(std::string_view name, const Rect& r, std::string_view caption, std::string_view icon, Json onClick,
-            Color background = kButton, float fontSize = 28) {
+Json button(std::string_view name, const Rect& r, std::string_view caption, std::string_view icon,
+            Json onClick, Color background = kButton, float fontSize = 28) {
     Json o = panel(name, r, background);
     with(o, "Button", Json{{"onClick", std::move(onClick)}});
     if (!icon.empty()) {
@@ -54,7 +58,8 @@ Json button(std::string_view name, const Rect& r, std::string_view caption, std:
 }
 
 /// A button with its icon above its label (the row of placement buttons).
-Json tallButton(std::string_view name, const Rect& r, std::string_view caption, std::string_view icon, Json onClick) {
+Json tallButton(std::string_view name, const Rect& r, std::string_view caption, std::string_view icon,
+                Json onClick) {
     Json o = panel(name, r, kButton);
     with(o, "Button", Json{{"onClick", std::move(onClick)}});
     child(o, picture("Icon", anchored({0.5f, 1}, {0.5f, 1}, {0, -12}, {56, 56}), icon));
@@ -71,31 +76,41 @@ Json& hiddenAtStart(Json& o) {
 Json leftPanel(const Theme& theme) {
     Json p = panel("Left Panel", Rect{{0, 0}, {0, 1}, {0, 1}, {16, -100}, {400, -116}});
     with(p, "Animator", Json{{"controller", "LeftPanel"}});
-    child(p, label("Header", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-32, 48}}, "Troops", 34, kText, "Left", true));
+    child(p, label("Header", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-32, 48}}, "Troops", 34, kText,
+                   "Left", true));
     Json troops = element("Troops", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -64}, {-32, 290}});
-    with(troops, "GridLayout", Json{{"cellSize", vec(Vec2{114, 136})}, {"spacing", vec(Vec2{11, 12})}, {"startCorner", "TopLeft"},
-                                   {"startAxis", "Horizontal"}, {"childAlignment", "Top"}, {"constraint", "FixedColumnCount"},
-                                   {"constraintCount", 3}});
+    with(troops, "GridLayout",
+         Json{{"cellSize", vec(Vec2{114, 136})},
+              {"spacing", vec(Vec2{11, 12})},
+              {"startCorner", "TopLeft"},
+              {"startAxis", "Horizontal"},
+              {"childAlignment", "Top"},
+              {"constraint", "FixedColumnCount"},
+              {"constraintCount", 3}});
     child(p, troops);
 
     // Tabs: the statistics tab is current at the start (white with accent text).
-    Json stats = button("Stats Tab", Rect{{0, 1}, {0.5f, 1}, {0, 1}, {16, -366}, {-24, 56}}, "Statistics", "", Json::array({controllerCall("switchToStats")}),
-                        kWhite, 24);
+    Json stats = button("Stats Tab", Rect{{0, 1}, {0.5f, 1}, {0, 1}, {16, -366}, {-24, 56}}, "Statistics", "",
+                        Json::array({controllerCall("switchToStats")}), kWhite, 24);
     stats["children"][0]["components"][1]["color"] = color(kAccent);
     child(p, stats);
-    child(p, button("Map Tab", Rect{{0.5f, 1}, {1, 1}, {1, 1}, {-16, -366}, {-24, 56}}, "Map", "", Json::array({controllerCall("switchToMap")}),
-                    kAccent, 24));
+    child(p, button("Map Tab", Rect{{0.5f, 1}, {1, 1}, {1, 1}, {-16, -366}, {-24, 56}}, "Map", "",
+                    Json::array({controllerCall("switchToMap")}), kAccent, 24));
 
     const Rect body{{0, 0}, {1, 1}, {0.5f, 1}, {0, -436}, {-32, -452}};
     Json statsPanel = panel("Stats Panel", body, Color{1, 1, 1, 0.05f});
-    child(statsPanel, label("Name", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-32, 48}}, "Swordsman", 34, kText, "Left", true));
+    child(statsPanel, label("Name", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-32, 48}}, "Swordsman", 34,
+                            kText, "Left", true));
     const char* rows[] = {"Damage", "Health", "Range", "Speed"};
     const char* units[] = {"per second", "lives", "units", "units per second"};
     for (int i = 0; i < 4; ++i) {
         Json row = element(rows[i], Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -80 - 96.0f * float(i)}, {-32, 84}});
-        child(row, label("Caption", Rect{{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, rows[i], 26, kDimText, "Left"));
-        child(row, label("Unit", Rect{{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, units[i], 20, kDimText, "Left"));
-        child(row, label("Value", Rect{{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0", 34, kText, "Right", true));
+        child(row, label("Caption", Rect{{0, 0.5f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, rows[i], 26,
+                         kDimText, "Left"));
+        child(row, label("Unit", Rect{{0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, units[i], 20,
+                         kDimText, "Left"));
+        child(row, label("Value", Rect{{0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, "0", 34, kText,
+                         "Right", true));
         child(statsPanel, row);
     }
     child(p, statsPanel);
@@ -116,9 +131,12 @@ Json leftPanel(const Theme& theme) {
     child(field, area("Enemy Area", -28, -10, -8, 10, Color{kEnemy.r, kEnemy.g, kEnemy.b, 0.7f}));
     child(field, area("Player Area", 10, 30, -10, 10, Color{kAccent.r, kAccent.g, kAccent.b, 0.7f}));
     child(mapPanel, field);
-    child(mapPanel, label("Enemy Label", anchored({0.5f, 1}, {0.5f, 1}, {0, -346}, {340, 30}), "Enemy formation (red)", 22, kDimText));
-    child(mapPanel, label("Player Label", anchored({0.5f, 1}, {0.5f, 1}, {0, -378}, {340, 30}), "Your placement grid (blue)", 22, kDimText));
-    child(mapPanel, label("Country", anchored({0.5f, 1}, {0.5f, 1}, {0, -420}, {340, 36}), theme.country + " - " + theme.scene, 26, kText, "Center", true));
+    child(mapPanel, label("Enemy Label", anchored({0.5f, 1}, {0.5f, 1}, {0, -346}, {340, 30}),
+                          "Enemy formation (red)", 22, kDimText));
+    child(mapPanel, label("Player Label", anchored({0.5f, 1}, {0.5f, 1}, {0, -378}, {340, 30}),
+                          "Your placement grid (blue)", 22, kDimText));
+    child(mapPanel, label("Country", anchored({0.5f, 1}, {0.5f, 1}, {0, -420}, {340, 36}),
+                          theme.country + " - " + theme.scene, 26, kText, "Center", true));
     child(p, mapPanel);
 
     Json hide = panel("Hide Button", Rect{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {46, 120}}, kPanel);
@@ -130,8 +148,10 @@ Json leftPanel(const Theme& theme) {
 
 Json topBar() {
     Json bar = element("Top Bar", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100}});
-    Json caption = label("Caption", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {1000, 60}), "Level 1", 42, kText, "Center", true);
-    with(caption, "Shadow", Json{{"effectColor", color(Color{0, 0, 0, 0.8f})}, {"effectDistance", vec(Vec2{2, -2})}});
+    Json caption = label("Caption", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {1000, 60}), "Level 1", 42,
+                         kText, "Center", true);
+    with(caption, "Shadow",
+         Json{{"effectColor", color(Color{0, 0, 0, 0.8f})}, {"effectDistance", vec(Vec2{2, -2})}});
     child(bar, caption);
 
     Json coins = panel("Coins", anchored({0, 1}, {0, 1}, {16, -16}, {300, 68}));
@@ -140,14 +160,16 @@ Json topBar() {
     child(bar, coins);
 
     Json speed = panel("Speed", anchored({1, 1}, {1, 1}, {-16, -16}, {230, 68}), kButton);
-    with(speed, "Dropdown", Json{{"options", Json::array({"Pause", "0.5x", "1x", "1.5x", "2x"})},
-                                 {"value", 2},
-                                 {"captionText", inUi("Top Bar/Speed/Caption")},
-                                 {"onValueChanged", Json::array({controllerCall("setSpeed")})},
-                                 {"itemFontSize", 28}});
+    with(speed, "Dropdown",
+         Json{{"options", Json::array({"Pause", "0.5x", "1x", "1.5x", "2x"})},
+              {"value", 2},
+              {"captionText", inUi("Top Bar/Speed/Caption")},
+              {"onValueChanged", Json::array({controllerCall("setSpeed")})},
+              {"itemFontSize", 28}});
     child(speed, picture("Icon", anchored({0, 0.5f}, {0, 0.5f}, {12, 0}, {44, 44}), "battle/speed"));
     child(speed, label("Caption", margins(64, 36, 4, 4), "1x", 30, kText, "Center", true));
-    child(speed, picture("Open", anchored({1, 0.5f}, {1, 0.5f}, {-10, 0}, {24, 24}), "ui/arrow_down", kDimText));
+    child(speed,
+          picture("Open", anchored({1, 0.5f}, {1, 0.5f}, {-10, 0}, {24, 24}), "ui/arrow_down", kDimText));
     child(bar, speed);
     return bar;
 }
@@ -155,18 +177,22 @@ Json topBar() {
 Json placementButtons() {
     Json b = element("Buttons", anchored({1, 0}, {1, 0}, {-24, 24}, {560, 252}));
     with(b, "Animator", Json{{"controller", "PanelHide"}});
-    child(b, button("Start", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {560, 104}), "Start Battle", "battle/start",
-                    Json::array({controllerCall("startBattle")}), kAccent, 38));
-    child(b, tallButton("Erase", anchored({0, 0}, {0, 0}, {0, 0}, {176, 132}), "Erase", "battle/erase", Json::array({controllerCall("erasingMode")})));
-    child(b, tallButton("Clear", anchored({0.5f, 0}, {0.5f, 0}, {0, 0}, {176, 132}), "Clear", "battle/clear", Json::array({controllerCall("clear")})));
-    child(b, tallButton("Grid", anchored({1, 0}, {1, 0}, {0, 0}, {176, 132}), "Grid Layout", "battle/grid", Json::array({controllerCall("showGrid")})));
+    child(b, button("Start", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {560, 104}), "Start Battle",
+                    "battle/start", Json::array({controllerCall("startBattle")}), kAccent, 38));
+    child(b, tallButton("Erase", anchored({0, 0}, {0, 0}, {0, 0}, {176, 132}), "Erase", "battle/erase",
+                        Json::array({controllerCall("erasingMode")})));
+    child(b, tallButton("Clear", anchored({0.5f, 0}, {0.5f, 0}, {0, 0}, {176, 132}), "Clear", "battle/clear",
+                        Json::array({controllerCall("clear")})));
+    child(b, tallButton("Grid", anchored({1, 0}, {1, 0}, {0, 0}, {176, 132}), "Grid Layout", "battle/grid",
+                        Json::array({controllerCall("showGrid")})));
     return b;
 }
 
 Json placementHint() {
     Json h = panel("Placement Hint", anchored({0.5f, 0}, {0.5f, 0}, {-40, 24}, {700, 96}));
     child(h, label("Text", fill(12),
-                   "Buy troops on the left and place them on your half of the field. Right-click turns them, Shift snaps to the grid, X erases.",
+                   "Buy troops on the left and place them on your half of the field. Right-click turns them, "
+                   "Shift snaps to the grid, X erases.",
                    23, kText, "Center"));
     return h;
 }
@@ -175,15 +201,23 @@ Json gamePanel() {
     Json g = panel("Game Panel", anchored({0.5f, 0}, {0.5f, 0}, {0, 24}, {900, 116}));
     hiddenAtStart(g);
     with(g, "Animator", Json{{"controller", "PanelShow"}});
-    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-40, 36}}, "Battle", 26, kText, "Center", true));
+    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -6}, {-40, 36}}, "Battle", 26, kText,
+                   "Center", true));
     Json bar = panel("Indicator", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -6}, {820, 30}), kEnemy);
     Json fillImage = element("Fill", fill(0));
-    with(fillImage, "Image", Json{{"color", color(kAccent)}, {"imageType", "Filled"}, {"fillMethod", "Horizontal"}, {"fillOrigin", 0},
-                                   {"fillAmount", 0.5}, {"raycastTarget", false}});
+    with(fillImage, "Image",
+         Json{{"color", color(kAccent)},
+              {"imageType", "Filled"},
+              {"fillMethod", "Horizontal"},
+              {"fillOrigin", 0},
+              {"fillAmount", 0.5},
+              {"raycastTarget", false}});
     child(bar, fillImage);
     child(g, bar);
-    child(g, label("Player", Rect{{0, 0}, {0.5f, 0}, {0.5f, 0}, {40, 6}, {-40, 30}}, "Your army", 22, kDimText, "Left"));
-    child(g, label("Enemy", Rect{{0.5f, 0}, {1, 0}, {0.5f, 0}, {-40, 6}, {-40, 30}}, "Enemy army", 22, kDimText, "Right"));
+    child(g, label("Player", Rect{{0, 0}, {0.5f, 0}, {0.5f, 0}, {40, 6}, {-40, 30}}, "Your army", 22,
+                   kDimText, "Left"));
+    child(g, label("Enemy", Rect{{0.5f, 0}, {1, 0}, {0.5f, 0}, {-40, 6}, {-40, 30}}, "Enemy army", 22,
+                   kDimText, "Right"));
     return g;
 }
 
@@ -191,14 +225,19 @@ Json gridPanel() {
     Json g = panel("Grid Panel", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {40, -30}, {920, 960}), kPanelSolid);
     hiddenAtStart(g);
     with(g, "Animator", Json{{"controller", "PanelShow"}});
-    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-40, 40}}, "Battle Area: tap a cell to place or remove a soldier", 26,
-                   kText, "Center", true));
+    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-40, 40}},
+                   "Battle Area: tap a cell to place or remove a soldier", 26, kText, "Center", true));
     // The controller sets the cell size and spacing for its grid; 10 columns for the catalogue's
     // grid of 10 x 10 cells, row 0 (nearest the enemy) at the top.
     Json cells = element("Cells", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1045, 1045}));
     cells["scale"] = vec(Vec3{0.8f, 0.8f, 1});
-    with(cells, "GridLayout", Json{{"cellSize", vec(Vec2{100, 100})}, {"startCorner", "TopLeft"}, {"startAxis", "Horizontal"},
-                                  {"childAlignment", "Center"}, {"constraint", "FixedColumnCount"}, {"constraintCount", 10}});
+    with(cells, "GridLayout",
+         Json{{"cellSize", vec(Vec2{100, 100})},
+              {"startCorner", "TopLeft"},
+              {"startAxis", "Horizontal"},
+              {"childAlignment", "Center"},
+              {"constraint", "FixedColumnCount"},
+              {"constraintCount", 10}});
     Json arrow = picture("Arrow", anchored({0.5f, 1}, {0.5f, 0}, {0, 4}, {70, 70}), "ui/arrow_up", kEnemy);
     with(arrow, "LayoutElement", Json{{"ignoreLayout", true}});
     child(cells, arrow);
@@ -210,21 +249,24 @@ Json endPanel() {
     Json e = panel("End Panel", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {760, 440}), kPanelSolid);
     hiddenAtStart(e);
     with(e, "Animator", Json{{"controller", "EndPanel"}});
-    auto outcome = [](std::string_view name, std::string_view title, Color titleColor, std::string_view message, bool next) {
+    auto outcome = [](std::string_view name, std::string_view title, Color titleColor,
+                      std::string_view message, bool next) {
         Json o = element(name, fill(0));
         o["active"] = false;
-        child(o, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 90}}, title, 72, titleColor, "Center", true));
-        child(o, label("Message", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -140}, {-60, 80}}, message, 30, kText, "Center"));
+        child(o, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -30}, {-40, 90}}, title, 72, titleColor,
+                       "Center", true));
+        child(o, label("Message", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -140}, {-60, 80}}, message, 30, kText,
+                       "Center"));
         const float w = next ? 220 : 300;
         const float gap = next ? 240 : 330;
         Json buttons = Json::array();
-        child(o, button("Retry", anchored({0.5f, 0}, {0.5f, 0}, {next ? -gap : -gap * 0.5f, 40}, {w, 96}), "Retry", "battle/retry",
-                        Json::array({controllerCall("reloadScene")}), kButton, 30));
+        child(o, button("Retry", anchored({0.5f, 0}, {0.5f, 0}, {next ? -gap : -gap * 0.5f, 40}, {w, 96}),
+                        "Retry", "battle/retry", Json::array({controllerCall("reloadScene")}), kButton, 30));
         if (next)
             child(o, button("Next", anchored({0.5f, 0}, {0.5f, 0}, {0, 40}, {w, 96}), "Next", "battle/next",
                             Json::array({controllerCall("nextLevel")}), kAccent, 30));
-        child(o, button("Menu", anchored({0.5f, 0}, {0.5f, 0}, {next ? gap : gap * 0.5f, 40}, {w, 96}), "Menu", "battle/menu",
-                        Json::array({controllerCall("menu")}), kButton, 30));
+        child(o, button("Menu", anchored({0.5f, 0}, {0.5f, 0}, {next ? gap : gap * 0.5f, 40}, {w, 96}),
+                        "Menu", "battle/menu", Json::array({controllerCall("menu")}), kButton, 30));
         return o;
     };
     child(e, outcome("Victory", "Victory!", kGold, "The enemy army is beaten.", true));
@@ -236,11 +278,15 @@ Json rankPanel() {
     Json r = panel("Rank Panel", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {680, 700}), kPanelSolid);
     hiddenAtStart(r);
     with(r, "Animator", Json{{"controller", "RankPanel"}});
-    child(r, label("Heading", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -26}, {-40, 70}}, "Promotion!", 56, kGold, "Center", true));
+    child(r, label("Heading", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -26}, {-40, 70}}, "Promotion!", 56, kGold,
+                   "Center", true));
     child(r, picture("Insignia", anchored({0.5f, 1}, {0.5f, 1}, {0, -110}, {280, 280}), "ranks/rank1"));
-    child(r, label("Rank Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -404}, {-40, 60}}, "Lieutenant", 44, kText, "Center", true));
-    child(r, label("Message", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -470}, {-60, 50}}, "For bravery on the battlefield", 26, kDimText));
-    child(r, button("Continue", anchored({0.5f, 0}, {0.5f, 0}, {0, 36}, {320, 96}), "Continue", "battle/next", Json::array(), kAccent, 32));
+    child(r, label("Rank Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -404}, {-40, 60}}, "Lieutenant", 44,
+                   kText, "Center", true));
+    child(r, label("Message", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -470}, {-60, 50}},
+                   "For bravery on the battlefield", 26, kDimText));
+    child(r, button("Continue", anchored({0.5f, 0}, {0.5f, 0}, {0, 36}, {320, 96}), "Continue", "battle/next",
+                    Json::array(), kAccent, 32));
     return r;
 }
 
@@ -256,7 +302,8 @@ Json transition() {
 Json battleControllerFields() {
     Json f;
     f["rank"] = inUi("Rank Panel/Insignia");
-    for (int i = 1; i <= 9; ++i) f["rank" + std::to_string(i)] = "ranks/rank" + std::to_string(i);
+    for (int i = 1; i <= 9; ++i)
+        f["rank" + std::to_string(i)] = "ranks/rank" + std::to_string(i);
     const std::string c = paths::kController;
     f["ready"] = c + "/Ready";
     f["click"] = c + "/Click";
@@ -300,7 +347,8 @@ Json battleControllerFields() {
     Json troops = Json::array();
     for (const game::TroopType& t : game::troopRoster())
         // The portrait as a picture asset name (content/pictures/troops/<template>.png).
-        troops.push_back(Json{{"deployableTroops", std::string(t.playerTemplate)}, {"troopCosts", t.cost},
+        troops.push_back(Json{{"deployableTroops", std::string(t.playerTemplate)},
+                              {"troopCosts", t.cost},
                               {"buttonImage", std::string(t.buttonImage)}});
     f["troops"] = troops;
     return f;

@@ -17,11 +17,13 @@ namespace {
 // --- Scenery parts.
 
 /// A drawn part: a built-in mesh at a pose with a lit material.
-Json part(std::string_view name, std::string_view mesh, Vec3 pos, Vec3 rot, Vec3 scale, Color c, bool shadows = true) {
+Json part(std::string_view name, std::string_view mesh, Vec3 pos, Vec3 rot, Vec3 scale, Color c,
+          bool shadows = true) {
     Json o = object(name);
     at(o, pos, rot, scale);
     Json material{{"shader", "Lit"}, {"color", color(c)}};
-    if (!shadows) material["castShadows"] = false;
+    if (!shadows)
+        material["castShadows"] = false;
     with(o, "MeshRenderer", Json{{"mesh", std::string(mesh)}, {"material", material}});
     return o;
 }
@@ -40,7 +42,7 @@ Json solid(std::string_view name, std::string_view mesh, Vec3 pos, Vec3 rot, Vec
 
 /// Deterministic numbers for scenery layout (the files are the same on every machine).
 class Scatter {
-public:
+  public:
     explicit Scatter(std::uint32_t seed) : s_(seed * 2654435761u + 1013904223u) {}
     /// Uniform in [a, b).
     float range(float a, float b) {
@@ -48,7 +50,7 @@ public:
         return a + (b - a) * float(s_ >> 8) / float(1u << 24);
     }
 
-private:
+  private:
     std::uint32_t s_;
 };
 
@@ -65,35 +67,46 @@ std::vector<Vec2> scatter(Scatter& rnd, int count, Vec2 inner, Vec2 outer, float
     std::vector<Vec2> out;
     for (int tries = 0; tries < count * 60 && int(out.size()) < count; ++tries) {
         const Vec2 p{rnd.range(-outer.x, outer.x), rnd.range(-outer.y, outer.y)};
-        if (std::fabs(p.x) < inner.x && std::fabs(p.y) < inner.y) continue;
-        if (!outsideClearArea(p.x, p.y, radius)) continue;
-        if (p.x > 44 && std::fabs(p.y) < 30) continue; // in front of the camera
-        if (glm::length(p - kTurretSpot) < kTurretClearance + radius) continue;
+        if (std::fabs(p.x) < inner.x && std::fabs(p.y) < inner.y)
+            continue;
+        if (!outsideClearArea(p.x, p.y, radius))
+            continue;
+        if (p.x > 44 && std::fabs(p.y) < 30)
+            continue; // in front of the camera
+        if (glm::length(p - kTurretSpot) < kTurretClearance + radius)
+            continue;
         bool near = false;
-        for (const Vec2& q : out) near = near || glm::length(p - q) < spacing;
-        if (!near) out.push_back(p);
+        for (const Vec2& q : out)
+            near = near || glm::length(p - q) < spacing;
+        if (!near)
+            out.push_back(p);
     }
     return out;
 }
 
-Json group(std::string_view name) { return object(name); }
+Json group(std::string_view name) {
+    return object(name);
+}
 
 // --- Pieces shared by several landscapes.
 
 Json broadTree(std::string_view name, Vec2 p, float h, Color trunk, Color leaves, Scatter& rnd) {
     Json t = group(name);
     at(t, {p.x, 0, p.y}, {0, rnd.range(0, 360), 0});
-    with(t, "BoxCollider", Json{{"center", vec(Vec3{0, h * 0.35f, 0})}, {"size", vec(Vec3{0.7f, h * 0.7f, 0.7f})}});
+    with(t, "BoxCollider",
+         Json{{"center", vec(Vec3{0, h * 0.35f, 0})}, {"size", vec(Vec3{0.7f, h * 0.7f, 0.7f})}});
     child(t, part("Trunk", "cylinder", {0, h * 0.3f, 0}, {0, 0, 0}, {0.5f, h * 0.3f, 0.5f}, trunk));
     const float r = h * 0.45f;
     child(t, part("Crown", "sphere", {0, h * 0.75f, 0}, {0, 0, 0}, {r * 2, r * 1.6f, r * 2}, leaves));
-    child(t, part("Crown Side", "sphere", {r * 0.5f, h * 0.62f, r * 0.2f}, {0, 0, 0}, {r * 1.3f, r * 1.1f, r * 1.3f}, leaves));
+    child(t, part("Crown Side", "sphere", {r * 0.5f, h * 0.62f, r * 0.2f}, {0, 0, 0},
+                  {r * 1.3f, r * 1.1f, r * 1.3f}, leaves));
     return t;
 }
 
 Json rock(std::string_view name, Vec2 p, float size, Color c, Scatter& rnd) {
     const Vec3 turn{rnd.range(-12, 12), rnd.range(0, 360), rnd.range(-12, 12)};
-    const Vec3 scale{size * rnd.range(0.9f, 1.4f), size * rnd.range(0.5f, 0.8f), size * rnd.range(0.8f, 1.2f)};
+    const Vec3 scale{size * rnd.range(0.9f, 1.4f), size * rnd.range(0.5f, 0.8f),
+                     size * rnd.range(0.8f, 1.2f)};
     return solid(name, "cube", {p.x, size * 0.3f, p.y}, turn, scale, c);
 }
 
@@ -111,7 +124,8 @@ Json fenceAlongX(std::string_view name, float x0, float x1, float z, Color wood)
     Json f = group(name);
     const int posts = int(std::round((x1 - x0) / 4.0f));
     for (int i = 0; i <= posts; ++i)
-        child(f, part("Post", "cube", {x0 + 4.0f * float(i), 0.6f, z}, {0, 0, 0}, {0.22f, 1.2f, 0.22f}, wood));
+        child(f,
+              part("Post", "cube", {x0 + 4.0f * float(i), 0.6f, z}, {0, 0, 0}, {0.22f, 1.2f, 0.22f}, wood));
     const float len = x1 - x0, mid = (x0 + x1) * 0.5f;
     child(f, solid("Rail", "cube", {mid, 0.9f, z}, {0, 0, 0}, {len, 0.12f, 0.08f}, wood));
     child(f, part("Low Rail", "cube", {mid, 0.45f, z}, {0, 0, 0}, {len, 0.12f, 0.08f}, wood));
@@ -121,7 +135,8 @@ Json fenceAlongZ(std::string_view name, float z0, float z1, float x, Color wood)
     Json f = group(name);
     const int posts = int(std::round((z1 - z0) / 4.0f));
     for (int i = 0; i <= posts; ++i)
-        child(f, part("Post", "cube", {x, 0.6f, z0 + 4.0f * float(i)}, {0, 0, 0}, {0.22f, 1.2f, 0.22f}, wood));
+        child(f,
+              part("Post", "cube", {x, 0.6f, z0 + 4.0f * float(i)}, {0, 0, 0}, {0.22f, 1.2f, 0.22f}, wood));
     const float len = z1 - z0, mid = (z0 + z1) * 0.5f;
     child(f, solid("Rail", "cube", {x, 0.9f, mid}, {0, 0, 0}, {0.08f, 0.12f, len}, wood));
     child(f, part("Low Rail", "cube", {x, 0.45f, mid}, {0, 0, 0}, {0.08f, 0.12f, len}, wood));
@@ -134,13 +149,14 @@ void plains(Json& s) {
     Scatter rnd(1);
     const Color wood = hex(0x8B6A45), trunk = hex(0x6B4A2E);
     Json scenery = group("Scenery");
-    for (float z : {-24.0f, 24.0f}) child(scenery, fenceAlongX(z < 0 ? "Fence South" : "Fence North", -44, 40, z, wood));
+    for (float z : {-24.0f, 24.0f})
+        child(scenery, fenceAlongX(z < 0 ? "Fence South" : "Fence North", -44, 40, z, wood));
     child(scenery, fenceAlongZ("Fence West", -24, 24, -44, wood));
     // Hay bales on the flanks, inside the fence.
     int n = 0;
     for (Vec2 p : {Vec2{-24, 18}, Vec2{-20, 19.5f}, Vec2{8, -19}, Vec2{26, 18.5f}, Vec2{-2, 20}})
-        child(scenery, solid("Hay Bale " + std::to_string(++n), "cylinder", {p.x, 0.7f, p.y}, {0, rnd.range(0, 180), 90},
-                             {1.4f, 0.8f, 1.4f}, hex(0xD9B95B)));
+        child(scenery, solid("Hay Bale " + std::to_string(++n), "cylinder", {p.x, 0.7f, p.y},
+                             {0, rnd.range(0, 180), 90}, {1.4f, 0.8f, 1.4f}, hex(0xD9B95B)));
     n = 0;
     for (Vec2 p : scatter(rnd, 26, {48, 28}, {120, 90}, 3, 9)) {
         const float h = rnd.range(5, 8);
@@ -158,7 +174,8 @@ void plains(Json& s) {
     n = 0;
     for (Vec2 p : scatter(rnd, 14, {0, 0}, {90, 60}, 6, 14)) {
         const Vec2 size{rnd.range(8, 18), rnd.range(6, 14)};
-        child(scenery, patch("Grass Patch " + std::to_string(++n), p, size, rnd.range(0, 180), hex(0x7DB055)));
+        child(scenery,
+              patch("Grass Patch " + std::to_string(++n), p, size, rnd.range(0, 180), hex(0x7DB055)));
     }
     s["objects"].push_back(std::move(scenery));
 }
@@ -171,19 +188,22 @@ void snowfield(Json& s) {
         const float h = rnd.range(6, 9);
         Json t = group("Birch " + std::to_string(++n));
         at(t, {p.x, 0, p.y}, {rnd.range(-4, 4), rnd.range(0, 360), rnd.range(-4, 4)});
-        with(t, "BoxCollider", Json{{"center", vec(Vec3{0, h * 0.4f, 0})}, {"size", vec(Vec3{0.5f, h * 0.8f, 0.5f})}});
-        child(t, part("Trunk", "cylinder", {0, h * 0.4f, 0}, {0, 0, 0}, {0.32f, h * 0.4f, 0.32f}, hex(0xEDEBE4)));
+        with(t, "BoxCollider",
+             Json{{"center", vec(Vec3{0, h * 0.4f, 0})}, {"size", vec(Vec3{0.5f, h * 0.8f, 0.5f})}});
+        child(t, part("Trunk", "cylinder", {0, h * 0.4f, 0}, {0, 0, 0}, {0.32f, h * 0.4f, 0.32f},
+                      hex(0xEDEBE4)));
         for (int b = 0; b < 3; ++b)
-            child(t, part("Mark", "cube", {0.12f, h * (0.2f + 0.2f * float(b)), 0}, {0, float(b) * 70, 0}, {0.12f, 0.12f, 0.25f}, hex(0x2B2B2B)));
+            child(t, part("Mark", "cube", {0.12f, h * (0.2f + 0.2f * float(b)), 0}, {0, float(b) * 70, 0},
+                          {0.12f, 0.12f, 0.25f}, hex(0x2B2B2B)));
         child(t, part("Crown", "sphere", {0, h * 0.85f, 0}, {0, 0, 0}, {2.2f, 3.0f, 2.2f}, hex(0xB7C27A)));
         child(scenery, t);
     }
     n = 0;
-    for (Vec2 p : {Vec2{-26, 18}, Vec2{-6, -19}, Vec2{18, 19}, Vec2{32, -18.5f}})
-    {
+    for (Vec2 p : {Vec2{-26, 18}, Vec2{-6, -19}, Vec2{18, 19}, Vec2{32, -18.5f}}) {
         const Vec3 turn{0, rnd.range(0, 180), 0};
         const Vec3 size{rnd.range(4, 6), 1.6f, rnd.range(2.5f, 3.5f)};
-        child(scenery, solid("Snow Drift " + std::to_string(++n), "sphere", {p.x, 0, p.y}, turn, size, hex(0xF4F7FA)));
+        child(scenery,
+              solid("Snow Drift " + std::to_string(++n), "sphere", {p.x, 0, p.y}, turn, size, hex(0xF4F7FA)));
     }
     n = 0;
     for (Vec2 p : scatter(rnd, 16, {0, 0}, {90, 60}, 6, 12)) {
@@ -203,10 +223,12 @@ void hills(Json& s) {
         at(t, pos, {0, yaw, 0});
         for (int i = 0; i < 4; ++i) {
             const float depth = 6.0f, h = 1.1f * float(i + 1);
-            Json step = solid("Step " + std::to_string(i + 1), "cube", {0, h * 0.5f, depth * float(i)}, {0, 0, 0}, {width - 6.0f * float(i), h, depth},
-                              i % 2 == 0 ? hex(0x5E9447) : hex(0x6FA652));
+            Json step =
+                solid("Step " + std::to_string(i + 1), "cube", {0, h * 0.5f, depth * float(i)}, {0, 0, 0},
+                      {width - 6.0f * float(i), h, depth}, i % 2 == 0 ? hex(0x5E9447) : hex(0x6FA652));
             child(t, step);
-            child(t, patch("Paddy " + std::to_string(i + 1), {0, depth * float(i)}, {width - 6.0f * float(i) - 1.5f, depth - 1.5f}, 0, hex(0x8DB8A8)));
+            child(t, patch("Paddy " + std::to_string(i + 1), {0, depth * float(i)},
+                           {width - 6.0f * float(i) - 1.5f, depth - 1.5f}, 0, hex(0x8DB8A8)));
             t["children"].back()["position"] = vec(Vec3{0, h + 0.005f, depth * float(i)});
         }
         child(scenery, t);
@@ -217,11 +239,11 @@ void hills(Json& s) {
     terraces("Terraces South", {-4, 0, -27}, 180, 76);
     terraces("Terraces West", {-47, 0, 0}, -90, 50);
     int n = 0;
-    for (Vec2 p : scatter(rnd, 10, {70, 52}, {140, 100}, 10, 30))
-    {
+    for (Vec2 p : scatter(rnd, 10, {70, 52}, {140, 100}, 10, 30)) {
         const Vec3 turn{0, rnd.range(0, 180), 0};
         const Vec3 size{rnd.range(30, 50), rnd.range(18, 30), rnd.range(24, 40)};
-        child(scenery, part("Hill " + std::to_string(++n), "sphere", {p.x, -4, p.y}, turn, size, hex(0x4F8A3E), false));
+        child(scenery, part("Hill " + std::to_string(++n), "sphere", {p.x, -4, p.y}, turn, size,
+                            hex(0x4F8A3E), false));
     }
     n = 0;
     for (Vec2 p : {Vec2{-30, 18}, Vec2{2, -18}, Vec2{24, 19}})
@@ -233,8 +255,7 @@ void desert(Json& s) {
     Scatter rnd(4);
     Json scenery = group("Scenery");
     int n = 0;
-    for (Vec2 p : scatter(rnd, 30, {38, 17}, {120, 90}, 2.5f, 7))
-    {
+    for (Vec2 p : scatter(rnd, 30, {38, 17}, {120, 90}, 2.5f, 7)) {
         const float size = rnd.range(1.5f, 4);
         const Color c = rnd.range(0, 1) < 0.5f ? hex(0xC99A62) : hex(0xB5834F);
         child(scenery, rock("Sandstone " + std::to_string(++n), p, size, c, rnd));
@@ -242,10 +263,11 @@ void desert(Json& s) {
     // A ruined wall beyond the enemy, with gaps.
     Json ruin = group("Ruined Wall");
     for (int i = 0; i < 6; ++i) {
-        if (i == 2) continue;
+        if (i == 2)
+            continue;
         const float z = -20.0f + 8.0f * float(i);
-        child(ruin, solid("Wall " + std::to_string(i + 1), "cube", {-46, 1.2f + 0.3f * float(i % 3), z}, {0, rnd.range(-3, 3), 0},
-                          {1.6f, 2.4f + 0.6f * float(i % 3), 6.5f}, hex(0xD0A46C)));
+        child(ruin, solid("Wall " + std::to_string(i + 1), "cube", {-46, 1.2f + 0.3f * float(i % 3), z},
+                          {0, rnd.range(-3, 3), 0}, {1.6f, 2.4f + 0.6f * float(i % 3), 6.5f}, hex(0xD0A46C)));
     }
     child(scenery, ruin);
     n = 0;
@@ -253,17 +275,18 @@ void desert(Json& s) {
         Json palm = group("Palm " + std::to_string(++n));
         at(palm, {p.x, 0, p.y}, {0, rnd.range(0, 360), 0});
         with(palm, "BoxCollider", Json{{"center", vec(Vec3{0, 3, 0})}, {"size", vec(Vec3{0.6f, 6, 0.6f})}});
-        child(palm, part("Trunk", "cylinder", {0.3f, 3.5f, 0}, {0, 0, -6}, {0.35f, 3.5f, 0.35f}, hex(0x8A6A45)));
+        child(palm,
+              part("Trunk", "cylinder", {0.3f, 3.5f, 0}, {0, 0, -6}, {0.35f, 3.5f, 0.35f}, hex(0x8A6A45)));
         for (int l = 0; l < 5; ++l)
-            child(palm, part("Leaf", "sphere", {0.7f, 7, 0}, {0, float(l) * 72, 25}, {3.6f, 0.3f, 1.0f}, hex(0x6E8B3D)));
+            child(palm, part("Leaf", "sphere", {0.7f, 7, 0}, {0, float(l) * 72, 25}, {3.6f, 0.3f, 1.0f},
+                             hex(0x6E8B3D)));
         child(scenery, palm);
     }
     n = 0;
     for (Vec2 p : {Vec2{-22, 17}, Vec2{-8, -18}, Vec2{14, 18}, Vec2{30, -17}})
         child(scenery, shrub("Dry Shrub " + std::to_string(++n), p, 1.6f, hex(0x8C8A4B)));
     n = 0;
-    for (Vec2 p : scatter(rnd, 16, {0, 0}, {90, 60}, 6, 12))
-    {
+    for (Vec2 p : scatter(rnd, 16, {0, 0}, {90, 60}, 6, 12)) {
         const Vec2 size{rnd.range(8, 20), rnd.range(6, 14)};
         const float yaw = rnd.range(0, 180);
         const Color c = rnd.range(0, 1) < 0.5f ? hex(0xC49358) : hex(0xE3C48F);
@@ -286,8 +309,8 @@ void hedgerows(Json& s) {
     hedgeRow("Hedge West", {-45, 0, 0}, {1.4f, 1.8f, 40});
     // Fields beyond the hedges, and a stone wall.
     int n = 0;
-    for (Vec2 p : {Vec2{-20, 42}, Vec2{24, 44}, Vec2{-22, -44}, Vec2{26, -42}, Vec2{-66, 10}, Vec2{-66, -26}})
-    {
+    for (Vec2 p :
+         {Vec2{-20, 42}, Vec2{24, 44}, Vec2{-22, -44}, Vec2{26, -42}, Vec2{-66, 10}, Vec2{-66, -26}}) {
         ++n;
         const Vec2 size{rnd.range(26, 34), rnd.range(18, 24)};
         const float yaw = rnd.range(-8, 8);
@@ -296,17 +319,18 @@ void hedgerows(Json& s) {
     }
     Json wall = group("Stone Wall");
     for (int i = 0; i < 8; ++i)
-        child(wall, solid("Stones", "cube", {-58 + 5.0f * float(i), 0.5f, 31}, {0, rnd.range(-4, 4), 0}, {5, 1.0f, 0.9f}, hex(0x8E8E86)));
+        child(wall, solid("Stones", "cube", {-58 + 5.0f * float(i), 0.5f, 31}, {0, rnd.range(-4, 4), 0},
+                          {5, 1.0f, 0.9f}, hex(0x8E8E86)));
     child(scenery, wall);
     n = 0;
-    for (Vec2 p : scatter(rnd, 22, {48, 28}, {120, 90}, 3, 10))
-    {
+    for (Vec2 p : scatter(rnd, 22, {48, 28}, {120, 90}, 3, 10)) {
         const float h = rnd.range(6, 9);
         child(scenery, broadTree("Oak " + std::to_string(++n), p, h, hex(0x5A4230), hex(0x355F2A), rnd));
     }
     n = 0;
     for (Vec2 p : {Vec2{-14, 19}, Vec2{10, -19}})
-        child(scenery, broadTree("Field Oak " + std::to_string(++n), p, 7, hex(0x5A4230), hex(0x3D6B2F), rnd));
+        child(scenery,
+              broadTree("Field Oak " + std::to_string(++n), p, 7, hex(0x5A4230), hex(0x3D6B2F), rnd));
     s["objects"].push_back(std::move(scenery));
 }
 
@@ -314,8 +338,7 @@ void steppe(Json& s) {
     Scatter rnd(6);
     Json scenery = group("Scenery");
     int n = 0;
-    for (Vec2 p : scatter(rnd, 40, {37, 16}, {120, 90}, 2.5f, 6))
-    {
+    for (Vec2 p : scatter(rnd, 40, {37, 16}, {120, 90}, 2.5f, 6)) {
         const float size = rnd.range(1.2f, 3.5f);
         const Color c = rnd.range(0, 1) < 0.5f ? hex(0x8D8A83) : hex(0x76736C);
         child(scenery, rock("Rock " + std::to_string(++n), p, size, c, rnd));
@@ -324,15 +347,14 @@ void steppe(Json& s) {
     for (Vec2 p : scatter(rnd, 24, {30, 15}, {100, 70}, 1, 5))
         child(scenery, shrub("Shrub " + std::to_string(++n), p, rnd.range(0.8f, 1.6f), hex(0x7D7A45)));
     n = 0;
-    for (Vec2 p : scatter(rnd, 8, {80, 60}, {150, 110}, 10, 35))
-    {
+    for (Vec2 p : scatter(rnd, 8, {80, 60}, {150, 110}, 10, 35)) {
         const Vec3 turn{0, rnd.range(0, 180), 0};
         const Vec3 size{rnd.range(40, 60), rnd.range(14, 22), rnd.range(30, 45)};
-        child(scenery, part("Low Hill " + std::to_string(++n), "sphere", {p.x, -5, p.y}, turn, size, hex(0xA8975C), false));
+        child(scenery, part("Low Hill " + std::to_string(++n), "sphere", {p.x, -5, p.y}, turn, size,
+                            hex(0xA8975C), false));
     }
     n = 0;
-    for (Vec2 p : scatter(rnd, 14, {0, 0}, {90, 60}, 6, 12))
-    {
+    for (Vec2 p : scatter(rnd, 14, {0, 0}, {90, 60}, 6, 12)) {
         const Vec2 size{rnd.range(8, 20), rnd.range(6, 14)};
         const float yaw = rnd.range(0, 180);
         const Color c = rnd.range(0, 1) < 0.5f ? hex(0xA39357) : hex(0xC8BA80);
@@ -344,8 +366,9 @@ void steppe(Json& s) {
 using Landscape = std::function<void(Json&)>;
 
 const Landscape& landscapeOf(const std::string& scene) {
-    static const std::map<std::string, Landscape> all = {{"Plains", plains}, {"Snowfield", snowfield}, {"Hills", hills},
-                                                         {"Desert", desert}, {"Hedgerows", hedgerows}, {"Steppe", steppe}};
+    static const std::map<std::string, Landscape> all = {{"Plains", plains},       {"Snowfield", snowfield},
+                                                         {"Hills", hills},         {"Desert", desert},
+                                                         {"Hedgerows", hedgerows}, {"Steppe", steppe}};
     return all.at(scene);
 }
 
@@ -355,11 +378,46 @@ const std::vector<Theme>& themes() {
     static const std::vector<Theme> all = [] {
         std::vector<Theme> t;
         t.push_back({"Plains", "USA", hex(0x6FA04A), hex(0x7DB055), hex(0xA9C8E6), 80, 280});
-        t.push_back({"Snowfield", "Russia", hex(0xE6ECF1), hex(0xD8E1EA), hex(0xC9D3DD), 55, 220, {0.95f, 0.96f, 1.0f, 1}, 0.9f, {38, -55, 0}});
+        t.push_back({"Snowfield",
+                     "Russia",
+                     hex(0xE6ECF1),
+                     hex(0xD8E1EA),
+                     hex(0xC9D3DD),
+                     55,
+                     220,
+                     {0.95f, 0.96f, 1.0f, 1},
+                     0.9f,
+                     {38, -55, 0}});
         t.push_back({"Hills", "China", hex(0x69A14E), hex(0x7AB35A), hex(0xB3CFD8), 70, 260});
-        t.push_back({"Desert", "India", hex(0xD8B27A), hex(0xC49358), hex(0xE6D6B4), 65, 250, {1.0f, 0.92f, 0.78f, 1}, 1.05f, {55, -70, 0}});
-        t.push_back({"Hedgerows", "England", hex(0x5E9640), hex(0x6FA64B), hex(0xB4C4D2), 60, 240, {0.98f, 0.96f, 0.9f, 1}, 0.95f});
-        t.push_back({"Steppe", "Turkey", hex(0xB9A86B), hex(0xA39357), hex(0xCFD6D8), 75, 270, {1.0f, 0.93f, 0.8f, 1}, 1.0f, {45, -50, 0}});
+        t.push_back({"Desert",
+                     "India",
+                     hex(0xD8B27A),
+                     hex(0xC49358),
+                     hex(0xE6D6B4),
+                     65,
+                     250,
+                     {1.0f, 0.92f, 0.78f, 1},
+                     1.05f,
+                     {55, -70, 0}});
+        t.push_back({"Hedgerows",
+                     "England",
+                     hex(0x5E9640),
+                     hex(0x6FA64B),
+                     hex(0xB4C4D2),
+                     60,
+                     240,
+                     {0.98f, 0.96f, 0.9f, 1},
+                     0.95f});
+        t.push_back({"Steppe",
+                     "Turkey",
+                     hex(0xB9A86B),
+                     hex(0xA39357),
+                     hex(0xCFD6D8),
+                     75,
+                     270,
+                     {1.0f, 0.93f, 0.8f, 1},
+                     1.0f,
+                     {45, -50, 0}});
         return t;
     }();
     return all;
@@ -375,7 +433,12 @@ Json battlefield(const Theme& theme) {
     with(controller, "CharacterPlacement", battleControllerFields());
     auto sound = [](std::string_view name, std::string_view clip, bool loop, bool awake, float volume) {
         Json o = object(name);
-        with(o, "AudioSource", Json{{"clip", std::string(clip)}, {"loop", loop}, {"playOnAwake", awake}, {"spatial", false}, {"volume", num(volume)}});
+        with(o, "AudioSource",
+             Json{{"clip", std::string(clip)},
+                  {"loop", loop},
+                  {"playOnAwake", awake},
+                  {"spatial", false},
+                  {"volume", num(volume)}});
         return o;
     };
     child(controller, sound("Ready", "ready_loop", true, true, 0.5f));
@@ -400,7 +463,9 @@ Json battlefield(const Theme& theme) {
     Json ground = object(paths::kGround);
     ground["tag"] = "Battle ground";
     at(ground, {0, -0.5f, 0}, {0, 0, 0}, groundSize);
-    with(ground, "MeshRenderer", Json{{"mesh", "cube"}, {"material", Json{{"shader", "Lit"}, {"color", color(theme.ground)}, {"castShadows", false}}}});
+    with(ground, "MeshRenderer",
+         Json{{"mesh", "cube"},
+              {"material", Json{{"shader", "Lit"}, {"color", color(theme.ground)}, {"castShadows", false}}}});
     with(ground, "BoxCollider");
     with(ground, "NavSurface", Json{{"size", vec(Vec3{140.0f / groundSize.x, 1, 96.0f / groundSize.z})}});
     add(ground);
@@ -413,12 +478,20 @@ Json battlefield(const Theme& theme) {
 
     Json sun = object(paths::kSun);
     at(sun, {0, 40, 0}, theme.sunAngles);
-    with(sun, "Light", Json{{"color", color(theme.sun)}, {"intensity", num(theme.sunIntensity)}, {"shadows", true}, {"shadowStrength", 0.7}});
+    with(sun, "Light",
+         Json{{"color", color(theme.sun)},
+              {"intensity", num(theme.sunIntensity)},
+              {"shadows", true},
+              {"shadowStrength", 0.7}});
     add(sun);
 
     Json atmosphere = object("Atmosphere");
-    with(atmosphere, "Atmosphere", Json{{"sky", color(theme.sky)}, {"fogColor", color(theme.sky)}, {"fogStart", num(theme.fogStart)},
-                                        {"fogEnd", num(theme.fogEnd)}, {"fogMax", 0.95}});
+    with(atmosphere, "Atmosphere",
+         Json{{"sky", color(theme.sky)},
+              {"fogColor", color(theme.sky)},
+              {"fogStart", num(theme.fogStart)},
+              {"fogEnd", num(theme.fogEnd)},
+              {"fogMax", 0.95}});
     add(atmosphere);
 
     // The camera looks at the field from the player's side (+x) towards the enemy (-x). The rig

@@ -10,7 +10,8 @@ bool composedBattlefield(const Theme& theme, Json& scene, std::string* error) {
     options.turret = true;
     options.turretPosition = Vec3{kTurretSpot.x, 0, kTurretSpot.y};
     if (!camcontent::addCameraControls(scene, error, options)) {
-        if (error) *error = theme.scene + ": " + *error;
+        if (error)
+            *error = theme.scene + ": " + *error;
         return false;
     }
     return true;

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sf_make_scenes [content folder]\n";
         return 2;
     }
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     bool ok = true;
     auto write = [&](const std::filesystem::path& file, const sf::Json& j) {
         std::string error;
@@ -33,12 +34,15 @@ int main(int argc, char** argv) {
         }
         write(root / "scenes" / (t.scene + ".json"), scene);
     }
-    for (const auto& t : scenegen::battleTemplates()) write(root / "templates" / (t.name + ".json"), t.entry);
+    for (const auto& t : scenegen::battleTemplates())
+        write(root / "templates" / (t.name + ".json"), t.entry);
 
     sf::Json existing;
-    if (std::ifstream in(root / "scenes.json"); in) existing = sf::Json::parse(in, nullptr, false);
+    if (std::ifstream in(root / "scenes.json"); in)
+        existing = sf::Json::parse(in, nullptr, false);
     if (existing.is_discarded()) {
-        std::cerr << "sf_make_scenes: " << (root / "scenes.json").string() << " is not JSON; it is left as it is\n";
+        std::cerr << "sf_make_scenes: " << (root / "scenes.json").string()
+                  << " is not JSON; it is left as it is\n";
         return 1;
     }
     write(root / "scenes.json", scenegen::sceneList(existing));

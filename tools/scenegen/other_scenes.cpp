@@ -22,7 +22,8 @@ std::vector<NamedEntry> battleTemplates() {
     Json troop = element("Troop Button", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {114, 136}));
     with(troop, "Image", image(kWhite));
     with(troop, "Outline", Json{{"effectColor", color(kGold)}, {"effectDistance", vec(Vec2{5, -5})}});
-    with(troop, "Button", Json{{"onClick", Json::array({binding("Troop Button", "CharacterSelector", "Select")})}});
+    with(troop, "Button",
+         Json{{"onClick", Json::array({binding("Troop Button", "CharacterSelector", "Select")})}});
     with(troop, "CharacterSelector");
     Json strip = element("Price Strip", Rect{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 34}});
     with(strip, "Image", image(Color{0, 0, 0, 0.65f}, "", false));
@@ -47,11 +48,15 @@ std::vector<NamedEntry> battleTemplates() {
     // The placement tile (one cell, 2 x 2 once the controller scales it to (2, 0.1, 2)) with an
     // arrow on top pointing the way the soldier will face; the erase tile drops the arrow.
     Json tile = object("Indicator");
-    Json tileMaterial{{"shader", "Unlit/UnlitAlphaWithFade"}, {"color", color(Color{0.2f, 0.85f, 0.35f, 0.45f})}, {"castShadows", false}};
+    Json tileMaterial{{"shader", "Unlit/UnlitAlphaWithFade"},
+                      {"color", color(Color{0.2f, 0.85f, 0.35f, 0.45f})},
+                      {"castShadows", false}};
     with(tile, "MeshRenderer", Json{{"mesh", "cube"}, {"material", tileMaterial}});
     Json arrow = object("Arrow");
     at(arrow, {0, 0.6f, 0.22f}, {0, 45, 0}, {0.32f, 0.4f, 0.32f});
-    Json arrowMaterial{{"shader", "Unlit/UnlitAlphaWithFade"}, {"color", color(Color{1, 1, 1, 0.7f})}, {"castShadows", false}};
+    Json arrowMaterial{{"shader", "Unlit/UnlitAlphaWithFade"},
+                       {"color", color(Color{1, 1, 1, 0.7f})},
+                       {"castShadows", false}};
     with(arrow, "MeshRenderer", Json{{"mesh", "cube"}, {"material", arrowMaterial}});
     child(tile, arrow);
     out.push_back({"Indicator", tile});
@@ -62,16 +67,21 @@ Json sceneList(const Json& existing) {
     std::vector<std::string> names;
     if (existing.is_object() && existing.contains("scenes") && existing["scenes"].is_array())
         for (const Json& n : existing["scenes"])
-            if (n.is_string()) names.push_back(n.get<std::string>());
+            if (n.is_string())
+                names.push_back(n.get<std::string>());
     auto has = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
     // Position 0 is the start-up scene (the front end's "Startup"): it goes first when the list
     // lacks it.
-    if (!has("Startup")) names.insert(names.begin(), "Startup");
+    if (!has("Startup"))
+        names.insert(names.begin(), "Startup");
     for (std::string_view b : game::battlefieldScenes())
-        if (!has(std::string(b))) names.emplace_back(b);
-    if (!has("End screen")) names.emplace_back("End screen");
+        if (!has(std::string(b)))
+            names.emplace_back(b);
+    if (!has("End screen"))
+        names.emplace_back("End screen");
     Json list = Json::array();
-    for (const auto& n : names) list.push_back(n);
+    for (const auto& n : names)
+        list.push_back(n);
     return Json{{"scenes", list}};
 }
 

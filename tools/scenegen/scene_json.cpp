@@ -7,32 +7,45 @@ namespace scenegen {
 
 Json num(double v) {
     const double r = std::round(v * 10000.0) / 10000.0;
-    if (r == std::floor(r) && std::fabs(r) < 1e9) return Json(static_cast<long long>(r));
+    if (r == std::floor(r) && std::fabs(r) < 1e9)
+        return Json(static_cast<long long>(r));
     return Json(r);
 }
-Json vec(Vec2 v) { return Json::array({num(v.x), num(v.y)}); }
-Json vec(Vec3 v) { return Json::array({num(v.x), num(v.y), num(v.z)}); }
+Json vec(Vec2 v) {
+    return Json::array({num(v.x), num(v.y)});
+}
+Json vec(Vec3 v) {
+    return Json::array({num(v.x), num(v.y), num(v.z)});
+}
 Json color(Color c) {
     Json j = Json::array({num(c.r), num(c.g), num(c.b)});
-    if (c.a != 1.0f) j.push_back(num(c.a));
+    if (c.a != 1.0f)
+        j.push_back(num(c.a));
     return j;
 }
 Color hex(unsigned rgb, float alpha) {
-    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f, alpha};
+    return {float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f, float(rgb & 0xFF) / 255.0f,
+            alpha};
 }
 
-Json object(std::string_view name) { return Json{{"name", std::string(name)}}; }
+Json object(std::string_view name) {
+    return Json{{"name", std::string(name)}};
+}
 
 Json& at(Json& o, Vec3 position, Vec3 rotation, Vec3 scale) {
-    if (position != Vec3(0)) o["position"] = vec(position);
-    if (rotation != Vec3(0)) o["rotation"] = vec(rotation);
-    if (scale != Vec3(1)) o["scale"] = vec(scale);
+    if (position != Vec3(0))
+        o["position"] = vec(position);
+    if (rotation != Vec3(0))
+        o["rotation"] = vec(rotation);
+    if (scale != Vec3(1))
+        o["scale"] = vec(scale);
     return o;
 }
 
 Json& with(Json& o, std::string_view type, Json fields) {
     Json c = Json{{"type", std::string(type)}};
-    for (auto it = fields.begin(); it != fields.end(); ++it) c[it.key()] = it.value();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        c[it.key()] = it.value();
     o["components"].push_back(std::move(c));
     return o;
 }
@@ -44,7 +57,9 @@ Json& child(Json& parent, Json c) {
 }
 
 Json binding(std::string_view target, std::string_view component, std::string_view op) {
-    return Json{{"target", std::string(target)}, {"component", std::string(component)}, {"operation", std::string(op)}};
+    return Json{{"target", std::string(target)},
+                {"component", std::string(component)},
+                {"operation", std::string(op)}};
 }
 Json binding(std::string_view target, std::string_view component, std::string_view op, int argument) {
     Json b = binding(target, component, op);
@@ -52,10 +67,18 @@ Json binding(std::string_view target, std::string_view component, std::string_vi
     return b;
 }
 
-Rect anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) { return Rect{anchor, anchor, pivot, position, size}; }
-Rect fill(float inset) { return Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
+Rect anchored(Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
+    return Rect{anchor, anchor, pivot, position, size};
+}
+Rect fill(float inset) {
+    return Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}};
+}
 Rect margins(float left, float right, float top, float bottom) {
-    return Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {(left - right) * 0.5f, (bottom - top) * 0.5f}, {-(left + right), -(top + bottom)}};
+    return Rect{{0, 0},
+                {1, 1},
+                {0.5f, 0.5f},
+                {(left - right) * 0.5f, (bottom - top) * 0.5f},
+                {-(left + right), -(top + bottom)}};
 }
 
 Json uiRect(const Rect& r) {
@@ -76,14 +99,20 @@ Json element(std::string_view name, const Rect& r) {
 
 Json image(Color c, std::string_view picture, bool raycastTarget) {
     Json j{{"color", color(c)}};
-    if (!picture.empty()) j["picture"] = std::string(picture);
-    if (!raycastTarget) j["raycastTarget"] = false;
+    if (!picture.empty())
+        j["picture"] = std::string(picture);
+    if (!raycastTarget)
+        j["raycastTarget"] = false;
     return j;
 }
 
 Json text(std::string_view s, float fontSize, Color c, std::string_view alignment, bool bold) {
-    Json j{{"text", std::string(s)}, {"fontSize", num(fontSize)}, {"color", color(c)}, {"alignment", std::string(alignment)}};
-    if (bold) j["font"] = "Bold";
+    Json j{{"text", std::string(s)},
+           {"fontSize", num(fontSize)},
+           {"color", color(c)},
+           {"alignment", std::string(alignment)}};
+    if (bold)
+        j["font"] = "Bold";
     return j;
 }
 
@@ -100,14 +129,16 @@ void put(std::string& out, const Json& j, int indent) {
     bool first = true;
     if (j.is_array()) {
         for (const Json& e : j) {
-            if (!first) out += ",\n";
+            if (!first)
+                out += ",\n";
             first = false;
             out += pad;
             put(out, e, indent + 2);
         }
     } else {
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!first) out += ",\n";
+            if (!first)
+                out += ",\n";
             first = false;
             out += pad + Json(it.key()).dump() + ": ";
             put(out, it.value(), indent + 2);
@@ -128,9 +159,11 @@ bool writeFile(const std::filesystem::path& file, const Json& j, std::string* er
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    if (f) f << format(j) << "\n";
+    if (f)
+        f << format(j) << "\n";
     if (!f) {
-        if (error) *error = "cannot write " + file.string();
+        if (error)
+            *error = "cannot write " + file.string();
         return false;
     }
     return true;

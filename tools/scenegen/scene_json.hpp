@@ -63,7 +63,8 @@ Json element(std::string_view name, const Rect& r);
 /// Image fields: tint and picture ("" for a plain rectangle).
 Json image(Color c, std::string_view picture = "", bool raycastTarget = true);
 /// Text fields.
-Json text(std::string_view s, float fontSize, Color c, std::string_view alignment = "Center", bool bold = false);
+Json text(std::string_view s, float fontSize, Color c, std::string_view alignment = "Center",
+          bool bold = false);
 
 /// Writes JSON laid out for people: an array or object that fits on one line of at most 110
 /// characters (with its indentation) stays on one line, others open one entry per line.

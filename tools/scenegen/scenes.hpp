@@ -21,13 +21,13 @@ namespace scenegen {
 
 /// The look of one battlefield.
 struct Theme {
-    std::string scene;     ///< scene name (game::battlefieldScene)
-    std::string country;   ///< for the file's comment and the map panel's caption
-    Color ground;          ///< main ground colour
-    Color groundPatch;     ///< colour of the flat patches that break the ground up
-    Color sky;             ///< clear colour and fog colour
-    float fogStart = 70;   ///< metres
-    float fogEnd = 260;    ///< metres
+    std::string scene;   ///< scene name (game::battlefieldScene)
+    std::string country; ///< for the file's comment and the map panel's caption
+    Color ground;        ///< main ground colour
+    Color groundPatch;   ///< colour of the flat patches that break the ground up
+    Color sky;           ///< clear colour and fog colour
+    float fogStart = 70; ///< metres
+    float fogEnd = 260;  ///< metres
     Color sun{1.0f, 0.95f, 0.84f, 1};
     float sunIntensity = 1.0f;
     Vec3 sunAngles{48, -62, 0}; ///< Euler degrees of the sun's object (it shines along +z)

@@ -21,21 +21,27 @@ constexpr int kArrowLayer = 10;
 struct V {
     double x = 0, y = 0, z = 0;
 };
-V operator*(V v, double s) { return {v.x * s, v.y * s, v.z * s}; }
+V operator*(V v, double s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
 
 /// Four decimals, no negative zero: stable, readable files.
 double r4(double v) {
     const double r = std::round(v * 10000.0) / 10000.0;
     return r == 0 ? 0.0 : r;
 }
-Json vec(V v) { return Json::array({r4(v.x), r4(v.y), r4(v.z)}); }
-bool zero(V v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+Json vec(V v) {
+    return Json::array({r4(v.x), r4(v.y), r4(v.z)});
+}
+bool zero(V v) {
+    return v.x == 0 && v.y == 0 && v.z == 0;
+}
 
 struct Palette {
-    std::string primary;  ///< the army colour
-    std::string trim;     ///< light trim (player) or dark trim (enemy)
+    std::string primary; ///< the army colour
+    std::string trim;    ///< light trim (player) or dark trim (enemy)
     std::string trousers;
-    std::string cloth;    ///< hoods, capes, pennants
+    std::string cloth; ///< hoods, capes, pennants
 };
 const Palette kPlayer{"#2F6FDE", "#DCE6F5", "#2B3A5C", "#5B86D6"};
 const Palette kEnemy{"#D9532B", "#3A2A22", "#4A2A1E", "#A8401F"};
@@ -55,19 +61,22 @@ Json material(const std::string& color, bool shadows = true, const char* shader 
 }
 
 /// An object showing one primitive.
-Json part(const std::string& name, const char* mesh, V position, V scale, const std::string& color, V rotation = {},
-          bool shadows = true) {
+Json part(const std::string& name, const char* mesh, V position, V scale, const std::string& color,
+          V rotation = {}, bool shadows = true) {
     Json o{{"name", name}, {"position", vec(position)}};
-    if (!zero(rotation)) o["rotation"] = vec(rotation);
+    if (!zero(rotation))
+        o["rotation"] = vec(rotation);
     o["scale"] = vec(scale);
-    o["components"] = Json::array({Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", material(color, shadows)}}});
+    o["components"] =
+        Json::array({Json{{"type", "MeshRenderer"}, {"mesh", mesh}, {"material", material(color, shadows)}}});
     return o;
 }
 
 /// An empty pivot with children.
 Json pivot(const std::string& name, V position, Json children, V rotation = {}) {
     Json o{{"name", name}, {"position", vec(position)}};
-    if (!zero(rotation)) o["rotation"] = vec(rotation);
+    if (!zero(rotation))
+        o["rotation"] = vec(rotation);
     o["children"] = std::move(children);
     return o;
 }
@@ -79,9 +88,9 @@ enum class LeftHand { Shield, Bow, SmallShield };
 enum class RightHand { Sword, Spear, GreatSword, Lance, None };
 
 struct Look {
-    double s = 1;              ///< size factor of the whole figure
+    double s = 1; ///< size factor of the whole figure
     Helmet helmet = Helmet::Cap;
-    bool plate = false;        ///< steel torso with a tabard in the army colour
+    bool plate = false; ///< steel torso with a tabard in the army colour
     LeftHand left = LeftHand::Shield;
     RightHand right = RightHand::Sword;
     bool quiver = false;
@@ -91,12 +100,18 @@ struct Look {
 
 Look lookOf(TroopKind kind) {
     switch (kind) {
-    case TroopKind::Swordsman: return {};
-    case TroopKind::Spearman: return {.helmet = Helmet::Kettle, .right = RightHand::Spear};
+    case TroopKind::Swordsman:
+        return {};
+    case TroopKind::Spearman:
+        return {.helmet = Helmet::Kettle, .right = RightHand::Spear};
     case TroopKind::Archer:
         return {.helmet = Helmet::Hood, .left = LeftHand::Bow, .right = RightHand::None, .quiver = true};
     case TroopKind::HeavyKnight:
-        return {.s = 1.12, .helmet = Helmet::Great, .plate = true, .left = LeftHand::SmallShield, .right = RightHand::GreatSword};
+        return {.s = 1.12,
+                .helmet = Helmet::Great,
+                .plate = true,
+                .left = LeftHand::SmallShield,
+                .right = RightHand::GreatSword};
     case TroopKind::Rider:
         return {.left = LeftHand::SmallShield, .right = RightHand::Lance, .cape = true, .mounted = true};
     }
@@ -104,9 +119,13 @@ Look lookOf(TroopKind kind) {
 }
 
 /// Height of the hip pivot above the root (the soldier's feet, or the ground under the mount).
-double hipHeight(const Look& l) { return l.mounted ? 1.38 : 0.9 * l.s; }
+double hipHeight(const Look& l) {
+    return l.mounted ? 1.38 : 0.9 * l.s;
+}
 /// Height of the top of the head.
-double headTop(const Look& l) { return hipHeight(l) + 0.98 * l.s; }
+double headTop(const Look& l) {
+    return hipHeight(l) + 0.98 * l.s;
+}
 
 Json helmet(const Look& l, const Palette& p) {
     const double s = l.s;
@@ -114,7 +133,8 @@ Json helmet(const Look& l, const Palette& p) {
     switch (l.helmet) {
     case Helmet::Cap:
         parts.push_back(part("Helmet", "sphere", V{0, 0.87, 0} * s, V{0.29, 0.2, 0.29} * s, kSteel));
-        parts.push_back(part("Nose guard", "cube", V{0, 0.8, 0.135} * s, V{0.03, 0.12, 0.02} * s, kSteel, {}, false));
+        parts.push_back(
+            part("Nose guard", "cube", V{0, 0.8, 0.135} * s, V{0.03, 0.12, 0.02} * s, kSteel, {}, false));
         break;
     case Helmet::Kettle:
         parts.push_back(part("Helmet", "sphere", V{0, 0.89, 0} * s, V{0.27, 0.16, 0.27} * s, kSteel));
@@ -125,7 +145,8 @@ Json helmet(const Look& l, const Palette& p) {
         break;
     case Helmet::Great:
         parts.push_back(part("Helmet", "cylinder", V{0, 0.86, 0} * s, V{0.3, 0.17, 0.3} * s, kSteel));
-        parts.push_back(part("Visor", "cube", V{0, 0.84, 0.15} * s, V{0.2, 0.03, 0.02} * s, kDarkSteel, {}, false));
+        parts.push_back(
+            part("Visor", "cube", V{0, 0.84, 0.15} * s, V{0.2, 0.03, 0.02} * s, kDarkSteel, {}, false));
         parts.push_back(part("Plume", "cube", V{0, 1.1, -0.02} * s, V{0.05, 0.18, 0.24} * s, p.primary));
         break;
     }
@@ -139,15 +160,19 @@ Json leftItem(const Look& l, const Palette& p) {
     case LeftHand::Shield:
     case LeftHand::SmallShield: {
         const double d = l.left == LeftHand::Shield ? 0.54 : 0.4;
-        parts.push_back(part("Shield", "cylinder", V{-0.07, -0.42, 0.1} * s, V{d, 0.025, d} * s, p.primary, {90, 0, 0}));
-        parts.push_back(part("Shield band", "cube", V{-0.07, -0.42, 0.13} * s, V{0.07, d * 0.92, 0.012} * s, p.trim, {}, false));
-        parts.push_back(part("Shield boss", "sphere", V{-0.07, -0.42, 0.135} * s, V{0.11, 0.11, 0.08} * s, kSteel, {}, false));
+        parts.push_back(
+            part("Shield", "cylinder", V{-0.07, -0.42, 0.1} * s, V{d, 0.025, d} * s, p.primary, {90, 0, 0}));
+        parts.push_back(part("Shield band", "cube", V{-0.07, -0.42, 0.13} * s, V{0.07, d * 0.92, 0.012} * s,
+                             p.trim, {}, false));
+        parts.push_back(part("Shield boss", "sphere", V{-0.07, -0.42, 0.135} * s, V{0.11, 0.11, 0.08} * s,
+                             kSteel, {}, false));
         break;
     }
     case LeftHand::Bow:
         // The stave lies along the arm's z so that it stands upright when the arm aims forward.
         parts.push_back(part("Bow", "cube", V{0, -0.6, 0.02} * s, V{0.04, 0.05, 1.15} * s, kWood));
-        parts.push_back(part("Bow string", "cube", V{0, -0.52, 0.02} * s, V{0.008, 0.008, 1.08} * s, kFletching, {}, false));
+        parts.push_back(part("Bow string", "cube", V{0, -0.52, 0.02} * s, V{0.008, 0.008, 1.08} * s,
+                             kFletching, {}, false));
         break;
     }
     return parts;
@@ -159,23 +184,29 @@ Json rightItem(const Look& l) {
     Json parts = Json::array();
     switch (l.right) {
     case RightHand::Sword:
-        parts.push_back(part("Guard", "cube", V{0, hand, 0.09} * s, V{0.2, 0.035, 0.04} * s, kDarkSteel, {}, false));
+        parts.push_back(
+            part("Guard", "cube", V{0, hand, 0.09} * s, V{0.2, 0.035, 0.04} * s, kDarkSteel, {}, false));
         parts.push_back(part("Blade", "cube", V{0, hand, 0.5} * s, V{0.05, 0.02, 0.78} * s, kSteel));
         break;
     case RightHand::Spear:
-        parts.push_back(part("Shaft", "cylinder", V{0, hand, 0.45} * s, V{0.045, 1.2, 0.045} * s, kWood, {90, 0, 0}));
+        parts.push_back(
+            part("Shaft", "cylinder", V{0, hand, 0.45} * s, V{0.045, 1.2, 0.045} * s, kWood, {90, 0, 0}));
         parts.push_back(part("Spear head", "cube", V{0, hand, 1.75} * s, V{0.07, 0.03, 0.24} * s, kSteel));
         break;
     case RightHand::GreatSword:
-        parts.push_back(part("Grip", "cube", V{0, hand, 0.02} * s, V{0.05, 0.05, 0.26} * s, kLeather, {}, false));
-        parts.push_back(part("Guard", "cube", V{0, hand, 0.16} * s, V{0.32, 0.045, 0.05} * s, kDarkSteel, {}, false));
+        parts.push_back(
+            part("Grip", "cube", V{0, hand, 0.02} * s, V{0.05, 0.05, 0.26} * s, kLeather, {}, false));
+        parts.push_back(
+            part("Guard", "cube", V{0, hand, 0.16} * s, V{0.32, 0.045, 0.05} * s, kDarkSteel, {}, false));
         parts.push_back(part("Blade", "cube", V{0, hand, 0.82} * s, V{0.085, 0.025, 1.28} * s, kSteel));
         break;
     case RightHand::Lance:
-        parts.push_back(part("Shaft", "cylinder", V{0, hand, 0.7} * s, V{0.055, 1.45, 0.055} * s, kWood, {90, 0, 0}));
+        parts.push_back(
+            part("Shaft", "cylinder", V{0, hand, 0.7} * s, V{0.055, 1.45, 0.055} * s, kWood, {90, 0, 0}));
         parts.push_back(part("Lance head", "cube", V{0, hand, 2.22} * s, V{0.07, 0.07, 0.22} * s, kSteel));
         break;
-    case RightHand::None: break;
+    case RightHand::None:
+        break;
     }
     return parts;
 }
@@ -183,9 +214,11 @@ Json rightItem(const Look& l) {
 Json arm(const std::string& name, double side, Json items, const Look& l, const Palette& p) {
     const double s = l.s;
     Json children = Json::array();
-    children.push_back(part("Sleeve", "cube", V{0, -0.26, 0} * s, V{0.13, 0.54, 0.14} * s, l.plate ? kSteel : p.primary));
+    children.push_back(
+        part("Sleeve", "cube", V{0, -0.26, 0} * s, V{0.13, 0.54, 0.14} * s, l.plate ? kSteel : p.primary));
     children.push_back(part("Hand", "sphere", V{0, -0.58, 0} * s, V{0.11, 0.11, 0.11} * s, kSkin, {}, false));
-    for (auto& i : items) children.push_back(std::move(i));
+    for (auto& i : items)
+        children.push_back(std::move(i));
     return pivot(name, V{0.3 * side, 0.6, 0} * s, std::move(children));
 }
 
@@ -193,8 +226,10 @@ Json leg(const std::string& name, double side, const Look& l, const Palette& p) 
     const double s = l.s;
     const double length = l.mounted ? 0.68 : 0.9 * s; // hip to sole
     Json children = Json::array();
-    children.push_back(part("Trouser", "cube", V{0, -length * 0.46, 0}, V{0.17 * s, length * 0.92, 0.19 * s}, p.trousers));
-    children.push_back(part("Boot", "cube", V{0, -length + 0.07 * s, 0.03 * s}, V{0.18, 0.14, 0.27} * s, kLeather));
+    children.push_back(
+        part("Trouser", "cube", V{0, -length * 0.46, 0}, V{0.17 * s, length * 0.92, 0.19 * s}, p.trousers));
+    children.push_back(
+        part("Boot", "cube", V{0, -length + 0.07 * s, 0.03 * s}, V{0.18, 0.14, 0.27} * s, kLeather));
     const double x = (l.mounted ? 0.31 : 0.12 * s) * side;
     return pivot(name, V{x, hipHeight(l), 0}, std::move(children));
 }
@@ -204,18 +239,26 @@ Json body(const Look& l, const Palette& p, bool archer) {
     Json c = Json::array();
     const double width = l.plate ? 0.56 : 0.46;
     const double depth = l.plate ? 0.34 : 0.28;
-    c.push_back(part("Torso", "cube", V{0, 0.33, 0} * s, V{width, 0.62, depth} * s, l.plate ? kSteel : p.primary));
+    c.push_back(
+        part("Torso", "cube", V{0, 0.33, 0} * s, V{width, 0.62, depth} * s, l.plate ? kSteel : p.primary));
     if (l.plate)
-        c.push_back(part("Tabard", "cube", V{0, 0.3, depth / 2 + 0.01} * s, V{0.32, 0.5, 0.02} * s, p.primary, {}, false));
-    c.push_back(part("Belt", "cube", V{0, 0.05, 0} * s, V{width + 0.02, 0.07, depth + 0.02} * s, kLeather, {}, false));
-    c.push_back(part("Collar", "cube", V{0, 0.63, 0} * s, V{0.36, 0.06, depth + 0.01} * s, p.trim, {}, false));
+        c.push_back(part("Tabard", "cube", V{0, 0.3, depth / 2 + 0.01} * s, V{0.32, 0.5, 0.02} * s, p.primary,
+                         {}, false));
+    c.push_back(part("Belt", "cube", V{0, 0.05, 0} * s, V{width + 0.02, 0.07, depth + 0.02} * s, kLeather, {},
+                     false));
+    c.push_back(
+        part("Collar", "cube", V{0, 0.63, 0} * s, V{0.36, 0.06, depth + 0.01} * s, p.trim, {}, false));
     c.push_back(part("Head", "sphere", V{0, 0.8, 0} * s, V{0.26, 0.26, 0.26} * s, kSkin));
-    for (auto& h : helmet(l, p)) c.push_back(std::move(h));
+    for (auto& h : helmet(l, p))
+        c.push_back(std::move(h));
     if (l.quiver) {
-        c.push_back(part("Quiver", "cylinder", V{0.12, 0.42, -0.19} * s, V{0.14, 0.25, 0.14} * s, kLeather, {0, 0, -18}));
-        c.push_back(part("Quiver arrows", "sphere", V{0.2, 0.68, -0.19} * s, V{0.13, 0.07, 0.13} * s, kFletching, {}, false));
+        c.push_back(part("Quiver", "cylinder", V{0.12, 0.42, -0.19} * s, V{0.14, 0.25, 0.14} * s, kLeather,
+                         {0, 0, -18}));
+        c.push_back(part("Quiver arrows", "sphere", V{0.2, 0.68, -0.19} * s, V{0.13, 0.07, 0.13} * s,
+                         kFletching, {}, false));
     }
-    if (l.cape) c.push_back(part("Cape", "cube", V{0, 0.28, -0.17} * s, V{0.44, 0.68, 0.03} * s, p.cloth, {8, 0, 0}));
+    if (l.cape)
+        c.push_back(part("Cape", "cube", V{0, 0.28, -0.17} * s, V{0.44, 0.68, 0.03} * s, p.cloth, {8, 0, 0}));
     c.push_back(arm("ArmL", -1, leftItem(l, p), l, p));
     Json right = rightItem(l);
     if (archer) {
@@ -235,7 +278,8 @@ Json body(const Look& l, const Palette& p, bool archer) {
 
 Json mount(const Palette& p, V at = {}, V rotation = {}) {
     Json c = Json::array();
-    auto add = [&](const std::string& n, const char* mesh, V pos, V scale, const std::string& color, V rot = {}) {
+    auto add = [&](const std::string& n, const char* mesh, V pos, V scale, const std::string& color,
+                   V rot = {}) {
         c.push_back(part(n, mesh, V{pos.x + at.x, pos.y + at.y, pos.z + at.z}, scale, color, rot));
     };
     add("Barrel", "cube", {0, 0, 0}, {0.55, 0.6, 1.5}, kHorse);
@@ -250,38 +294,54 @@ Json mount(const Palette& p, V at = {}, V rotation = {}) {
         add(std::string("Leg ") + char('1' + i), "cube", {x, -0.65, z}, {0.14, 0.8, 0.16}, kHorseDark);
     }
     Json o{{"name", "Mount"}};
-    if (!zero(rotation)) o["rotation"] = vec(rotation);
+    if (!zero(rotation))
+        o["rotation"] = vec(rotation);
     o["children"] = std::move(c);
     return o;
 }
 
 Json healthBar(const std::string& root, const Look& l) {
     Json bar{{"name", "Healthbar"},
-             {"components",
-              Json::array({Json{{"type", "HealthBar"}, {"maxValue", 1}, {"value", 1}, {"width", 0.9},
-                                {"fill", root + "/Health/Healthbar/Fill"}}})},
+             {"components", Json::array({Json{{"type", "HealthBar"},
+                                              {"maxValue", 1},
+                                              {"value", 1},
+                                              {"width", 0.9},
+                                              {"fill", root + "/Health/Healthbar/Fill"}}})},
              {"children", Json::array()}};
     auto flat = [](const char* name, V pos, V scale, const char* color) {
         Json o{{"name", name}, {"position", vec(pos)}, {"scale", vec(scale)}};
-        o["components"] = Json::array(
-            {Json{{"type", "MeshRenderer"}, {"mesh", "cube"}, {"material", material(color, false, "Unlit/Color")}}});
+        o["components"] = Json::array({Json{{"type", "MeshRenderer"},
+                                            {"mesh", "cube"},
+                                            {"material", material(color, false, "Unlit/Color")}}});
         return o;
     };
     bar["children"].push_back(flat("Back", {0, 0, 0}, {0.96, 0.11, 0.02}, kBarBack));
     // Nearer the camera than the back: the holder faces away from the camera.
     bar["children"].push_back(flat("Fill", {0, 0, -0.015}, {0.9, 0.07, 0.02}, kBarFill));
-    return Json{{"name", "Health"}, {"position", vec({0, headTop(l) + 0.3, 0})}, {"children", Json::array({bar})}};
+    return Json{
+        {"name", "Health"}, {"position", vec({0, headTop(l) + 0.3, 0})}, {"children", Json::array({bar})}};
 }
 
 Json dust(const Look& l) {
     Json keys = Json::array({Json{{"time", 0}, {"color", Json::array({0.62, 0.55, 0.42, 0.5})}},
                              Json{{"time", 1}, {"color", Json::array({0.62, 0.55, 0.42, 0})}}});
-    Json emitter{{"type", "ParticleEmitter"}, {"playOnAwake", false}, {"looping", true},
-                 {"rate", l.mounted ? 22 : 12}, {"lifetime", 0.7}, {"speed", 0.5},
-                 {"direction", vec({0, 1, -0.3})}, {"spreadAngle", 50}, {"radius", l.mounted ? 0.45 : 0.25},
-                 {"sizeStart", 0.25}, {"sizeEnd", l.mounted ? 0.9 : 0.7}, {"colorOverLife", keys},
-                 {"gravity", -0.02}, {"drag", 1.5}, {"maxParticles", l.mounted ? 40 : 24}};
-    return Json{{"name", "dust"}, {"position", vec({0, 0.05, -0.15})}, {"components", Json::array({emitter})}};
+    Json emitter{{"type", "ParticleEmitter"},
+                 {"playOnAwake", false},
+                 {"looping", true},
+                 {"rate", l.mounted ? 22 : 12},
+                 {"lifetime", 0.7},
+                 {"speed", 0.5},
+                 {"direction", vec({0, 1, -0.3})},
+                 {"spreadAngle", 50},
+                 {"radius", l.mounted ? 0.45 : 0.25},
+                 {"sizeStart", 0.25},
+                 {"sizeEnd", l.mounted ? 0.9 : 0.7},
+                 {"colorOverLife", keys},
+                 {"gravity", -0.02},
+                 {"drag", 1.5},
+                 {"maxParticles", l.mounted ? 40 : 24}};
+    return Json{
+        {"name", "dust"}, {"position", vec({0, 0.05, -0.15})}, {"components", Json::array({emitter})}};
 }
 
 Json soldier(const TroopType& t, bool enemy) {
@@ -328,32 +388,42 @@ Json soldier(const TroopType& t, bool enemy) {
     }
 
     Json children = Json::array();
-    if (l.mounted) children.push_back(mount(p, {0, 1.05, 0}));
+    if (l.mounted)
+        children.push_back(mount(p, {0, 1.05, 0}));
     children.push_back(body(l, p, archer));
     children.push_back(leg("LegL", -1, l, p));
     children.push_back(leg("LegR", 1, l, p));
     children.push_back(healthBar(name, l));
     children.push_back(dust(l));
     // Where arrows appear: before the bow hand when it aims, turned like the archer.
-    if (archer) children.push_back(Json{{"name", "arrowSpawner"}, {"position", vec({-0.22, 1.5, 0.8})}});
+    if (archer)
+        children.push_back(Json{{"name", "arrowSpawner"}, {"position", vec({-0.22, 1.5, 0.8})}});
 
-    return Json{{"name", name}, {"tag", enemy ? "Enemy" : "Knight"}, {"components", components}, {"children", children}};
+    return Json{{"name", name},
+                {"tag", enemy ? "Enemy" : "Knight"},
+                {"components", components},
+                {"children", children}};
 }
 
 // --- ragdolls ------------------------------------------------------------------------------------
 
 struct Bone {
     const char* name;
-    V centre;       ///< in a 1.8 m figure (sf::physics::humanoidRagdoll)
+    V centre; ///< in a 1.8 m figure (sf::physics::humanoidRagdoll)
     double radius;
     double length;
 };
 constexpr Bone kBones[] = {
-    {"pelvis", {0, 1.0, 0}, 0.15, 0.30},           {"chest", {0, 1.35, 0}, 0.15, 0.40},
-    {"head", {0, 1.7, 0}, 0.10, 0.25},             {"left upper arm", {-0.3, 1.35, 0}, 0.05, 0.33},
-    {"left lower arm", {-0.3, 1.05, 0}, 0.04, 0.30}, {"right upper arm", {0.3, 1.35, 0}, 0.05, 0.33},
-    {"right lower arm", {0.3, 1.05, 0}, 0.04, 0.30}, {"left thigh", {-0.1, 0.65, 0}, 0.07, 0.45},
-    {"left shin", {-0.1, 0.225, 0}, 0.05, 0.40},   {"right thigh", {0.1, 0.65, 0}, 0.07, 0.45},
+    {"pelvis", {0, 1.0, 0}, 0.15, 0.30},
+    {"chest", {0, 1.35, 0}, 0.15, 0.40},
+    {"head", {0, 1.7, 0}, 0.10, 0.25},
+    {"left upper arm", {-0.3, 1.35, 0}, 0.05, 0.33},
+    {"left lower arm", {-0.3, 1.05, 0}, 0.04, 0.30},
+    {"right upper arm", {0.3, 1.35, 0}, 0.05, 0.33},
+    {"right lower arm", {0.3, 1.05, 0}, 0.04, 0.30},
+    {"left thigh", {-0.1, 0.65, 0}, 0.07, 0.45},
+    {"left shin", {-0.1, 0.225, 0}, 0.05, 0.40},
+    {"right thigh", {0.1, 0.65, 0}, 0.07, 0.45},
     {"right shin", {0.1, 0.225, 0}, 0.05, 0.40},
 };
 
@@ -366,21 +436,31 @@ Json ragdoll(const TroopType& t, bool enemy) {
     for (const Bone& b : kBones) {
         const std::string n = b.name;
         std::string color = p.trousers;
-        if (n == "chest") color = l.plate ? kSteel : p.primary;
-        if (n == "pelvis") color = kLeather;
-        if (n == "head") color = kSkin;
-        if (n.find("upper arm") != std::string::npos) color = l.plate ? kSteel : p.primary;
-        if (n.find("lower arm") != std::string::npos) color = l.plate ? kSteel : p.primary;
+        if (n == "chest")
+            color = l.plate ? kSteel : p.primary;
+        if (n == "pelvis")
+            color = kLeather;
+        if (n == "head")
+            color = kSkin;
+        if (n.find("upper arm") != std::string::npos)
+            color = l.plate ? kSteel : p.primary;
+        if (n.find("lower arm") != std::string::npos)
+            color = l.plate ? kSteel : p.primary;
         // The bone object is posed by the physics; its look is a child, so the bone keeps scale 1.
         Json looks = Json::array();
         looks.push_back(part("mesh", "capsule", {}, V{b.radius * 2, b.length / 2, b.radius * 2} * s, color));
         if (n == "head") {
             const char* helmetColor = l.helmet == Helmet::Hood ? nullptr : kSteel;
-            if (helmetColor) looks.push_back(part("Helmet", "sphere", V{0, 0.05, 0} * s, V{0.23, 0.16, 0.23} * s, helmetColor));
-            else looks.push_back(part("Hood", "sphere", V{0, 0.03, -0.02} * s, V{0.24, 0.25, 0.24} * s, p.cloth));
+            if (helmetColor)
+                looks.push_back(
+                    part("Helmet", "sphere", V{0, 0.05, 0} * s, V{0.23, 0.16, 0.23} * s, helmetColor));
+            else
+                looks.push_back(
+                    part("Hood", "sphere", V{0, 0.03, -0.02} * s, V{0.24, 0.25, 0.24} * s, p.cloth));
         }
         if (n == "chest" && l.plate)
-            looks.push_back(part("Tabard", "cube", V{0, 0, 0.16} * s, V{0.26, 0.36, 0.02} * s, p.primary, {}, false));
+            looks.push_back(
+                part("Tabard", "cube", V{0, 0, 0.16} * s, V{0.26, 0.36, 0.02} * s, p.primary, {}, false));
         bones.push_back(Json{{"name", n}, {"position", vec(b.centre * s)}, {"children", looks}});
     }
     if (l.mounted) {
@@ -388,17 +468,26 @@ Json ragdoll(const TroopType& t, bool enemy) {
         Json m = mount(p);
         m["position"] = vec({1.05, 0.31, 0.1});
         m["rotation"] = vec({0, 0, 90});
-        m["components"] = Json::array({Json{{"type", "RigidBody"}, {"mass", 300}, {"angularDrag", 0.5}},
-                                       Json{{"type", "BoxCollider"}, {"size", vec({0.55, 0.6, 1.5})}, {"layer", kRagdollLayer}}});
-        Json ordered{{"name", "Mount"}, {"position", m["position"]}, {"rotation", m["rotation"]},
-                     {"components", m["components"]}, {"children", m["children"]}};
+        m["components"] = Json::array(
+            {Json{{"type", "RigidBody"}, {"mass", 300}, {"angularDrag", 0.5}},
+             Json{{"type", "BoxCollider"}, {"size", vec({0.55, 0.6, 1.5})}, {"layer", kRagdollLayer}}});
+        Json ordered{{"name", "Mount"},
+                     {"position", m["position"]},
+                     {"rotation", m["rotation"]},
+                     {"components", m["components"]},
+                     {"children", m["children"]}};
         bones.push_back(std::move(ordered));
     }
     const double mass = (l.plate ? 90.0 : 64.0) * s * s * s;
     return Json{{"name", ragdollName(soldierName)},
-                {"components", Json::array({Json{{"type", "Ragdoll"}, {"height", r4(1.8 * s)}, {"mass", r4(mass)},
+                {"components", Json::array({Json{{"type", "Ragdoll"},
+                                                 {"height", r4(1.8 * s)},
+                                                 {"mass", r4(mass)},
                                                  {"layer", kRagdollLayer}},
-                                            Json{{"type", "RagdollRest"}, {"minFallTime", 0.8}, {"maxFallTime", 3.0}, {"restSpeed", 0.25}}})},
+                                            Json{{"type", "RagdollRest"},
+                                                 {"minFallTime", 0.8},
+                                                 {"maxFallTime", 3.0},
+                                                 {"restSpeed", 0.25}}})},
                 {"children", bones}};
 }
 
@@ -413,16 +502,23 @@ Json arrowTemplate() {
     c.push_back(part("Fletching", "cube", {0, 0, -0.33}, {0.11, 0.004, 0.14}, kFletching, {}, false));
     c.push_back(part("Fletching cross", "cube", {0, 0, -0.33}, {0.004, 0.11, 0.14}, kFletching, {}, false));
     return Json{{"name", kArrowTemplate},
-                {"components", Json::array({Json{{"type", "RigidBody"}, {"mass", 0.95}, {"drag", 0}, {"angularDrag", 0.05}},
-                                            Json{{"type", "CapsuleCollider"}, {"isTrigger", true}, {"radius", 0.04},
-                                                 {"height", 0.8}, {"direction", 2}, {"layer", kArrowLayer}},
-                                            Json{{"type", "Arrow"}}})},
+                {"components",
+                 Json::array({Json{{"type", "RigidBody"}, {"mass", 0.95}, {"drag", 0}, {"angularDrag", 0.05}},
+                              Json{{"type", "CapsuleCollider"},
+                                   {"isTrigger", true},
+                                   {"radius", 0.04},
+                                   {"height", 0.8},
+                                   {"direction", 2},
+                                   {"layer", kArrowLayer}},
+                              Json{{"type", "Arrow"}}})},
                 {"children", c}};
 }
 
 } // namespace
 
-std::string ragdollName(const std::string& soldierTemplate) { return soldierTemplate + " Ragdoll"; }
+std::string ragdollName(const std::string& soldierTemplate) {
+    return soldierTemplate + " Ragdoll";
+}
 
 std::vector<TemplateFile> generateTemplates() {
     std::vector<TemplateFile> out;
@@ -439,7 +535,9 @@ std::vector<TemplateFile> generateTemplates() {
 
 namespace {
 
-bool scalar(const Json& j) { return !j.is_object() && !j.is_array(); }
+bool scalar(const Json& j) {
+    return !j.is_object() && !j.is_array();
+}
 
 /// Two-space JSON with short lists of numbers kept on one line ("position": [0.0, 0.9, 0.0]).
 void write(const Json& j, int indent, std::string& out) {
@@ -452,7 +550,8 @@ void write(const Json& j, int indent, std::string& out) {
         out += "{\n";
         bool first = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (!first) out += ",\n";
+            if (!first)
+                out += ",\n";
             first = false;
             out += pad + Json(it.key()).dump() + ": ";
             write(it.value(), indent + 2, out);
@@ -465,13 +564,15 @@ void write(const Json& j, int indent, std::string& out) {
         }
         if (std::all_of(j.begin(), j.end(), scalar)) {
             out += "[";
-            for (std::size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + j[i].dump();
+            for (std::size_t i = 0; i < j.size(); ++i)
+                out += (i ? ", " : "") + j[i].dump();
             out += "]";
             return;
         }
         out += "[\n";
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (i) out += ",\n";
+            if (i)
+                out += ",\n";
             out += pad;
             write(j[i], indent + 2, out);
         }

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 int main(int argc, char** argv) {
-    std::filesystem::path dir = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR) / "sounds";
+    std::filesystem::path dir =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR) / "sounds";
     int failures = 0;
     for (const sf::sounds::Effect& e : sf::sounds::effects()) {
         sf::AudioClip clip = sf::sounds::make(e.name);

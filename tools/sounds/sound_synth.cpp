@@ -35,13 +35,16 @@ struct Buffer {
     size_t n() const { return s.size(); }
     // Adds into the buffer, wrapping round its end when `wrap` (for seamless loops).
     void add(size_t i, double v, bool wrap = false) {
-        if (i < s.size()) s[i] += v;
-        else if (wrap) s[i % s.size()] += v;
+        if (i < s.size())
+            s[i] += v;
+        else if (wrap)
+            s[i % s.size()] += v;
     }
 };
 
 double env(double t, double attack, double decay) {
-    if (t < 0) return 0;
+    if (t < 0)
+        return 0;
     double a = attack > 0 ? std::min(1.0, t / attack) : 1.0;
     return a * std::exp(-t / decay);
 }
@@ -64,8 +67,11 @@ void footfall(Buffer& b, double at, double gain, uint32_t seed, bool wrap) {
 // A metallic hit: inharmonic partials with their own decays over a bright noise transient.
 void clang(Buffer& b, double at, double gain, double pitch, uint32_t seed, bool wrap) {
     static const double partials[][3] = {// frequency ratio, level, decay seconds
-                                         {1.00, 1.00, 0.30}, {2.76, 0.60, 0.18}, {5.40, 0.45, 0.10},
-                                         {8.93, 0.30, 0.06}, {13.3, 0.20, 0.04}};
+                                         {1.00, 1.00, 0.30},
+                                         {2.76, 0.60, 0.18},
+                                         {5.40, 0.45, 0.10},
+                                         {8.93, 0.30, 0.06},
+                                         {13.3, 0.20, 0.04}};
     Noise nz(seed);
     LowPass lp(4000);
     const size_t start = size_t(at * kRate);
@@ -73,7 +79,8 @@ void clang(Buffer& b, double at, double gain, double pitch, uint32_t seed, bool 
     for (size_t i = 0; i < len; ++i) {
         double t = double(i) / kRate;
         double v = 0;
-        for (const auto& p : partials) v += p[1] * std::sin(kTau * pitch * p[0] * t) * env(t, 0.0005, p[2]);
+        for (const auto& p : partials)
+            v += p[1] * std::sin(kTau * pitch * p[0] * t) * env(t, 0.0005, p[2]);
         double n = nz.next();
         v += 1.2 * (n - lp(n)) * env(t, 0.0002, 0.012);
         b.add(start + i, gain * 0.35 * v, wrap);
@@ -86,7 +93,8 @@ void brass(Buffer& b, double at, double dur, double hz, double gain) {
     const size_t len = size_t((dur + 0.25) * kRate);
     for (size_t i = 0; i < len; ++i) {
         double t = double(i) / kRate;
-        double e = std::min(1.0, t / 0.04) * (t < dur ? 1.0 - 0.25 * t / dur : 0.75 * std::exp(-(t - dur) / 0.07));
+        double e =
+            std::min(1.0, t / 0.04) * (t < dur ? 1.0 - 0.25 * t / dur : 0.75 * std::exp(-(t - dur) / 0.07));
         double vib = 1.0 + 0.004 * std::sin(kTau * 5.5 * t) * std::min(1.0, t / 0.3);
         double v = 0;
         for (int h = 1; h <= 8; ++h) {
@@ -97,17 +105,21 @@ void brass(Buffer& b, double at, double dur, double hz, double gain) {
     }
 }
 
-double midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midi(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 AudioClip finish(const std::string& name, Buffer& b, double peak, bool loop) {
     double m = 0;
-    for (double v : b.s) m = std::max(m, std::fabs(v));
+    for (double v : b.s)
+        m = std::max(m, std::fabs(v));
     double k = m > 0 ? peak / m : 0;
     std::vector<float> out(b.n());
     size_t fade = loop ? 0 : std::min<size_t>(b.n(), size_t(0.005 * kRate)); // no click at the end
     for (size_t i = 0; i < b.n(); ++i) {
         double g = k;
-        if (fade && i + fade > b.n()) g *= double(b.n() - i) / double(fade);
+        if (fade && i + fade > b.n())
+            g *= double(b.n() - i) / double(fade);
         out[i] = float(b.s[i] * g);
     }
     return AudioClip(name, std::move(out), 1, kRate);
@@ -117,7 +129,8 @@ AudioClip runLoop() {
     // Two strides of a jog (4 footfalls) in 1.2 s, with a faint rattle of gear; loops seamlessly.
     Buffer b(1.2);
     const double steps[] = {0.0, 0.3, 0.6, 0.9};
-    for (int i = 0; i < 4; ++i) footfall(b, steps[i], i % 2 ? 0.85 : 1.0, 101u + uint32_t(i), true);
+    for (int i = 0; i < 4; ++i)
+        footfall(b, steps[i], i % 2 ? 0.85 : 1.0, 101u + uint32_t(i), true);
     Noise nz(7);
     LowPass lp(2500);
     for (size_t i = 0; i < b.n(); ++i) {
@@ -161,7 +174,8 @@ AudioClip bowRelease() {
     // Karplus-Strong pluck at ~150 Hz.
     const size_t period = size_t(kRate / 150.0);
     std::vector<double> ring(period);
-    for (double& r : ring) r = nz.next();
+    for (double& r : ring)
+        r = nz.next();
     double prev = 0;
     for (size_t i = 0; i < size_t(0.3 * kRate); ++i) {
         double t = double(i) / kRate;
@@ -208,7 +222,8 @@ AudioClip defeat() {
         double hz = midi(52) * (1.0 - 0.03 * std::min(1.0, t / 1.2));
         double e = std::min(1.0, t / 0.05) * std::exp(-t / 0.6);
         double v = 0;
-        for (int h = 1; h <= 6; ++h) v += std::pow(e, 0.5 + 0.35 * h) / h * std::sin(kTau * hz * h * t);
+        for (int h = 1; h <= 6; ++h)
+            v += std::pow(e, 0.5 + 0.35 * h) / h * std::sin(kTau * hz * h * t);
         b.s[start + i] += 0.5 * v;
     }
     return finish("defeat", b, 0.75, false);
@@ -233,7 +248,8 @@ AudioClip rank() {
         double f = midi(notes[k]);
         for (size_t i = 0; start + i < b.n(); ++i) {
             double t = double(i) / kRate;
-            double v = std::sin(kTau * f * t) * env(t, 0.001, 0.8) + 0.5 * std::sin(kTau * f * 2.01 * t) * env(t, 0.001, 0.3) +
+            double v = std::sin(kTau * f * t) * env(t, 0.001, 0.8) +
+                       0.5 * std::sin(kTau * f * 2.01 * t) * env(t, 0.001, 0.3) +
                        0.25 * std::sin(kTau * f * 3.98 * t) * env(t, 0.001, 0.12);
             b.s[start + i] += v;
         }
@@ -281,16 +297,26 @@ const std::vector<Effect>& effects() {
 }
 
 AudioClip make(const std::string& name) {
-    if (name == "run_loop") return runLoop();
-    if (name == "footstep") return footstep();
-    if (name == "attack_loop") return attackLoop();
-    if (name == "clash") return clash();
-    if (name == "bow_release") return bowRelease();
-    if (name == "victory") return victory();
-    if (name == "defeat") return defeat();
-    if (name == "rank") return rank();
-    if (name == "ready_loop") return readyLoop();
-    if (name == "click") return click();
+    if (name == "run_loop")
+        return runLoop();
+    if (name == "footstep")
+        return footstep();
+    if (name == "attack_loop")
+        return attackLoop();
+    if (name == "clash")
+        return clash();
+    if (name == "bow_release")
+        return bowRelease();
+    if (name == "victory")
+        return victory();
+    if (name == "defeat")
+        return defeat();
+    if (name == "rank")
+        return rank();
+    if (name == "ready_loop")
+        return readyLoop();
+    if (name == "click")
+        return click();
     return AudioClip(name, {}, 1, kRate);
 }
 

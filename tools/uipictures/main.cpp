@@ -6,7 +6,8 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
+    const std::filesystem::path root =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR);
     const std::filesystem::path dir = root / "pictures" / "ui";
     std::filesystem::create_directories(dir);
     for (const auto& p : uipictures::makeAll()) {

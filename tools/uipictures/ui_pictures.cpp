@@ -20,7 +20,8 @@ sf::render::Image rasterise(int w, int h, const Coverage& inside) {
             int hits = 0;
             for (int sy = 0; sy < n; ++sy)
                 for (int sx = 0; sx < n; ++sx) {
-                    const Vec2 p{(float(x) + (float(sx) + 0.5f) / n) / float(w), (float(y) + (float(sy) + 0.5f) / n) / float(h)};
+                    const Vec2 p{(float(x) + (float(sx) + 0.5f) / n) / float(w),
+                                 (float(y) + (float(sy) + 0.5f) / n) / float(h)};
                     hits += inside(p);
                 }
             // Whole steps of 1/16 keep the pixels exact across machines.
@@ -29,7 +30,9 @@ sf::render::Image rasterise(int w, int h, const Coverage& inside) {
     return img;
 }
 
-bool inCircle(Vec2 p, Vec2 c, float r) { return glm::length(p - c) <= r; }
+bool inCircle(Vec2 p, Vec2 c, float r) {
+    return glm::length(p - c) <= r;
+}
 
 bool inRoundedBox(Vec2 p, Vec2 min, Vec2 max, float r) {
     const Vec2 q = glm::clamp(p, min + Vec2(r), max - Vec2(r));
@@ -44,7 +47,9 @@ float segment(Vec2 p, Vec2 a, Vec2 b) {
 }
 
 bool inTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    auto side = [](Vec2 p1, Vec2 p2, Vec2 p3) { return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y); };
+    auto side = [](Vec2 p1, Vec2 p2, Vec2 p3) {
+        return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
+    };
     const float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
     return !((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0));
 }
@@ -66,13 +71,16 @@ std::vector<NamedPicture> makeAll() {
     out.push_back({"padlock", rasterise(64, 64, [](Vec2 p) {
                        // Body with a keyhole, and a shackle (a thick arc) above it.
                        const bool body = inRoundedBox(p, {0.18f, 0.44f}, {0.82f, 0.92f}, 0.07f);
-                       const bool keyhole = inCircle(p, {0.5f, 0.62f}, 0.06f) || (std::abs(p.x - 0.5f) < 0.025f && p.y > 0.62f && p.y < 0.78f);
+                       const bool keyhole = inCircle(p, {0.5f, 0.62f}, 0.06f) ||
+                                            (std::abs(p.x - 0.5f) < 0.025f && p.y > 0.62f && p.y < 0.78f);
                        const float d = glm::length(p - Vec2(0.5f, 0.38f));
-                       const bool shackle = p.y <= 0.46f && d <= 0.25f && d >= 0.16f && !(p.y > 0.38f && std::abs(p.x - 0.5f) < 0.16f);
+                       const bool shackle = p.y <= 0.46f && d <= 0.25f && d >= 0.16f &&
+                                            !(p.y > 0.38f && std::abs(p.x - 0.5f) < 0.16f);
                        return (body && !keyhole) || shackle;
                    })});
     out.push_back({"check", rasterise(64, 64, [](Vec2 p) {
-                       return segment(p, {0.18f, 0.52f}, {0.42f, 0.76f}) <= 0.07f || segment(p, {0.42f, 0.76f}, {0.84f, 0.26f}) <= 0.07f;
+                       return segment(p, {0.18f, 0.52f}, {0.42f, 0.76f}) <= 0.07f ||
+                              segment(p, {0.42f, 0.76f}, {0.84f, 0.26f}) <= 0.07f;
                    })});
     out.push_back({"arrow_right", rasterise(64, 64, [](Vec2 p) { return arrowRight(p); })});
     out.push_back({"arrow_left", rasterise(64, 64, [](Vec2 p) { return arrowRight({1 - p.x, p.y}); })});

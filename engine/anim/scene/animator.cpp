@@ -1,5 +1,5 @@
-#include <sf/anim/animation_system.hpp>
 #include <sf/anim/anim_loader.hpp>
+#include <sf/anim/animation_system.hpp>
 #include <sf/anim/animator.hpp>
 #include <sf/anim/euler_rotation.hpp>
 #include <sf/core/assets.hpp>
@@ -16,22 +16,25 @@ void registerAnimationLoaders(AssetRegistry& assets) {
     if (!assets.hasLoader<AnimClip>()) {
         assets.registerLoader<AnimClip>([](const std::filesystem::path& file, std::string& error) {
             AnimLoad<AnimClip> r = loadClipFile(file);
-            if (!r) error = r.error;
+            if (!r)
+                error = r.error;
             return std::const_pointer_cast<AnimClip>(r.value);
         });
     }
     if (!assets.hasLoader<AnimController>()) {
         AssetRegistry* registry = &assets; // the registry owns this loader, so it outlives it
-        assets.registerLoader<AnimController>([registry](const std::filesystem::path& file, std::string& error) {
-            ClipResolver clips = [registry](const std::string& name) {
-                AnimLoad<AnimClip> r;
-                r.value = registry->load<AnimClip>("anim/" + name + ".clip.json", &r.error);
-                return r;
-            };
-            AnimLoad<AnimController> r = loadControllerFile(file, clips);
-            if (!r) error = r.error;
-            return std::const_pointer_cast<AnimController>(r.value);
-        });
+        assets.registerLoader<AnimController>(
+            [registry](const std::filesystem::path& file, std::string& error) {
+                ClipResolver clips = [registry](const std::string& name) {
+                    AnimLoad<AnimClip> r;
+                    r.value = registry->load<AnimClip>("anim/" + name + ".clip.json", &r.error);
+                    return r;
+                };
+                AnimLoad<AnimController> r = loadControllerFile(file, clips);
+                if (!r)
+                    error = r.error;
+                return std::const_pointer_cast<AnimController>(r.value);
+            });
     }
 }
 
@@ -48,8 +51,10 @@ ControllerInstance* Animator::loadInstance() const {
         loadedName_.clear();
         return nullptr;
     }
-    if (instance_ && loadedName_ == controller) return &*instance_;
-    if (loadFailed_ && loadedName_ == controller) return nullptr;
+    if (instance_ && loadedName_ == controller)
+        return &*instance_;
+    if (loadFailed_ && loadedName_ == controller)
+        return nullptr;
     loadedName_ = controller;
     std::string error;
     AnimControllerPtr c = loadAnimController(world().assets(), controller, &error);
@@ -74,42 +79,53 @@ void Animator::onCreate() {
     enlist();
 }
 
-void Animator::onEnable() { enlist(); }
+void Animator::onEnable() {
+    enlist();
+}
 
 void Animator::onDestroy() {
     unwatchTargets();
-    if (system_) system_->unlist(*this);
+    if (system_)
+        system_->unlist(*this);
     system_ = nullptr;
 }
 
 void Animator::enlist() {
-    if (system_) return;
+    if (system_)
+        return;
     if (AnimationSystem* sys = world().system<AnimationSystem>()) {
         sys->enlist(*this);
-        if (bound_) watchTargets(); // bound before the system came
+        if (bound_)
+            watchTargets(); // bound before the system came
     }
 }
 
 void Animator::watchTargets() {
-    if (!system_ || watched_) return;
+    if (!system_ || watched_)
+        return;
     for (Target& t : targets_) {
-        if (!t.present) continue;
+        if (!t.present)
+            continue;
         t.object = world().objectAt(t.index, t.generation);
-        if (t.object) system_->watch(t.object, *this);
+        if (t.object)
+            system_->watch(t.object, *this);
     }
     watched_ = true;
 }
 
 void Animator::unwatchTargets() {
-    if (!watched_) return;
+    if (!watched_)
+        return;
     for (const Target& t : targets_)
-        if (t.object) system_->unwatch(t.object, *this);
+        if (t.object)
+            system_->unwatch(t.object, *this);
     watched_ = false;
 }
 
 void Animator::forget(const Object* o) {
     for (Target& t : targets_)
-        if (t.object == o) t.object = nullptr;
+        if (t.object == o)
+            t.object = nullptr;
 }
 
 namespace {
@@ -125,12 +141,15 @@ inline void prefetchLine(const void* p) {
 void Animator::prefetchTargets() const {
     const char* p = reinterpret_cast<const char*>(targets_.data());
     const char* end = p + targets_.size() * sizeof(Target);
-    for (; p < end; p += 64) prefetchLine(p);
-    if (!targets_.empty()) prefetchLine(end - 1);
+    for (; p < end; p += 64)
+        prefetchLine(p);
+    if (!targets_.empty())
+        prefetchLine(end - 1);
 }
 
 void Animator::prefetchParts() const {
-    if (!watched_) return;
+    if (!watched_)
+        return;
     for (const Target& t : targets_)
         if (t.object) {
             // The whole transform (48 bytes, may straddle two lines).
@@ -200,10 +219,12 @@ void Animator::bind() {
         const AnimBinding& b = c.bindings[i];
         Target& t = targets_[i];
         t.kind = b.kind;
-        if (b.kind == AnimPropertyKind::Named) transformsOnly_ = false;
+        if (b.kind == AnimPropertyKind::Named)
+            transformsOnly_ = false;
         Object* o = b.path.empty() ? &object() : object().findChild(b.path);
         if (!o) {
-            log::warn("Animator on '{}': controller '{}' animates '{}' of '{}', but there is no such child; skipped",
+            log::warn("Animator on '{}': controller '{}' animates '{}' of '{}', but there is no such child; "
+                      "skipped",
                       object().path(), c.name, b.property, b.path);
             continue;
         }
@@ -223,18 +244,22 @@ void Animator::bind() {
 }
 
 namespace {
-template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 } // namespace
 
 void Animator::step(float dt) {
     ControllerInstance* c = instance();
-    if (!c) return;
+    if (!c)
+        return;
     c->update(dt * std::max(0.0f, speed));
     apply(*c);
 }
 
 void Animator::applyPose() {
-    if (ControllerInstance* c = instance()) apply(*c);
+    if (ControllerInstance* c = instance())
+        apply(*c);
 }
 
 Quat AnimationSystem::rotation(Vec3 e) {
@@ -244,7 +269,8 @@ Quat AnimationSystem::rotation(Vec3 e) {
     std::memcpy(&z, &e.z, 4);
     std::uint32_t h = x * 0x9E3779B1u ^ y * 0x85EBCA77u ^ z * 0xC2B2AE3Du;
     h ^= h >> 15;
-    if (rotations_.empty()) rotations_.assign(kRememberedRotations, RememberedRotation{0, 0, 0, eulerRotation(Vec3(0.0f))});
+    if (rotations_.empty())
+        rotations_.assign(kRememberedRotations, RememberedRotation{0, 0, 0, eulerRotation(Vec3(0.0f))});
     RememberedRotation& r = rotations_[h & (kRememberedRotations - 1)];
     if (r.x != x || r.y != y || r.z != z) {
         r.x = x;
@@ -257,33 +283,41 @@ Quat AnimationSystem::rotation(Vec3 e) {
 
 void Animator::write(Target& t, const AnimValue& value) {
     Object* o = watched_ ? t.object : t.present ? world().objectAt(t.index, t.generation) : nullptr;
-    if (!o) return;
+    if (!o)
+        return;
     switch (t.kind) {
-    case AnimPropertyKind::LocalPosition: o->transform().setLocalPosition(value.vec3()); break;
+    case AnimPropertyKind::LocalPosition:
+        o->transform().setLocalPosition(value.vec3());
+        break;
     case AnimPropertyKind::LocalRotation: {
         Transform& tr = o->transform();
         const Vec3 e = value.vec3();
-        if (t.written && sameBits(e, t.lastEuler) && sameBits(tr.localRotation(), t.lastStored)) break;
+        if (t.written && sameBits(e, t.lastEuler) && sameBits(tr.localRotation(), t.lastStored))
+            break;
         t.lastEuler = e;
         tr.setLocalRotation(system_ ? system_->rotation(e) : eulerRotation(e));
         t.lastStored = tr.localRotation();
         t.written = true;
         break;
     }
-    case AnimPropertyKind::LocalScale: o->transform().setLocalScale(value.vec3()); break;
+    case AnimPropertyKind::LocalScale:
+        o->transform().setLocalScale(value.vec3());
+        break;
     case AnimPropertyKind::Named:
         if (t.named) {
             (*t.named)(*o, value);
         } else if (t.active) {
             bool on = value.scalar() > 0.5f;
-            if (o->activeSelf() != on) o->setActive(on);
+            if (o->activeSelf() != on)
+                o->setActive(on);
         }
         break;
     }
 }
 
 void Animator::apply(ControllerInstance& c) {
-    if (!bound_) bind();
+    if (!bound_)
+        bind();
     if (transformsOnly_) {
         // Writes to transforms cannot reach the instance: apply each as it is evaluated.
         c.forEachWrite([this](uint16_t binding, const AnimValue& value) { write(targets_[binding], value); });
@@ -292,11 +326,13 @@ void Animator::apply(ControllerInstance& c) {
     // Named values run other modules' code, which might drive this animator: evaluate first.
     writes_.clear();
     c.evaluate(writes_);
-    for (const PropertyWrite& pw : writes_) write(targets_[pw.binding], pw.value);
+    for (const PropertyWrite& pw : writes_)
+        write(targets_[pw.binding], pw.value);
 }
 
 SF_COMPONENT(Animator, "Plays an animation controller on this object and its children",
-             SF_FIELD(controller, "asset name of the controller: content/anim/<name>.controller.json; empty for none"),
+             SF_FIELD(controller,
+                      "asset name of the controller: content/anim/<name>.controller.json; empty for none"),
              SF_FIELD(speed, "multiplies the frame time for this animator, >= 0 (1 as authored)"));
 
 // ---------------------------------------------------------------------------------------------
@@ -304,7 +340,8 @@ SF_COMPONENT(Animator, "Plays an animation controller on this object and its chi
 void AnimationSystem::onAdded() {
     registerAnimationLoaders(world().assets());
     // Animators already alive (a system added after them); later ones enlist themselves.
-    for (Animator* a : world().findComponents<Animator>()) a->enlist();
+    for (Animator* a : world().findComponents<Animator>())
+        a->enlist();
 }
 
 void AnimationSystem::enlist(Animator& a) {
@@ -319,7 +356,9 @@ void AnimationSystem::enlist(Animator& a) {
     animators_.insert(it, &a);
 }
 
-void AnimationSystem::watch(const Object* target, Animator& a) { watched_.emplace(target, &a); }
+void AnimationSystem::watch(const Object* target, Animator& a) {
+    watched_.emplace(target, &a);
+}
 
 void AnimationSystem::unwatch(const Object* target, const Animator& a) {
     auto [it, end] = watched_.equal_range(target);
@@ -332,15 +371,18 @@ void AnimationSystem::unwatch(const Object* target, const Animator& a) {
 
 void AnimationSystem::onObjectDestroyed(Object& object) {
     auto [it, end] = watched_.equal_range(&object);
-    if (it == end) return;
-    for (auto i = it; i != end; ++i) i->second->forget(&object);
+    if (it == end)
+        return;
+    for (auto i = it; i != end; ++i)
+        i->second->forget(&object);
     watched_.erase(it, end);
 }
 
 void AnimationSystem::unlist(Animator& a) {
     auto it = std::lower_bound(animators_.begin(), animators_.end(), a.serial(),
                                [](const Animator* x, std::uint64_t s) { return x->serial() < s; });
-    if (it != animators_.end() && *it == &a) animators_.erase(it);
+    if (it != animators_.end() && *it == &a)
+        animators_.erase(it);
 }
 
 void AnimationSystem::setNamedApplier(const std::string& property, NamedApplier applier) {
@@ -359,19 +401,24 @@ void AnimationSystem::onAnimation() {
     // objects active in the hierarchy, enabled or not. Each is stepped if live at its turn.
     pass_.clear();
     for (Animator* a : animators_)
-        if (a->live() || (!a->destroyed() && a->object().activeInHierarchy())) pass_.push_back(a);
+        if (a->live() || (!a->destroyed() && a->object().activeInHierarchy()))
+            pass_.push_back(a);
     // Each step reads its animator, the targets' table and the parts' transforms, all far apart
     // in a battle: fetch them a few animators ahead.
     const size_t n = pass_.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + 4 < n) {
             const char* p = reinterpret_cast<const char*>(pass_[i + 4]);
-            for (size_t off = 0; off < sizeof(Animator); off += 64) prefetchLine(p + off);
+            for (size_t off = 0; off < sizeof(Animator); off += 64)
+                prefetchLine(p + off);
         }
-        if (i + 2 < n) pass_[i + 2]->prefetchTargets();
-        if (i + 1 < n) pass_[i + 1]->prefetchParts();
+        if (i + 2 < n)
+            pass_[i + 2]->prefetchTargets();
+        if (i + 1 < n)
+            pass_[i + 1]->prefetchParts();
         Animator* a = pass_[i];
-        if (!a->live()) continue;
+        if (!a->live())
+            continue;
         a->step(dt);
         ++lastStepped_;
     }

@@ -7,10 +7,12 @@
 namespace sf {
 
 void registerAudioLoaders(AssetRegistry& assets) {
-    if (assets.hasLoader<AudioClip>()) return;
+    if (assets.hasLoader<AudioClip>())
+        return;
     assets.registerLoader<AudioClip>([](const std::filesystem::path& file, std::string& error) {
         ClipResult r = loadWav(file);
-        if (!r) error = r.message;
+        if (!r)
+            error = r.message;
         return std::const_pointer_cast<AudioClip>(r.clip);
     });
 }
@@ -29,16 +31,20 @@ bool FieldTraits<ClipPtr>::read(const Json& j, ClipPtr& v, LoadContext& ctx) {
         return ctx.expected("a sound name (content/sounds/<name>.wav) or null", j);
     std::string error;
     v = loadSound(ctx.assets(), j.get<std::string>(), &error);
-    if (!v) return ctx.fail(error);
+    if (!v)
+        return ctx.fail(error);
     return true;
 }
 
-Json FieldTraits<ClipPtr>::write(const ClipPtr& v, WriteContext&) { return v ? Json(v->name()) : Json(nullptr); }
+Json FieldTraits<ClipPtr>::write(const ClipPtr& v, WriteContext&) {
+    return v ? Json(v->name()) : Json(nullptr);
+}
 
 // ---------------------------------------------------------------------------------------------
 
 void AudioSource::sync(Mixer& m) {
-    if (id_.empty() || !m.alive(id_)) id_ = m.createSource();
+    if (id_.empty() || !m.alive(id_))
+        id_ = m.createSource();
     if (mixerClip_ != clip) {
         mixerClip_ = clip;
         m.setClip(id_, clip);
@@ -62,18 +68,21 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
     logicalPlaying_ = false;
-    if (AudioSystem* s = world().system<AudioSystem>(); s && !id_.empty()) s->mixer().stop(id_);
+    if (AudioSystem* s = world().system<AudioSystem>(); s && !id_.empty())
+        s->mixer().stop(id_);
 }
 
 bool AudioSource::isPlaying() const {
-    if (AudioSystem* s = world().system<AudioSystem>()) return !id_.empty() && s->mixer().isPlaying(id_);
+    if (AudioSystem* s = world().system<AudioSystem>())
+        return !id_.empty() && s->mixer().isPlaying(id_);
     return logicalPlaying_;
 }
 
 void AudioSource::setClip(ClipPtr c) {
     clip = std::move(c);
     stop();
-    if (AudioSystem* s = world().system<AudioSystem>()) sync(s->mixer());
+    if (AudioSystem* s = world().system<AudioSystem>())
+        sync(s->mixer());
 }
 
 void AudioSource::onEnable() {
@@ -89,14 +98,16 @@ void AudioSource::onDisable() {
 }
 
 void AudioSource::onDestroy() {
-    if (AudioSystem* s = world().system<AudioSystem>(); s && !id_.empty()) s->mixer().destroySource(id_);
+    if (AudioSystem* s = world().system<AudioSystem>(); s && !id_.empty())
+        s->mixer().destroySource(id_);
     id_ = {};
 }
 
 SF_COMPONENT(AudioSource, "Plays an audio clip at its object's position",
              SF_FIELD(clip, "the sound: content/sounds/<name>.wav by name, or null"),
              SF_FIELD(volume, "linear gain 0..1"), SF_FIELD(pitch, "playback rate, 1/8..8 (1 as authored)"),
-             SF_FIELD(loop, "repeat until stopped"), SF_FIELD(playOnAwake, "start playing when it comes alive"),
+             SF_FIELD(loop, "repeat until stopped"),
+             SF_FIELD(playOnAwake, "start playing when it comes alive"),
              SF_FIELD(spatial, "attenuated and panned by distance to the listener; false: heard as is"),
              SF_FIELD(minDistance, "metres within which it plays at full volume"),
              SF_FIELD(maxDistance, "metres beyond which it is silent (linear roll-off)"));
@@ -110,13 +121,16 @@ AudioSystem::AudioSystem(AudioSystemConfig config) : mixer_(config.mixer) {
     output_ = std::make_unique<AudioOutput>(mixer_, config.output);
 }
 
-void AudioSystem::onAdded() { registerAudioLoaders(world().assets()); }
+void AudioSystem::onAdded() {
+    registerAudioLoaders(world().assets());
+}
 
 void AudioSystem::onRender() {
     if (AudioListener* l = world().findComponent<AudioListener>(); l && l->live())
         mixer_.setListener(l->transform().position(), l->transform().rotation());
     for (AudioSource* s : world().findComponents<AudioSource>()) {
-        if (!s->live() || s->id_.empty()) continue;
+        if (!s->live() || s->id_.empty())
+            continue;
         // Fields may have been changed directly by game code since the last frame.
         s->sync(mixer_);
     }

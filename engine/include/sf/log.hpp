@@ -26,16 +26,20 @@ void setSink(Sink sink, void* user);
 void write(Level level, std::string_view message);
 
 template <class... A> void debug(fmt::format_string<A...> f, A&&... a) {
-    if (level() <= Level::Debug) write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+    if (level() <= Level::Debug)
+        write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A> void info(fmt::format_string<A...> f, A&&... a) {
-    if (level() <= Level::Info) write(Level::Info, fmt::format(f, std::forward<A>(a)...));
+    if (level() <= Level::Info)
+        write(Level::Info, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A> void warn(fmt::format_string<A...> f, A&&... a) {
-    if (level() <= Level::Warning) write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
+    if (level() <= Level::Warning)
+        write(Level::Warning, fmt::format(f, std::forward<A>(a)...));
 }
 template <class... A> void error(fmt::format_string<A...> f, A&&... a) {
-    if (level() <= Level::Error) write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+    if (level() <= Level::Error)
+        write(Level::Error, fmt::format(f, std::forward<A>(a)...));
 }
 
 } // namespace sf::log

@@ -19,9 +19,11 @@ SF_COMPONENT(NavMeshSettings, "The scene's navigation-mesh bake and crowd settin
              SF_FIELD(maxAgentRadius, "m, the largest agent radius of the scene"),
              SF_FIELD(placementSearch, "half sizes (m) of the box searched to put an agent on the mesh"),
              SF_FIELD(avoidance, "how agents avoid each other: None, Separation, Low, Medium, High"),
-             SF_FIELD(busyCrowdThreshold, "above this many agents on the mesh, coarser sampling and stepping in turns"),
+             SF_FIELD(busyCrowdThreshold,
+                      "above this many agents on the mesh, coarser sampling and stepping in turns"),
              SF_FIELD(largeCrowdThreshold, "above this many agents on the mesh, separation-only steering"),
-             SF_FIELD(largeCrowdStepInterval, "in such a large crowd each agent is stepped every this many fixed steps, 1..4"));
+             SF_FIELD(largeCrowdStepInterval,
+                      "in such a large crowd each agent is stepped every this many fixed steps, 1..4"));
 
 NavBakeConfig NavMeshSettings::bakeConfig() const {
     NavBakeConfig c;

@@ -18,11 +18,15 @@ namespace sf {
 
 namespace {
 
-constexpr float kYawEpsilon = 1e-3f;  // degrees; smaller turns of the object are not fed back
+constexpr float kYawEpsilon = 1e-3f; // degrees; smaller turns of the object are not fed back
 
-float yawOf(const Transform& t) { return toEuler(t.rotation()).y; }
+float yawOf(const Transform& t) {
+    return toEuler(t.rotation()).y;
+}
 
-Mat4 boxMatrix(const Transform& t, Vec3 center) { return t.localToWorldMatrix() * glm::translate(Mat4(1.0f), center); }
+Mat4 boxMatrix(const Transform& t, Vec3 center) {
+    return t.localToWorldMatrix() * glm::translate(Mat4(1.0f), center);
+}
 
 // A static collider's shape, in the host's frame, added to the bake input.
 void addCollider(NavBakeInput& in, const Collider& c, float planeSize) {
@@ -31,39 +35,54 @@ void addCollider(NavBakeInput& in, const Collider& c, float planeSize) {
     const Mat4 body = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
     const Mat4 shape = body * glm::translate(Mat4(1.0f), d.center) * glm::mat4_cast(d.rotation);
     switch (d.shape) {
-    case physics::ShapeType::Box: in.addBox(shape, d.size * 0.5f, NavArea::Ground); break;
-    case physics::ShapeType::Sphere: in.addBox(shape, Vec3(d.radius), NavArea::Ground); break;
+    case physics::ShapeType::Box:
+        in.addBox(shape, d.size * 0.5f, NavArea::Ground);
+        break;
+    case physics::ShapeType::Sphere:
+        in.addBox(shape, Vec3(d.radius), NavArea::Ground);
+        break;
     case physics::ShapeType::Capsule: {
         Vec3 h(d.radius);
-        if (d.axis >= 0 && d.axis <= 2) h[d.axis] = std::max(d.radius, d.height * 0.5f);
+        if (d.axis >= 0 && d.axis <= 2)
+            h[d.axis] = std::max(d.radius, d.height * 0.5f);
         in.addBox(shape, h, NavArea::Ground);
         break;
     }
     case physics::ShapeType::Mesh:
-        if (d.mesh) in.addMesh(d.mesh->vertices, d.mesh->indices, shape, NavArea::Ground);
+        if (d.mesh)
+            in.addMesh(d.mesh->vertices, d.mesh->indices, shape, NavArea::Ground);
         break;
     case physics::ShapeType::Plane: {
         const float e = planeSize * 0.5f;
-        in.addMesh({{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}, {0, 1, 2, 0, 2, 3}, shape, NavArea::Ground);
+        in.addMesh({{-e, 0, -e}, {e, 0, -e}, {e, 0, e}, {-e, 0, e}}, {0, 1, 2, 0, 2, 3}, shape,
+                   NavArea::Ground);
         break;
     }
     }
 }
 
 bool bakedFromCollider(const Collider& c) {
-    if (!c.live() || c.isTrigger) return false;
+    if (!c.live() || c.isTrigger)
+        return false;
     const Object& o = c.object();
-    if (o.getComponent<RigidBody>()) return false;                  // moves: dynamic or kinematic
-    if (o.getComponentInParent<NavAgent>(true)) return false;      // a soldier's own collider
-    if (o.getComponent<NavSurface>() || o.getComponent<NavObstacle>()) return false;  // described already
+    if (o.getComponent<RigidBody>())
+        return false; // moves: dynamic or kinematic
+    if (o.getComponentInParent<NavAgent>(true))
+        return false; // a soldier's own collider
+    if (o.getComponent<NavSurface>() || o.getComponent<NavObstacle>())
+        return false; // described already
     return true;
 }
 
 } // namespace
 
-void NavSystem::onSceneLoaded(const std::string&) { rebuild(); }
+void NavSystem::onSceneLoaded(const std::string&) {
+    rebuild();
+}
 
-void NavSystem::onSceneUnloaded(const std::string&) { dropCrowd(); }
+void NavSystem::onSceneUnloaded(const std::string&) {
+    dropCrowd();
+}
 
 void NavSystem::dropCrowd() {
     crowd_.reset();
@@ -83,12 +102,15 @@ const NavBakeResult& NavSystem::rebuild() {
 
     NavBakeInput input;
     for (NavSurface* s : w.findComponents<NavSurface>())
-        if (s->live()) input.addBox(boxMatrix(s->transform(), s->center), s->size * 0.5f, NavArea::Ground);
+        if (s->live())
+            input.addBox(boxMatrix(s->transform(), s->center), s->size * 0.5f, NavArea::Ground);
     for (NavObstacle* o : w.findComponents<NavObstacle>())
-        if (o->live()) input.addBox(boxMatrix(o->transform(), o->center), o->size * 0.5f, NavArea::Blocked);
+        if (o->live())
+            input.addBox(boxMatrix(o->transform(), o->center), o->size * 0.5f, NavArea::Blocked);
     if (cfg.bakeColliders)
         for (Collider* c : w.findComponents<Collider>())
-            if (bakedFromCollider(*c)) addCollider(input, *c, cfg.planeSize);
+            if (bakedFromCollider(*c))
+                addCollider(input, *c, cfg.planeSize);
 
     dropCrowd();
     const NavBakeConfig bakeConfig = cfg.bakeConfig();
@@ -109,10 +131,11 @@ const NavBakeResult& NavSystem::rebuild() {
         cachedHash_ = hash;
         cachedConfig_ = bakeConfig;
         if (!bake_)
-            log::error("navigation mesh of scene '{}' not baked ({}): {}; its agents stand still", w.sceneName(),
-                       toString(bake_.status), bake_.reason);
+            log::error("navigation mesh of scene '{}' not baked ({}): {}; its agents stand still",
+                       w.sceneName(), toString(bake_.status), bake_.reason);
     }
-    if (!mesh_) return bake_;
+    if (!mesh_)
+        return bake_;
 
     if (cfg.maxAgents < 1 || cfg.maxAgents > NavCrowd::kMaxCapacity)
         log::warn("NavMeshSettings.maxAgents {} of scene '{}' is outside 1..{}: using {}", cfg.maxAgents,
@@ -122,7 +145,8 @@ const NavBakeResult& NavSystem::rebuild() {
                   cfg.largeCrowdStepInterval, w.sceneName(), NavCrowd::kMaxStepInterval,
                   cfg.crowdConfig().largeCrowdStepInterval);
     crowd_ = std::make_unique<NavCrowd>(mesh_, cfg.crowdConfig());
-    for (NavAgent* a : agents_) addToCrowd(*a);
+    for (NavAgent* a : agents_)
+        addToCrowd(*a);
     return bake_;
 }
 
@@ -131,24 +155,29 @@ bool NavSystem::inCrowd(const NavAgent& a) const {
 }
 
 void NavSystem::addToCrowd(NavAgent& a) {
-    if (!crowd_) return;
+    if (!crowd_)
+        return;
     a.applied_ = a.params();
     const Transform& t = a.transform();
     a.writtenYaw_ = yawOf(t);
     const Vec3 feet = t.position() - Vec3(0, a.baseOffset, 0);
     a.id_ = crowd_->add(feet, a.applied_, a.object().path(), true, a.writtenYaw_);
     a.epoch_ = epoch_;
-    if (!a.id_.valid()) return;
+    if (!a.id_.valid())
+        return;
     crowd_->setStopped(a.id_, a.stopped_);
-    if (a.hasDestination_) crowd_->setDestination(a.id_, a.destination_);
+    if (a.hasDestination_)
+        crowd_->setDestination(a.id_, a.destination_);
 }
 
 void NavSystem::attach(NavAgent& a) {
-    if (a.system_ == this) return;
+    if (a.system_ == this)
+        return;
     a.system_ = this;
     a.listIndex_ = agents_.size();
     agents_.push_back(&a);
-    if (!crowd_) return;
+    if (!crowd_)
+        return;
     if (inCrowd(a)) {
         const Transform& t = a.transform();
         crowd_->enable(a.id_, t.position() - Vec3(0, a.baseOffset, 0));
@@ -161,8 +190,10 @@ void NavSystem::attach(NavAgent& a) {
 }
 
 void NavSystem::detach(NavAgent& a) {
-    if (a.system_ != this) return;
-    if (inCrowd(a)) crowd_->disable(a.id_);
+    if (a.system_ != this)
+        return;
+    if (inCrowd(a))
+        crowd_->disable(a.id_);
     // Swap-remove; the order of the list does not reach the crowd's own order.
     NavAgent* last = agents_.back();
     agents_[a.listIndex_] = last;
@@ -174,16 +205,19 @@ void NavSystem::detach(NavAgent& a) {
 
 void NavSystem::forget(NavAgent& a) {
     detach(a);
-    if (inCrowd(a)) crowd_->remove(a.id_);
+    if (inCrowd(a))
+        crowd_->remove(a.id_);
     a.id_ = {};
 }
 
 void NavSystem::syncParams(NavAgent& a) {
     const NavAgentParams p = a.params();
     const NavAgentParams& q = a.applied_;
-    if (p.radius != q.radius || p.height != q.height || p.speed != q.speed || p.acceleration != q.acceleration ||
-        p.angularSpeed != q.angularSpeed || p.stoppingDistance != q.stoppingDistance) {
-        if (crowd_->setParams(a.id_, p)) a.applied_ = p;
+    if (p.radius != q.radius || p.height != q.height || p.speed != q.speed ||
+        p.acceleration != q.acceleration || p.angularSpeed != q.angularSpeed ||
+        p.stoppingDistance != q.stoppingDistance) {
+        if (crowd_->setParams(a.id_, p))
+            a.applied_ = p;
     }
 }
 
@@ -199,7 +233,8 @@ void prefetchTransform(const Transform& t) {
 } // namespace
 
 void NavSystem::onFixedStep() {
-    if (!crowd_) return;
+    if (!crowd_)
+        return;
     // A battle's soldiers are scattered in memory and rarely in the cache when navigation runs, so
     // both passes are tight loops that read ahead: agents 16 ahead, their objects 8 ahead. An
     // agent of an older crowd (epoch) is skipped; a stale id of this crowd is refused by the
@@ -216,9 +251,11 @@ void NavSystem::onFixedStep() {
             __builtin_prefetch(agents_[i + kAgentsAhead]);
             __builtin_prefetch(reinterpret_cast<const char*>(agents_[i + kAgentsAhead]) + 64);
         }
-        if (i + kObjectsAhead < n) prefetchTransform(agents_[i + kObjectsAhead]->transform());
+        if (i + kObjectsAhead < n)
+            prefetchTransform(agents_[i + kObjectsAhead]->transform());
         NavAgent* a = agents_[i];
-        if (a->epoch_ != epoch_ || !a->id_.valid()) continue;
+        if (a->epoch_ != epoch_ || !a->id_.valid())
+            continue;
         syncParams(*a);
         Transform& t = a->transform();
         if (a->updateRotation) {
@@ -235,12 +272,15 @@ void NavSystem::onFixedStep() {
     stepPoses_.resize(m);
     crowd_->poses(stepIds_.data(), m, stepPoses_.data());
     for (std::size_t i = 0; i < m; ++i) {
-        if (i + kObjectsAhead < m) prefetchTransform(*stepAgents_[i + kObjectsAhead].transform);
+        if (i + kObjectsAhead < m)
+            prefetchTransform(*stepAgents_[i + kObjectsAhead].transform);
         const NavAgentPose& p = stepPoses_[i];
-        if (!p.onMesh) continue;  // stale, or off the mesh
+        if (!p.onMesh)
+            continue; // stale, or off the mesh
         const StepAgent& sa = stepAgents_[i];
         Transform& t = *sa.transform;
-        if (sa.updatePosition) t.setPosition(p.position + Vec3(0, sa.baseOffset, 0));
+        if (sa.updatePosition)
+            t.setPosition(p.position + Vec3(0, sa.baseOffset, 0));
         if (sa.updateRotation && std::fabs(deltaAngle(sa.writtenYaw, p.facingYaw)) > kYawEpsilon) {
             Vec3 e = sa.agent->eulerOf(t.rotation());
             e.y = p.facingYaw;

@@ -6,19 +6,23 @@
 namespace sf {
 
 void Collider::onEnable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->colliderLiveChanged(*this, true);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->colliderLiveChanged(*this, true);
 }
 
 void Collider::onDisable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->colliderLiveChanged(*this, false);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->colliderLiveChanged(*this, false);
 }
 
 void Collider::onDestroy() {
-    if (auto* s = world().system<PhysicsSystem>()) s->colliderDestroyed(*this);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->colliderDestroyed(*this);
 }
 
 void Collider::refresh() {
-    if (auto* s = world().system<PhysicsSystem>()) s->markDirty(object());
+    if (auto* s = world().system<PhysicsSystem>())
+        s->markDirty(object());
 }
 
 } // namespace sf

@@ -20,7 +20,8 @@ physics::JointDef ConeTwistJoint::jointDef(Vec3 worldAnchor, Vec3 worldAxis, Qua
     return d;
 }
 
-SF_COMPONENT(ConeTwistJoint, "Pins its RigidBody to another (or to the world) with a swing cone and a twist limit",
+SF_COMPONENT(ConeTwistJoint,
+             "Pins its RigidBody to another (or to the world) with a swing cone and a twist limit",
              SF_JOINT_FIELDS, SF_FIELD(normal, "in this object's frame: the first swing turns about it"),
              SF_FIELD(swingLimit1, "degrees 0..180, swing about normal"),
              SF_FIELD(swingLimit2, "degrees 0..180, swing about axis x normal"),

@@ -18,7 +18,8 @@ physics::JointDef HingeJoint::jointDef(Vec3 worldAnchor, Vec3 worldAxis, Quat) c
     return d;
 }
 
-SF_COMPONENT(HingeJoint, "Pins its RigidBody to another (or to the world) about one turning axis", SF_JOINT_FIELDS,
+SF_COMPONENT(HingeJoint, "Pins its RigidBody to another (or to the world) about one turning axis",
+             SF_JOINT_FIELDS,
              SF_FIELD(lowerLimit, "degrees, the connected body's turn about the axis, -180..180"),
              SF_FIELD(upperLimit, "degrees, -180..180; lower above upper leaves the hinge free"));
 

@@ -6,15 +6,18 @@
 namespace sf {
 
 void Joint::onEnable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, true);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->jointLiveChanged(*this, true);
 }
 
 void Joint::onDisable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, false);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->jointLiveChanged(*this, false);
 }
 
 void Joint::onDestroy() {
-    if (auto* s = world().system<PhysicsSystem>()) s->jointLiveChanged(*this, false);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->jointLiveChanged(*this, false);
 }
 
 } // namespace sf

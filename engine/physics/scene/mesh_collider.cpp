@@ -13,10 +13,12 @@ physics::ColliderDef MeshCollider::shapeDef(Vec3 scale) const {
     if (!cache_ || cacheScale_ != scale) {
         auto m = std::make_shared<physics::TriangleMesh>();
         m->vertices.reserve(vertices.size());
-        for (Vec3 v : vertices) m->vertices.push_back(v * scale);
+        for (Vec3 v : vertices)
+            m->vertices.push_back(v * scale);
         m->indices.reserve(indices.size());
         // Negative indices stay out of range, so the physics world refuses the mesh.
-        for (int i : indices) m->indices.push_back(i < 0 ? 0xFFFFFFFFu : std::uint32_t(i));
+        for (int i : indices)
+            m->indices.push_back(i < 0 ? 0xFFFFFFFFu : std::uint32_t(i));
         cache_ = std::move(m);
         cacheScale_ = scale;
     }
@@ -24,7 +26,8 @@ physics::ColliderDef MeshCollider::shapeDef(Vec3 scale) const {
     return d;
 }
 
-SF_COMPONENT(MeshCollider, "A triangle-mesh collider (ground, static or kinematic objects only)", SF_COLLIDER_FIELDS,
+SF_COMPONENT(MeshCollider, "A triangle-mesh collider (ground, static or kinematic objects only)",
+             SF_COLLIDER_FIELDS,
              SF_FIELD(vertices, "corner points in the object's frame, metres (scaled with the object)"),
              SF_FIELD(indices, "three vertex indices per triangle"));
 

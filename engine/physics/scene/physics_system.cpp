@@ -16,33 +16,42 @@ using physics::BodyType;
 
 namespace {
 
-std::uint64_t keyOf(const Object& o) { return (std::uint64_t(o.slotGeneration()) << 32) | o.slotIndex(); }
+std::uint64_t keyOf(const Object& o) {
+    return (std::uint64_t(o.slotGeneration()) << 32) | o.slotIndex();
+}
 
 float clampOr(float v, float lo, float hi, float fallback) {
-    if (!(v == v)) return fallback;  // NaN
+    if (!(v == v))
+        return fallback; // NaN
     return std::clamp(v, lo, hi);
 }
 
 // First object named `name` below `root`, depth-first in child order.
 Object* findBelow(Object& root, const std::string& name) {
     for (Object* ch : root.children()) {
-        if (ch->destroyed()) continue;
-        if (ch->name() == name) return ch;
-        if (Object* deeper = findBelow(*ch, name)) return deeper;
+        if (ch->destroyed())
+            continue;
+        if (ch->name() == name)
+            return ch;
+        if (Object* deeper = findBelow(*ch, name))
+            return deeper;
     }
     return nullptr;
 }
 
 } // namespace
 
-PhysicsSystem::PhysicsSystem(const physics::PhysicsWorldDef& def) : physics_(def) { layerMasks_.fill(physics::kAllLayers); }
+PhysicsSystem::PhysicsSystem(const physics::PhysicsWorldDef& def) : physics_(def) {
+    layerMasks_.fill(physics::kAllLayers);
+}
 
 PhysicsSystem::~PhysicsSystem() = default;
 
 // --- layers ------------------------------------------------------------------------------------
 
 void PhysicsSystem::setLayersCollide(int a, int b, bool collide) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        return;
     auto set = [&](int x, int y) {
         if (collide)
             layerMasks_[std::size_t(x)] |= physics::layerBit(y);
@@ -53,11 +62,13 @@ void PhysicsSystem::setLayersCollide(int a, int b, bool collide) {
     set(b, a);
     // Masks are baked into the bodies: rebuild them all.
     for (std::uint32_t i = 0; i < records_.size(); ++i)
-        if (records_[i].live && records_[i].object) markDirty(*records_[i].object);
+        if (records_[i].live && records_[i].object)
+            markDirty(*records_[i].object);
 }
 
 bool PhysicsSystem::layersCollide(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    if (a < 0 || a > 31 || b < 0 || b > 31)
+        return false;
     return (layerMasks_[std::size_t(a)] & physics::layerBit(b)) != 0;
 }
 
@@ -78,7 +89,8 @@ const std::uint32_t* PhysicsSystem::findRecord(const Object& o) const {
 }
 
 std::uint32_t PhysicsSystem::recordFor(const Object& o) {
-    if (std::uint32_t* r = findRecord(o)) return *r;
+    if (std::uint32_t* r = findRecord(o))
+        return *r;
     std::uint32_t i;
     if (!freeRecords_.empty()) {
         i = freeRecords_.back();
@@ -97,7 +109,8 @@ std::uint32_t PhysicsSystem::recordFor(const Object& o) {
 
 void PhysicsSystem::freeRecord(std::uint32_t i) {
     Record& r = records_[i];
-    if (!r.live) return;
+    if (!r.live)
+        return;
     if (r.body) {
         physics_.destroyBody(r.body);
         jointsDirty_ = true;
@@ -108,7 +121,8 @@ void PhysicsSystem::freeRecord(std::uint32_t i) {
 }
 
 void PhysicsSystem::markDirty(const Object& o) {
-    if (o.destroyed()) return;
+    if (o.destroyed())
+        return;
     std::uint32_t i = recordFor(o);
     Record& r = records_[i];
     if (!r.dirty) {
@@ -119,7 +133,8 @@ void PhysicsSystem::markDirty(const Object& o) {
 
 void PhysicsSystem::ensureBuilt(const Object& o) {
     if (std::uint32_t* r = findRecord(o))
-        if (records_[*r].dirty) rebuild(*r);
+        if (records_[*r].dirty)
+            rebuild(*r);
 }
 
 physics::BodyId PhysicsSystem::bodyOf(const Object& o) const {
@@ -127,15 +142,19 @@ physics::BodyId PhysicsSystem::bodyOf(const Object& o) const {
     return r ? records_[*r].body : physics::BodyId{};
 }
 
-std::size_t PhysicsSystem::bodyObjectCount() const { return recordOf_.size(); }
+std::size_t PhysicsSystem::bodyObjectCount() const {
+    return recordOf_.size();
+}
 
 void PhysicsSystem::setOwner(physics::ColliderId id, const Object* object, const Collider* collider) {
-    if (owners_.size() <= id.index) owners_.resize(std::size_t(id.index) + 1);
+    if (owners_.size() <= id.index)
+        owners_.resize(std::size_t(id.index) + 1);
     owners_[id.index] = Owner{id, ObjectRef(object), Ref<Collider>(collider)};
 }
 
 Object* PhysicsSystem::objectOf(physics::ColliderId id) const {
-    if (id.index >= owners_.size() || owners_[id.index].id != id || !physics_.isValid(id)) return nullptr;
+    if (id.index >= owners_.size() || owners_[id.index].id != id || !physics_.isValid(id))
+        return nullptr;
     return owners_[id.index].object.get();
 }
 
@@ -162,7 +181,8 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
     }
     RigidBody* rb = o->getComponent<RigidBody>();
     std::vector<Collider*> colliders = o->getComponents<Collider>();
-    for (Collider* c : colliders) c->id_ = {};
+    for (Collider* c : colliders)
+        c->id_ = {};
     if (!rb && colliders.empty()) {
         freeRecord(i);
         return;
@@ -185,7 +205,8 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
         bd.linearDamping = clampOr(rb->drag, 0, 1, 0);
         bd.angularDamping = clampOr(rb->angularDrag, 0, 1, 0.05f);
         if (!(rb->mass > 0 && rb->mass <= 1e6f))
-            log::warn("physics: object '{}': RigidBody mass {} outside (0, 1e6], using {}", o->path(), rb->mass, bd.mass);
+            log::warn("physics: object '{}': RigidBody mass {} outside (0, 1e6], using {}", o->path(),
+                      rb->mass, bd.mass);
     } else {
         bd.type = r.moved ? BodyType::Kinematic : BodyType::Static;
     }
@@ -223,7 +244,8 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
         (void)physics_.setLinearVelocity(rr.body, keepVelocity);
         (void)physics_.setAngularVelocity(rr.body, keepSpin);
     }
-    if (rb && !rb->live()) (void)physics_.setBodyEnabled(rr.body, false);
+    if (rb && !rb->live())
+        (void)physics_.setBodyEnabled(rr.body, false);
 }
 
 void PhysicsSystem::flushDirty() {
@@ -231,29 +253,36 @@ void PhysicsSystem::flushDirty() {
         std::vector<std::uint32_t> pending;
         pending.swap(dirty_);
         for (std::uint32_t i : pending)
-            if (i < records_.size() && records_[i].live && records_[i].dirty) rebuild(i);
+            if (i < records_.size() && records_[i].live && records_[i].dirty)
+                rebuild(i);
     }
     buildRagdolls();
     resolveJoints();
 }
 
 void PhysicsSystem::resolveJoints() {
-    if (!jointsDirty_) return;
+    if (!jointsDirty_)
+        return;
     jointsDirty_ = false;
     std::erase_if(joints_, [](const Ref<Joint>& j) { return !j.get(); });
     for (const Ref<Joint>& ref : joints_) {
         Joint* j = ref.get();
-        if (!j->live()) continue;
+        if (!j->live())
+            continue;
         physics::BodyId a = bodyOf(j->object());
         // A connected body that was set but is gone holds nothing (not the world).
         bool connectedGone = j->connectedBody.world() != nullptr && !j->connectedBody;
         physics::BodyId b = j->connectedBody ? bodyOf(j->connectedBody->object()) : physics::BodyId{};
-        if (j->id_ && physics_.isValid(j->id_) && j->bodyA_ == a && j->bodyB_ == b) continue;
-        if (j->id_ && physics_.isValid(j->id_)) (void)physics_.destroyJoint(j->id_);
+        if (j->id_ && physics_.isValid(j->id_) && j->bodyA_ == a && j->bodyB_ == b)
+            continue;
+        if (j->id_ && physics_.isValid(j->id_))
+            (void)physics_.destroyJoint(j->id_);
         j->id_ = {};
-        if (!a || connectedGone || (j->connectedBody && !b)) continue;  // made once both bodies exist
+        if (!a || connectedGone || (j->connectedBody && !b))
+            continue; // made once both bodies exist
         const Transform& t = j->object().transform();
-        physics::JointDef def = j->jointDef(t.transformPoint(j->anchor), t.rotation() * j->axis, t.rotation());
+        physics::JointDef def =
+            j->jointDef(t.transformPoint(j->anchor), t.rotation() * j->axis, t.rotation());
         def.bodyA = a;
         def.bodyB = b;
         auto made = physics_.createJoint(def);
@@ -270,11 +299,13 @@ void PhysicsSystem::resolveJoints() {
 
 void PhysicsSystem::jointLiveChanged(Joint& j, bool live) {
     if (live) {
-        if (std::find(joints_.begin(), joints_.end(), Ref<Joint>(&j)) == joints_.end()) joints_.push_back(Ref<Joint>(&j));
+        if (std::find(joints_.begin(), joints_.end(), Ref<Joint>(&j)) == joints_.end())
+            joints_.push_back(Ref<Joint>(&j));
         jointsDirty_ = true;
         return;
     }
-    if (j.id_ && physics_.isValid(j.id_)) (void)physics_.destroyJoint(j.id_);
+    if (j.id_ && physics_.isValid(j.id_))
+        (void)physics_.destroyJoint(j.id_);
     j.id_ = {};
     std::erase(joints_, Ref<Joint>(&j));
 }
@@ -282,17 +313,19 @@ void PhysicsSystem::jointLiveChanged(Joint& j, bool live) {
 void PhysicsSystem::buildRagdolls() {
     for (const Ref<Ragdoll>& ref : ragdolls_) {
         Ragdoll* rd = ref.get();
-        if (!rd || rd->built_ || !rd->live()) continue;
+        if (!rd || rd->built_ || !rd->live())
+            continue;
         Object& o = rd->object();
         int layer = std::clamp(rd->layer, 0, 31);
-        physics::RagdollDef def = physics::humanoidRagdoll(std::clamp(rd->height, 0.1f, 100.0f),
-                                                           clampOr(rd->mass, 1e-3f, 1e6f, 64.0f),
-                                                           physics::layerBit(layer), layerMasks_[std::size_t(layer)]);
+        physics::RagdollDef def = physics::humanoidRagdoll(
+            std::clamp(rd->height, 0.1f, 100.0f), clampOr(rd->mass, 1e-3f, 1e6f, 64.0f),
+            physics::layerBit(layer), layerMasks_[std::size_t(layer)]);
         const Transform& t = o.transform();
         auto made = physics_.instantiateRagdoll(def, t.position(), t.rotation(), rd->velocity);
-        rd->built_ = true;  // a failure is not retried every step
+        rd->built_ = true; // a failure is not retried every step
         if (!made) {
-            log::error("physics: object '{}': ragdoll not made ({})", o.path(), physics::toString(made.status));
+            log::error("physics: object '{}': ragdoll not made ({})", o.path(),
+                       physics::toString(made.status));
             continue;
         }
         rd->instance_ = std::move(made.value);
@@ -313,11 +346,13 @@ void PhysicsSystem::colliderLiveChanged(Collider& c, bool live) {
         (void)physics_.setColliderEnabled(c.id_, live);
         return;
     }
-    if (live) markDirty(c.object());
+    if (live)
+        markDirty(c.object());
 }
 
 void PhysicsSystem::colliderDestroyed(Collider& c) {
-    if (c.id_ && physics_.isValid(c.id_)) (void)physics_.destroyCollider(c.id_);
+    if (c.id_ && physics_.isValid(c.id_))
+        (void)physics_.destroyCollider(c.id_);
     c.id_ = {};
     markDirty(c.object());
 }
@@ -336,10 +371,13 @@ void PhysicsSystem::rigidBodyLiveChanged(RigidBody& rb, bool live) {
         }
         return;
     }
-    if (live) markDirty(rb.object());
+    if (live)
+        markDirty(rb.object());
 }
 
-void PhysicsSystem::rigidBodyDestroyed(RigidBody& rb) { markDirty(rb.object()); }
+void PhysicsSystem::rigidBodyDestroyed(RigidBody& rb) {
+    markDirty(rb.object());
+}
 
 void PhysicsSystem::ragdollLiveChanged(Ragdoll& rd, bool live) {
     if (live) {
@@ -347,7 +385,8 @@ void PhysicsSystem::ragdollLiveChanged(Ragdoll& rd, bool live) {
             ragdolls_.push_back(Ref<Ragdoll>(&rd));
         return;
     }
-    if (rd.built_) physics_.destroyRagdoll(rd.instance_);
+    if (rd.built_)
+        physics_.destroyRagdoll(rd.instance_);
     rd.instance_ = {};
     rd.bones_.clear();
     rd.built_ = false;
@@ -358,7 +397,8 @@ void PhysicsSystem::onObjectDestroyed(Object& o) {
     // The body goes with its object at once; the components' own notifications that follow
     // find nothing left to do.
     if (std::uint32_t* ri = findRecord(o)) {
-        for (Collider* c : o.getComponents<Collider>()) c->id_ = {};
+        for (Collider* c : o.getComponents<Collider>())
+            c->id_ = {};
         freeRecord(*ri);
     }
 }
@@ -367,7 +407,8 @@ void PhysicsSystem::onObjectDestroyed(Object& o) {
 
 void PhysicsSystem::applyFields(Record& r) {
     RigidBody* rb = r.rigidBody.get();
-    if (!rb || !r.body) return;
+    if (!rb || !r.body)
+        return;
     if (rb->isKinematic != r.kinematic) {
         r.kinematic = rb->isKinematic;
         (void)physics_.setBodyType(r.body, r.kinematic ? BodyType::Kinematic : BodyType::Dynamic);
@@ -390,13 +431,15 @@ void PhysicsSystem::applyFields(Record& r) {
 
 void PhysicsSystem::applyRigidBodyFields(const Object& o) {
     ensureBuilt(o);
-    if (std::uint32_t* ri = findRecord(o)) applyFields(records_[*ri]);
+    if (std::uint32_t* ri = findRecord(o))
+        applyFields(records_[*ri]);
 }
 
 void PhysicsSystem::pushRecord(std::uint32_t i) {
     Record& r = records_[i];
     Object* o = r.object.get();
-    if (!o || !o->activeInHierarchy() || !r.body) return;
+    if (!o || !o->activeInHierarchy() || !r.body)
+        return;
     const Transform& t = o->transform();
     if (t.lossyScale() != r.lastScale) {
         rebuild(i);
@@ -405,7 +448,8 @@ void PhysicsSystem::pushRecord(std::uint32_t i) {
     applyFields(r);
     Vec3 p = t.position();
     Quat q = t.rotation();
-    if (p == r.lastPosition && q == r.lastRotation) return;
+    if (p == r.lastPosition && q == r.lastRotation)
+        return;
     if (!r.dynamic && !r.rigidBody && !r.moved) {
         // A static collider that moves (a soldier walked by its agent) is kinematic from now on.
         (void)physics_.setBodyType(r.body, BodyType::Kinematic);
@@ -418,7 +462,8 @@ void PhysicsSystem::pushRecord(std::uint32_t i) {
 
 void PhysicsSystem::pushPoses() {
     for (std::uint32_t i = 0; i < records_.size(); ++i)
-        if (records_[i].live && !records_[i].dirty) pushRecord(i);
+        if (records_[i].live && !records_[i].dirty)
+            pushRecord(i);
 }
 
 void PhysicsSystem::syncTransforms() {
@@ -428,10 +473,13 @@ void PhysicsSystem::syncTransforms() {
 
 void PhysicsSystem::writeBack() {
     for (Record& r : records_) {
-        if (!r.live || !r.dynamic || !r.body) continue;
+        if (!r.live || !r.dynamic || !r.body)
+            continue;
         Object* o = r.object.get();
-        if (!o || !o->activeInHierarchy()) continue;
-        if (physics_.isSleeping(r.body).value) continue;
+        if (!o || !o->activeInHierarchy())
+            continue;
+        if (physics_.isSleeping(r.body).value)
+            continue;
         physics::Pose p = physics_.pose(r.body).value;
         Transform& t = o->transform();
         t.setPositionAndRotation(p.position, p.rotation);
@@ -441,11 +489,13 @@ void PhysicsSystem::writeBack() {
     }
     for (const Ref<Ragdoll>& ref : ragdolls_) {
         Ragdoll* rd = ref.get();
-        if (!rd || !rd->built_ || !rd->live()) continue;
+        if (!rd || !rd->built_ || !rd->live())
+            continue;
         for (std::size_t b = 0; b < rd->instance_.bodies.size() && b < rd->bones_.size(); ++b) {
             Object* bone = rd->bones_[b].get();
             physics::BodyId id = rd->instance_.bodies[b];
-            if (!bone || physics_.isSleeping(id).value) continue;
+            if (!bone || physics_.isSleeping(id).value)
+                continue;
             physics::Pose p = physics_.pose(id).value;
             bone->transform().setPositionAndRotation(p.position, p.rotation);
         }
@@ -465,7 +515,8 @@ void PhysicsSystem::onAfterFixedStep() {
     for (const physics::ContactEvent& e : events_) {
         Object* self = objectOf(e.collider);
         Object* other = objectOf(e.other);
-        if (!self || !other || self->destroyed() || other->destroyed()) continue;
+        if (!self || !other || self->destroyed() || other->destroyed())
+            continue;
         world().dispatchTriggerContact(*self, *other);
     }
 }
@@ -473,14 +524,16 @@ void PhysicsSystem::onAfterFixedStep() {
 // --- rays --------------------------------------------------------------------------------------
 
 std::optional<SceneRayHit> PhysicsSystem::toSceneHit(const std::optional<physics::RayHit>& hit) const {
-    if (!hit) return std::nullopt;
+    if (!hit)
+        return std::nullopt;
     SceneRayHit h;
     h.point = hit->point;
     h.normal = hit->normal;
     h.distance = hit->distance;
     h.colliderId = hit->collider;
     h.object = objectOf(hit->collider);
-    if (hit->collider.index < owners_.size()) h.collider = owners_[hit->collider.index].collider.get();
+    if (hit->collider.index < owners_.size())
+        h.collider = owners_[hit->collider.index].collider.get();
     return h;
 }
 
@@ -508,7 +561,8 @@ std::optional<SceneRayHit> PhysicsSystem::raycast(const physics::Ray& ray, float
 std::optional<SceneRayHit> raycast(World& world, Vec3 origin, Vec3 direction, float maxDistance,
                                    physics::LayerMask layerMask, bool hitTriggers) {
     PhysicsSystem* s = world.system<PhysicsSystem>();
-    if (!s) return std::nullopt;
+    if (!s)
+        return std::nullopt;
     return s->raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 

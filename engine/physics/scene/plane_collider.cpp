@@ -13,7 +13,8 @@ physics::ColliderDef PlaneCollider::shapeDef(Vec3 scale) const {
     return d;
 }
 
-SF_COMPONENT(PlaneCollider, "An endless ground plane through center, facing the object's up axis, solid below",
+SF_COMPONENT(PlaneCollider,
+             "An endless ground plane through center, facing the object's up axis, solid below",
              SF_COLLIDER_FIELDS);
 
 } // namespace sf

@@ -1,5 +1,5 @@
-#include <sf/physics/rigid_body.hpp>
 #include <sf/physics/physics_system.hpp>
+#include <sf/physics/rigid_body.hpp>
 
 #include <sf/core/world.hpp>
 
@@ -11,7 +11,8 @@ namespace {
 // system or body.
 physics::PhysicsWorld* worldFor(const RigidBody& rb, physics::BodyId& id) {
     auto* s = rb.world().system<PhysicsSystem>();
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     s->applyRigidBodyFields(rb.object());
     id = s->bodyOf(rb.object());
     return id ? &s->physics() : nullptr;
@@ -19,15 +20,18 @@ physics::PhysicsWorld* worldFor(const RigidBody& rb, physics::BodyId& id) {
 } // namespace
 
 void RigidBody::onEnable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->rigidBodyLiveChanged(*this, true);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->rigidBodyLiveChanged(*this, true);
 }
 
 void RigidBody::onDisable() {
-    if (auto* s = world().system<PhysicsSystem>()) s->rigidBodyLiveChanged(*this, false);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->rigidBodyLiveChanged(*this, false);
 }
 
 void RigidBody::onDestroy() {
-    if (auto* s = world().system<PhysicsSystem>()) s->rigidBodyDestroyed(*this);
+    if (auto* s = world().system<PhysicsSystem>())
+        s->rigidBodyDestroyed(*this);
 }
 
 Vec3 RigidBody::velocity() const {
@@ -38,7 +42,8 @@ Vec3 RigidBody::velocity() const {
 
 void RigidBody::setVelocity(Vec3 v) {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->setLinearVelocity(id, v);
+    if (auto* w = worldFor(*this, id))
+        (void)w->setLinearVelocity(id, v);
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -49,27 +54,32 @@ Vec3 RigidBody::angularVelocity() const {
 
 void RigidBody::setAngularVelocity(Vec3 v) {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->setAngularVelocity(id, v);
+    if (auto* w = worldFor(*this, id))
+        (void)w->setAngularVelocity(id, v);
 }
 
 void RigidBody::addForce(Vec3 force, physics::ForceMode mode) {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->addForce(id, force, mode);
+    if (auto* w = worldFor(*this, id))
+        (void)w->addForce(id, force, mode);
 }
 
 void RigidBody::addForceAtPosition(Vec3 force, Vec3 point, physics::ForceMode mode) {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->addForceAtPosition(id, force, point, mode);
+    if (auto* w = worldFor(*this, id))
+        (void)w->addForceAtPosition(id, force, point, mode);
 }
 
 void RigidBody::addTorque(Vec3 torque, physics::ForceMode mode) {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->addTorque(id, torque, mode);
+    if (auto* w = worldFor(*this, id))
+        (void)w->addTorque(id, torque, mode);
 }
 
 void RigidBody::setKinematic(bool kinematic) {
     isKinematic = kinematic;
-    if (auto* s = world().system<PhysicsSystem>()) s->applyRigidBodyFields(object());
+    if (auto* s = world().system<PhysicsSystem>())
+        s->applyRigidBodyFields(object());
 }
 
 bool RigidBody::isSleeping() const {
@@ -80,7 +90,8 @@ bool RigidBody::isSleeping() const {
 
 void RigidBody::wakeUp() {
     physics::BodyId id;
-    if (auto* w = worldFor(*this, id)) (void)w->wakeUp(id);
+    if (auto* w = worldFor(*this, id))
+        (void)w->wakeUp(id);
 }
 
 physics::BodyId RigidBody::physicsId() const {
@@ -88,7 +99,8 @@ physics::BodyId RigidBody::physicsId() const {
     return s ? s->bodyOf(object()) : physics::BodyId{};
 }
 
-SF_COMPONENT(RigidBody, "Makes its object's colliders one body moved by physics (or by its transform when kinematic)",
+SF_COMPONENT(RigidBody,
+             "Makes its object's colliders one body moved by physics (or by its transform when kinematic)",
              SF_FIELD(mass, "kilograms, (0, 1e6]"),
              SF_FIELD(drag, "fraction of linear speed lost per second, 0..1"),
              SF_FIELD(angularDrag, "fraction of angular speed lost per second, 0..1"),

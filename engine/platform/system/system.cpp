@@ -32,23 +32,30 @@ const char* env(const char* name) {
 }
 
 fs::path homeDir() {
-    if (const char* home = env("HOME")) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    if (const char* home = env("HOME"))
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        return pw->pw_dir;
     return "/tmp"; // no home at all (a bare container): still a usable place
 }
 
 bool startsWithNoCase(const std::string& s, const char* prefix) {
     size_t n = std::strlen(prefix);
-    if (s.size() < n) return false;
+    if (s.size() < n)
+        return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i])
+            return false;
     return true;
 }
 
 int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -62,9 +69,11 @@ bool percentDecode(const std::string& in, std::string& out) {
         }
         int hi = i + 1 < in.size() ? hexValue(in[i + 1]) : -1;
         int lo = i + 2 < in.size() ? hexValue(in[i + 2]) : -1;
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         char c = char(hi * 16 + lo);
-        if (c == '\0') return false;
+        if (c == '\0')
+            return false;
         out += c;
         i += 2;
     }
@@ -73,12 +82,16 @@ bool percentDecode(const std::string& in, std::string& out) {
 
 bool validFileUrl(const std::string& url) {
     std::string rest = url.substr(std::strlen("file://"));
-    if (startsWithNoCase(rest, "localhost/")) rest = rest.substr(std::strlen("localhost"));
-    if (rest.empty() || rest[0] != '/') return false; // another host, or no absolute path
+    if (startsWithNoCase(rest, "localhost/"))
+        rest = rest.substr(std::strlen("localhost"));
+    if (rest.empty() || rest[0] != '/')
+        return false; // another host, or no absolute path
     // A query or fragment makes no sense for a local page.
-    if (rest.find_first_of("?#") != std::string::npos) return false;
+    if (rest.find_first_of("?#") != std::string::npos)
+        return false;
     std::string path;
-    if (!percentDecode(rest, path)) return false;
+    if (!percentDecode(rest, path))
+        return false;
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -87,40 +100,53 @@ bool validFileUrl(const std::string& url) {
 
 const char* toString(OpenUrlStatus status) {
     switch (status) {
-    case OpenUrlStatus::Ok: return "Ok";
-    case OpenUrlStatus::Rejected: return "Rejected";
-    case OpenUrlStatus::Failed: return "Failed";
+    case OpenUrlStatus::Ok:
+        return "Ok";
+    case OpenUrlStatus::Rejected:
+        return "Rejected";
+    case OpenUrlStatus::Failed:
+        return "Failed";
     }
     return "?";
 }
 
 fs::path userDataDir() {
     fs::path dir;
-    if (const char* d = env("SF_DATA_DIR")) dir = d;
-    else if (const char* x = env("XDG_DATA_HOME"); x && x[0] == '/') dir = fs::path(x) / "sixfronts";
-    else dir = homeDir() / ".local" / "share" / "sixfronts";
+    if (const char* d = env("SF_DATA_DIR"))
+        dir = d;
+    else if (const char* x = env("XDG_DATA_HOME"); x && x[0] == '/')
+        dir = fs::path(x) / "sixfronts";
+    else
+        dir = homeDir() / ".local" / "share" / "sixfronts";
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) log::error("cannot create the data folder {}: {}", dir.string(), ec.message());
+    if (ec)
+        log::error("cannot create the data folder {}: {}", dir.string(), ec.message());
     return dir;
 }
 
 OpenUrlStatus validateUrl(const std::string& url) {
-    if (url.empty() || url.size() > kMaxUrlBytes) return OpenUrlStatus::Rejected;
+    if (url.empty() || url.size() > kMaxUrlBytes)
+        return OpenUrlStatus::Rejected;
     for (char c : url) {
         auto u = static_cast<unsigned char>(c);
-        if (u < 0x21 || u > 0x7E) return OpenUrlStatus::Rejected;
+        if (u < 0x21 || u > 0x7E)
+            return OpenUrlStatus::Rejected;
     }
     for (const char* scheme : {"http://", "https://"}) {
-        if (!startsWithNoCase(url, scheme)) continue;
+        if (!startsWithNoCase(url, scheme))
+            continue;
         std::string rest = url.substr(std::strlen(scheme));
         size_t hostEnd = rest.find_first_of("/?#");
         std::string authority = rest.substr(0, hostEnd);
-        std::string host = authority.substr(authority.find('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
-        if (host.empty() || host[0] == ':') return OpenUrlStatus::Rejected;
+        std::string host =
+            authority.substr(authority.find('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
+        if (host.empty() || host[0] == ':')
+            return OpenUrlStatus::Rejected;
         return OpenUrlStatus::Ok;
     }
-    if (startsWithNoCase(url, "file://")) return validFileUrl(url) ? OpenUrlStatus::Ok : OpenUrlStatus::Rejected;
+    if (startsWithNoCase(url, "file://"))
+        return validFileUrl(url) ? OpenUrlStatus::Ok : OpenUrlStatus::Rejected;
     return OpenUrlStatus::Rejected;
 }
 
@@ -158,7 +184,8 @@ OpenUrlStatus openUrl(const std::string& url) {
     try {
         std::thread([pid] {
             int status;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }).detach();
     } catch (const std::system_error& e) {
         log::warn("xdg-open started, but no thread to reap it ({}); it stays a zombie until exit", e.what());
@@ -172,9 +199,11 @@ fs::path openDefaultLogFile() {
     std::error_code ec;
     if (auto size = fs::file_size(file, ec); !ec && size > kLogRotateBytes) {
         fs::rename(file, fs::path(file.string() + ".1"), ec);
-        if (ec) log::warn("cannot rotate the log {}: {}", file.string(), ec.message());
+        if (ec)
+            log::warn("cannot rotate the log {}: {}", file.string(), ec.message());
     }
-    if (!log::setLogFile(file.string())) return {};
+    if (!log::setLogFile(file.string()))
+        return {};
     return file;
 }
 

@@ -11,23 +11,32 @@
 namespace sf::platform {
 
 namespace {
-SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+SDL_Window* win(void* w) {
+    return static_cast<SDL_Window*>(w);
+}
 
 int mapButton(Uint8 b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return int(b) - 1;
+    case SDL_BUTTON_LEFT:
+        return 0;
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_X1:
+        return 3;
+    case SDL_BUTTON_X2:
+        return 4;
+    default:
+        return int(b) - 1;
     }
 }
 } // namespace
 
 std::string keyName(std::int32_t code) {
     std::string n = SDL_GetKeyName(SDL_Keycode(code));
-    for (char& c : n) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : n)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
     return n;
 }
 
@@ -40,9 +49,12 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
     }
     std::unique_ptr<Window> w(new Window());
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (desc.hidden) flags |= SDL_WINDOW_HIDDEN;
-    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (desc.resizable)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if (desc.hidden)
+        flags |= SDL_WINDOW_HIDDEN;
+    if (desc.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     int wanted = desc.msaaSamples >= 8 ? 8 : desc.msaaSamples >= 4 ? 4 : desc.msaaSamples >= 2 ? 2 : 0;
     for (int samples = wanted;; samples /= 2) {
@@ -60,7 +72,8 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
         SDL_Window* sw = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           std::max(desc.width, 1), std::max(desc.height, 1), flags);
         if (!sw) {
-            if (samples > 1) continue; // try again with fewer samples
+            if (samples > 1)
+                continue; // try again with fewer samples
             r.status = WindowStatus::WindowFailed;
             r.error = std::string("SDL window: ") + SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -70,7 +83,8 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
         if (!ctx) {
             std::string err = SDL_GetError();
             SDL_DestroyWindow(sw);
-            if (samples > 1) continue;
+            if (samples > 1)
+                continue;
             r.status = WindowStatus::ContextFailed;
             r.error = "OpenGL 3.3 core context: " + err;
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -90,8 +104,10 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
 }
 
 Window::~Window() {
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(win(window_));
+    if (context_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_)
+        SDL_DestroyWindow(win(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -126,7 +142,8 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
             ev.type = e.type == SDL_KEYDOWN ? EventType::KeyDown : EventType::KeyUp;
             ev.key = keyName(e.key.keysym.sym);
             ev.repeat = e.key.repeat != 0;
-            if (ev.key.empty()) continue;
+            if (ev.key.empty())
+                continue;
             break;
         case SDL_TEXTINPUT:
             ev.type = EventType::TextInput;
@@ -173,9 +190,13 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
     }
 }
 
-void Window::swap() { SDL_GL_SwapWindow(win(window_)); }
+void Window::swap() {
+    SDL_GL_SwapWindow(win(window_));
+}
 
-void Window::makeCurrent() { SDL_GL_MakeCurrent(win(window_), static_cast<SDL_GLContext>(context_)); }
+void Window::makeCurrent() {
+    SDL_GL_MakeCurrent(win(window_), static_cast<SDL_GLContext>(context_));
+}
 
 bool Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(win(window_), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
@@ -213,9 +234,13 @@ glm::ivec2 Window::drawableSize() const {
     return {w, h};
 }
 
-void Window::setSize(int width, int height) { SDL_SetWindowSize(win(window_), std::max(width, 1), std::max(height, 1)); }
+void Window::setSize(int width, int height) {
+    SDL_SetWindowSize(win(window_), std::max(width, 1), std::max(height, 1));
+}
 
-void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(win(window_), title.c_str()); }
+void Window::setTitle(const std::string& title) {
+    SDL_SetWindowTitle(win(window_), title.c_str());
+}
 
 Vec2 Window::mousePosition() const {
     int x = 0, y = 0;
@@ -223,7 +248,9 @@ Vec2 Window::mousePosition() const {
     return {float(x), float(y)};
 }
 
-bool Window::touchScreen() const { return SDL_GetNumTouchDevices() > 0; }
+bool Window::touchScreen() const {
+    return SDL_GetNumTouchDevices() > 0;
+}
 
 std::string Window::glVersion() const {
     const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

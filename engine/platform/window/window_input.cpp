@@ -8,8 +8,10 @@ std::string inputKeyName(const std::string& windowKey) {
     // The window's names are the host's, except for the keypad.
     if (windowKey.rfind("keypad ", 0) == 0) {
         std::string rest = windowKey.substr(7);
-        if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9') return "[" + rest + "]";
-        if (rest == "enter") return "enter";
+        if (rest.size() == 1 && rest[0] >= '0' && rest[0] <= '9')
+            return "[" + rest + "]";
+        if (rest == "enter")
+            return "enter";
         return {};
     }
     return Input::keyIndex(windowKey) >= 0 ? windowKey : std::string();
@@ -22,23 +24,29 @@ WindowInputResult feedInput(const std::vector<WindowEvent>& events, Input& input
         switch (e.type) {
         case EventType::KeyDown:
         case EventType::KeyUp: {
-            if (e.repeat) break;
+            if (e.repeat)
+                break;
             std::string name = inputKeyName(e.key);
-            if (!name.empty()) input.setKey(name, e.type == EventType::KeyDown);
+            if (!name.empty())
+                input.setKey(name, e.type == EventType::KeyDown);
             break;
         }
         case EventType::MouseDown:
         case EventType::MouseUp:
-            if (e.fromTouch) break; // the touch itself is reported
-            if (e.button >= 0 && e.button <= 2) input.setMouseButton(e.button, e.type == EventType::MouseDown);
+            if (e.fromTouch)
+                break; // the touch itself is reported
+            if (e.button >= 0 && e.button <= 2)
+                input.setMouseButton(e.button, e.type == EventType::MouseDown);
             input.setMousePosition(flip(e.position));
             break;
         case EventType::MouseMove:
-            if (e.fromTouch) break;
+            if (e.fromTouch)
+                break;
             input.setMousePosition(flip(e.position));
             break;
         case EventType::MouseWheel:
-            if (!e.fromTouch) input.addScroll(e.delta.y);
+            if (!e.fromTouch)
+                input.addScroll(e.delta.y);
             break;
         case EventType::TouchDown:
             input.setTouchSupported(true);

@@ -12,7 +12,8 @@ namespace sf {
 Shader Shader::find(std::string_view name) {
     Shader s;
     int i = render::builtinShaderIndex(name);
-    if (i < 0) return s;
+    if (i < 0)
+        return s;
     s.name_ = std::string(name);
     s.index_ = i;
     return s;
@@ -21,26 +22,32 @@ Shader Shader::find(std::string_view name) {
 namespace {
 std::string knownShaders() {
     std::string out;
-    for (const auto& s : render::builtinShaders()) out += (out.empty() ? "" : ", ") + s.name;
+    for (const auto& s : render::builtinShaders())
+        out += (out.empty() ? "" : ", ") + s.name;
     return out;
 }
 } // namespace
 
 bool FieldTraits<Shader>::read(const Json& j, Shader& v, LoadContext& ctx) {
-    if (!j.is_string()) return ctx.expected("a shader name (" + knownShaders() + ")", j);
+    if (!j.is_string())
+        return ctx.expected("a shader name (" + knownShaders() + ")", j);
     Shader s = Shader::find(j.get<std::string>());
-    if (!s) return ctx.expected("a shader name (" + knownShaders() + ")", j);
+    if (!s)
+        return ctx.expected("a shader name (" + knownShaders() + ")", j);
     v = s;
     return true;
 }
 
-Json FieldTraits<Shader>::write(const Shader& v, WriteContext&) { return v ? Json(v.name()) : Json(nullptr); }
+Json FieldTraits<Shader>::write(const Shader& v, WriteContext&) {
+    return v ? Json(v.name()) : Json(nullptr);
+}
 
 // ---- pictures -------------------------------------------------------------------------------
 
 namespace {
 void registerPictureLoader(AssetRegistry& assets) {
-    if (assets.hasLoader<render::Image>()) return;
+    if (assets.hasLoader<render::Image>())
+        return;
     assets.registerLoader<render::Image>([](const std::filesystem::path& file, std::string& error) {
         render::ImageResult r = render::loadImage(file);
         if (!r.ok) {
@@ -57,18 +64,21 @@ Picture loadPicture(AssetRegistry& assets, std::string_view name, std::string* e
     Picture p;
     std::string base = "pictures/" + std::string(name);
     for (const char* ext : {".png", ".jpg"}) {
-        if (!std::filesystem::exists(assets.path(base + ext))) continue;
+        if (!std::filesystem::exists(assets.path(base + ext)))
+            continue;
         std::string err;
         auto img = assets.load<render::Image>(base + ext, &err);
         if (!img) {
-            if (error) *error = err;
+            if (error)
+                *error = err;
             return p;
         }
         p.name = std::string(name);
         p.image = img;
         return p;
     }
-    if (error) *error = "no picture " + (assets.root() / (base + ".png")).string();
+    if (error)
+        *error = "no picture " + (assets.root() / (base + ".png")).string();
     return p;
 }
 
@@ -77,21 +87,26 @@ bool FieldTraits<Picture>::read(const Json& j, Picture& v, LoadContext& ctx) {
         v = {};
         return true;
     }
-    if (!j.is_string()) return ctx.expected("a picture name (content/pictures/<name>.png) or null", j);
+    if (!j.is_string())
+        return ctx.expected("a picture name (content/pictures/<name>.png) or null", j);
     std::string error;
     Picture p = loadPicture(ctx.assets(), j.get<std::string>(), &error);
-    if (!p) return ctx.fail(error);
+    if (!p)
+        return ctx.fail(error);
     v = std::move(p);
     return true;
 }
 
-Json FieldTraits<Picture>::write(const Picture& v, WriteContext&) { return v ? Json(v.name) : Json(nullptr); }
+Json FieldTraits<Picture>::write(const Picture& v, WriteContext&) {
+    return v ? Json(v.name) : Json(nullptr);
+}
 
 // ---- meshes ---------------------------------------------------------------------------------
 
 namespace {
 void registerMeshLoader(AssetRegistry& assets) {
-    if (assets.hasLoader<render::MeshData>()) return;
+    if (assets.hasLoader<render::MeshData>())
+        return;
     assets.registerLoader<render::MeshData>([](const std::filesystem::path& file, std::string& error) {
         render::MeshFileResult r = render::readMeshFile(file);
         if (!r.ok) {
@@ -108,7 +123,8 @@ MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok, std::st
     m.name = std::string(name);
     for (const std::string& b : render::builtinMeshNames()) {
         if (b == name) {
-            if (ok) *ok = true;
+            if (ok)
+                *ok = true;
             return m;
         }
     }
@@ -116,26 +132,34 @@ MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok, std::st
     std::string err;
     auto data = assets.load<render::MeshData>("meshes/" + std::string(name) + ".mesh.json", &err);
     if (!data) {
-        if (ok) *ok = false;
-        if (error) *error = err;
+        if (ok)
+            *ok = false;
+        if (error)
+            *error = err;
         return m;
     }
     m.data = data;
-    if (ok) *ok = true;
+    if (ok)
+        *ok = true;
     return m;
 }
 
 bool FieldTraits<MeshRef>::read(const Json& j, MeshRef& v, LoadContext& ctx) {
     if (!j.is_string() || j.get<std::string>().empty())
-        return ctx.expected("a mesh name (cube, sphere, capsule, cylinder, plane, quad or content/meshes/<name>.mesh.json)", j);
+        return ctx.expected(
+            "a mesh name (cube, sphere, capsule, cylinder, plane, quad or content/meshes/<name>.mesh.json)",
+            j);
     bool ok = false;
     std::string error;
     MeshRef m = loadMesh(ctx.assets(), j.get<std::string>(), &ok, &error);
-    if (!ok) return ctx.fail(error);
+    if (!ok)
+        return ctx.fail(error);
     v = std::move(m);
     return true;
 }
 
-Json FieldTraits<MeshRef>::write(const MeshRef& v, WriteContext&) { return v.name; }
+Json FieldTraits<MeshRef>::write(const MeshRef& v, WriteContext&) {
+    return v.name;
+}
 
 } // namespace sf

@@ -10,9 +10,11 @@ namespace sf {
 Camera* Camera::main(World& world) {
     for (Object* o : world.findAllWithTag("MainCamera"))
         for (Camera* c : o->getComponents<Camera>())
-            if (c->live()) return c;
+            if (c->live())
+                return c;
     for (Camera* c : world.findComponents<Camera>())
-        if (c->live()) return c;
+        if (c->live())
+            return c;
     return nullptr;
 }
 
@@ -27,16 +29,22 @@ render::Camera Camera::view() const {
 }
 
 Vec2 Camera::screenSize() const {
-    if (RenderSettings* s = RenderSettings::find(world())) return s->screenSize();
+    if (RenderSettings* s = RenderSettings::find(world()))
+        return s->screenSize();
     return {1280, 720};
 }
 
-render::Ray Camera::screenPointToRay(Vec2 point) const { return view().screenPointToRay(point, screenSize()); }
+render::Ray Camera::screenPointToRay(Vec2 point) const {
+    return view().screenPointToRay(point, screenSize());
+}
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const { return view().worldToScreenPoint(world, screenSize()); }
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    return view().worldToScreenPoint(world, screenSize());
+}
 
 SF_COMPONENT(Camera, "The view the scene is drawn from (looks along the object's +z); tag it MainCamera",
              SF_FIELD(fieldOfView, "vertical field of view in degrees, 1..179"),
-             SF_FIELD(nearClip, "metres to the near plane, > 0"), SF_FIELD(farClip, "metres to the far plane"));
+             SF_FIELD(nearClip, "metres to the near plane, > 0"),
+             SF_FIELD(farClip, "metres to the far plane"));
 
 } // namespace sf

@@ -7,13 +7,15 @@
 namespace sf {
 
 MeshRenderer& MeshRenderer::of(Object& object) {
-    if (MeshRenderer* r = object.getComponent<MeshRenderer>()) return *r;
+    if (MeshRenderer* r = object.getComponent<MeshRenderer>())
+        return *r;
     MeshShape* shape = object.getComponent<MeshShape>();
     MeshRenderer& r = object.addComponent<MeshRenderer>();
     if (shape) {
         bool ok = false;
         r.mesh = loadMesh(object.world().assets(), shape->mesh, &ok);
-        if (!ok) r.mesh = MeshRef{};
+        if (!ok)
+            r.mesh = MeshRef{};
         r.material.color = shape->color;
         r.setEnabled(shape->visible && shape->enabled());
         object.world().destroyNow(*shape);

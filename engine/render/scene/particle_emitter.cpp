@@ -24,7 +24,9 @@ void ParticleEmitter::applySettings() {
     s.sizeEnd = sizeEnd;
     if (s.colorOverLife.size() != colorOverLife.size() ||
         !std::equal(colorOverLife.begin(), colorOverLife.end(), s.colorOverLife.begin(),
-                    [](const render::ColorKey& a, const render::ColorKey& b) { return a.time == b.time && a.color == b.color; }))
+                    [](const render::ColorKey& a, const render::ColorKey& b) {
+                        return a.time == b.time && a.color == b.color;
+                    }))
         s.colorOverLife = colorOverLife;
     s.gravity = gravity;
     s.drag = drag;
@@ -47,15 +49,18 @@ void ParticleEmitter::stop() {
 }
 
 bool ParticleEmitter::isPlaying() const {
-    if (!playing_) return false;
-    if (looping) return true;
+    if (!playing_)
+        return false;
+    if (looping)
+        return true;
     double end = playStart_ + double(std::max(duration, 0.0f)) +
                  double(std::max(lifetime, 0.0f)) * (1.0 + double(std::clamp(lifetimeJitter, 0.0f, 1.0f)));
     return world().time().time < end;
 }
 
 void ParticleEmitter::onEnable() {
-    if (playOnAwake) play();
+    if (playOnAwake)
+        play();
 }
 
 void ParticleEmitter::onDisable() {
@@ -73,14 +78,17 @@ SF_COMPONENT(ParticleEmitter, "A particle effect: soft puffs or glowing sparks e
              SF_FIELD(looping, "emit until stopped, else for one duration"),
              SF_FIELD(duration, "seconds of one emission cycle"), SF_FIELD(rate, "particles per second"),
              SF_FIELD(burst, "particles at once on play and at each cycle start"),
-             SF_FIELD(lifetime, "seconds a particle lives"), SF_FIELD(lifetimeJitter, "lifetime varies by +- this fraction"),
-             SF_FIELD(speed, "metres per second at birth"), SF_FIELD(speedJitter, "speed varies by +- this fraction"),
+             SF_FIELD(lifetime, "seconds a particle lives"),
+             SF_FIELD(lifetimeJitter, "lifetime varies by +- this fraction"),
+             SF_FIELD(speed, "metres per second at birth"),
+             SF_FIELD(speedJitter, "speed varies by +- this fraction"),
              SF_FIELD(direction, "emission axis in the object's frame"),
              SF_FIELD(spreadAngle, "degrees around the axis, 180 all round"),
              SF_FIELD(radius, "metres: particles start in a disc of this radius"),
              SF_FIELD(sizeStart, "metres across at birth"), SF_FIELD(sizeEnd, "metres across at death"),
              SF_FIELD(colorOverLife, "colours over a particle's life (time 0..1)"),
              SF_FIELD(gravity, "multiplier of 9.81 m/s^2 downwards"), SF_FIELD(drag, "1/s slowing"),
-             SF_FIELD(maxParticles, "live particles at most"), SF_FIELD(additive, "glowing instead of translucent"));
+             SF_FIELD(maxParticles, "live particles at most"),
+             SF_FIELD(additive, "glowing instead of translucent"));
 
 } // namespace sf

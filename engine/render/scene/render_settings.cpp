@@ -4,10 +4,13 @@
 
 namespace sf {
 
-RenderSettings* RenderSettings::find(World& world) { return world.system<RenderSettings>(); }
+RenderSettings* RenderSettings::find(World& world) {
+    return world.system<RenderSettings>();
+}
 
 RenderSettings& RenderSettings::ensure(World& world) {
-    if (RenderSettings* s = world.system<RenderSettings>()) return *s;
+    if (RenderSettings* s = world.system<RenderSettings>())
+        return *s;
     return world.addSystem<RenderSettings>();
 }
 

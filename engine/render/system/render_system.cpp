@@ -24,44 +24,55 @@ RenderSystem::RenderSystem() {
 
 RenderSystem::~RenderSystem() = default;
 
-void RenderSystem::onAdded() { settings_ = &RenderSettings::ensure(world()); }
+void RenderSystem::onAdded() {
+    settings_ = &RenderSettings::ensure(world());
+}
 
 render::TextureId RenderSystem::texture(const Picture& picture) {
-    if (!picture || !renderer_) return {};
+    if (!picture || !renderer_)
+        return {};
     auto it = textures_.find(picture.image.get());
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end())
+        return it->second;
     render::TextureId id = renderer_->createTexture(*picture.image);
     textures_[picture.image.get()] = id;
     return id;
 }
 
 render::MeshId RenderSystem::mesh(const MeshRef& m) {
-    if (!renderer_) return {};
+    if (!renderer_)
+        return {};
     if (m.builtin()) {
         auto it = meshNames_.find(m.name);
-        if (it != meshNames_.end()) return it->second;
+        if (it != meshNames_.end())
+            return it->second;
         render::MeshId id = renderer_->findMesh(m.name);
-        if (!id) log::warn("render: no mesh named \"{}\"", m.name);
+        if (!id)
+            log::warn("render: no mesh named \"{}\"", m.name);
         meshNames_[m.name] = id;
         return id;
     }
     auto it = meshes_.find(m.data.get());
-    if (it != meshes_.end()) return it->second;
+    if (it != meshes_.end())
+        return it->second;
     render::MeshId id = renderer_->createMesh(*m.data);
     meshes_[m.data.get()] = id;
     return id;
 }
 
 void RenderSystem::onBeginFrame() {
-    if (!renderer_) return;
+    if (!renderer_)
+        return;
     Vec2 size = settings_->screenSize();
     renderer_->beginFrame(int(size.x), int(size.y));
     frameBegun_ = true;
 }
 
 void RenderSystem::onRender() {
-    if (!renderer_) return;
-    if (!frameBegun_) onBeginFrame(); // added in the middle of a frame
+    if (!renderer_)
+        return;
+    if (!frameBegun_)
+        onBeginFrame(); // added in the middle of a frame
     frameBegun_ = false;
     render::Renderer& r = *renderer_;
     // The world's settings are the truth; the renderer takes them every frame.
@@ -74,7 +85,9 @@ void RenderSystem::onRender() {
     } else {
         // A scene without a camera (a test scene, a half-built one) is still shown: from above
         // and behind the origin, looking at it.
-        if (!warnedNoCamera_) log::warn("render: the scene \"{}\" has no live camera; using a default view", world().sceneName());
+        if (!warnedNoCamera_)
+            log::warn("render: the scene \"{}\" has no live camera; using a default view",
+                      world().sceneName());
         warnedNoCamera_ = true;
         render::Camera view;
         view.position = {0, 9, -14};
@@ -93,7 +106,8 @@ void RenderSystem::onRender() {
 
     // Parts.
     for (MeshRenderer* mr : world().findComponents<MeshRenderer>()) {
-        if (!mr->live()) continue;
+        if (!mr->live())
+            continue;
         const void* key = mr->mesh.data ? static_cast<const void*>(mr->mesh.data.get()) : nullptr;
         if (!mr->resolvedMesh_ || mr->resolvedFor_ != key || (!key && mr->resolvedName_ != mr->mesh.name)) {
             mr->resolvedMesh_ = mesh(mr->mesh);
@@ -110,23 +124,27 @@ void RenderSystem::onRender() {
     // The core's placeholder shapes (primitive cubes), lit in their colour.
     render::Material plain = r.material("Lit");
     for (MeshShape* ms : world().findComponents<MeshShape>()) {
-        if (!ms->live() || !ms->visible) continue;
+        if (!ms->live() || !ms->visible)
+            continue;
         r.draw(mesh(MeshRef{ms->mesh, nullptr}), plain, ms->transform().localToWorldMatrix(), ms->color);
     }
     // Particle effects move in game time: they stand still while the game is paused.
     float dt = world().time().deltaTime;
     for (ParticleEmitter* pe : world().findComponents<ParticleEmitter>()) {
-        if (!pe->live()) continue;
+        if (!pe->live())
+            continue;
         pe->simulate(dt);
         r.drawParticles(pe->simulation());
     }
-    for (const Overlay& o : overlays_) o(r, settings_->screenSize());
+    for (const Overlay& o : overlays_)
+        o(r, settings_->screenSize());
     r.endFrame();
 }
 
 bool RenderSystem::saveScreenshot(const std::filesystem::path& path, std::string* error) const {
     if (!renderer_) {
-        if (error) *error = error_;
+        if (error)
+            *error = error_;
         return false;
     }
     return renderer_->saveScreenshot(path, error);

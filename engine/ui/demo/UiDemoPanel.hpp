@@ -7,7 +7,7 @@
 namespace sf::ui::demo {
 
 class UiDemoPanel final : public Behaviour {
-public:
+  public:
     Ref<Text> status;
     Ref<Text> volumeText;
     Ref<Slider> volume;

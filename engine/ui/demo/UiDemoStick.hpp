@@ -7,7 +7,7 @@
 namespace sf::ui::demo {
 
 class UiDemoStick final : public Behaviour, public PointerHandler {
-public:
+  public:
     Ref<UiRect> knob;
     Ref<Text> readout;
     /// Deflection, each axis -1..1, length at most 1.
@@ -18,7 +18,7 @@ public:
     void onDrag(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
 
-private:
+  private:
     void show();
 };
 

@@ -25,10 +25,13 @@ sf::Vec3 Archer::launchForce(float distance, float heightDifference) {
 
 void Archer::onCreate() {
     // An archer built in code: the soldier's entry in the target choice learns it is an archer.
-    if (auto* s = world().system<SoldierSystem>()) s->refresh(object());
+    if (auto* s = world().system<SoldierSystem>())
+        s->refresh(object());
 }
 
-void Archer::onFirstFrame() { animator = getComponent<sf::Animator>(); }
+void Archer::onFirstFrame() {
+    animator = getComponent<sf::Animator>();
+}
 
 float Archer::phase() const {
     const sf::Animator* a = animator.get();
@@ -37,7 +40,8 @@ float Archer::phase() const {
 
 void Archer::onFrame() {
     const sf::Animator* a = animator.get();
-    if (a && a->getBool("Attacking") && phase() >= kReleasePhase && !shooting) startSequence(shoot());
+    if (a && a->getBool("Attacking") && phase() >= kReleasePhase && !shooting)
+        startSequence(shoot());
     if (sf::Object* held = animationArrow.get()) {
         const float p = phase();
         held->setActive(p > kDrawPhase && p < kReleasePhase);
@@ -51,7 +55,8 @@ sf::Sequence Archer::shoot() {
     sf::Object* clone = world().clone(arrow, at.position(), at.rotation());
     newArrow = clone;
     if (clone) {
-        if (Arrow* a = clone->getComponent<Arrow>()) a->setOwner(object());
+        if (Arrow* a = clone->getComponent<Arrow>())
+            a->setOwner(object());
     }
     addArrowForce = true;
     co_await sf::wait(kShotPause);
@@ -59,11 +64,13 @@ sf::Sequence Archer::shoot() {
 }
 
 void Archer::onLateFrame() {
-    if (!addArrowForce) return;
+    if (!addArrowForce)
+        return;
     const Unit* unit = getComponent<Unit>();
     const sf::Object* target = unit ? unit->currentTarget.get() : nullptr;
     sf::Object* shot = newArrow.get();
-    if (!target || !shot || !arrowSpawner) return; // pending: applied once all of them hold
+    if (!target || !shot || !arrowSpawner)
+        return; // pending: applied once all of them hold
     const sf::Vec3 from = transform().position();
     const sf::Vec3 to = target->transform().position();
     shootingForce = glm::length(to - from);

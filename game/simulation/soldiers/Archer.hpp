@@ -10,7 +10,7 @@
 namespace game {
 
 class Archer final : public sf::Behaviour {
-public:
+  public:
     /// The arrow to clone: carries Arrow, a RigidBody and a trigger collider.
     sf::TemplateRef arrow;
     /// Where clones appear: its world position and rotation.
@@ -19,10 +19,10 @@ public:
     sf::ObjectRef animationArrow;
 
     // --- Run-time state.
-    bool shooting = false;        ///< the shoot sequence runs (0.5 s after each clone)
-    bool addArrowForce = false;   ///< the latest clone still waits for its launch force
-    sf::ObjectRef newArrow;       ///< the latest clone
-    float shootingForce = 0;      ///< distance archer-target at the last launch, metres
+    bool shooting = false;      ///< the shoot sequence runs (0.5 s after each clone)
+    bool addArrowForce = false; ///< the latest clone still waits for its launch force
+    sf::ObjectRef newArrow;     ///< the latest clone
+    float shootingForce = 0;    ///< distance archer-target at the last launch, metres
     sf::Ref<sf::Animator> animator;
 
     void onCreate() override;
@@ -36,7 +36,7 @@ public:
     /// above the archer, in the archer's own axes (x right, y up, z forward), newtons.
     static sf::Vec3 launchForce(float distance, float heightDifference);
 
-private:
+  private:
     /// Fractional part of the normalized time of the controller's current state.
     float phase() const;
 };

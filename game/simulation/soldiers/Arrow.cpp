@@ -8,11 +8,13 @@ namespace game {
 
 void Arrow::setOwner(sf::ObjectRef owner) {
     arrowOwner = owner;
-    if (const sf::Object* o = owner.get()) archerTag = o->tag();
+    if (const sf::Object* o = owner.get())
+        archerTag = o->tag();
 }
 
 void Arrow::onFirstFrame() {
-    if (const sf::Object* o = arrowOwner.get()) archerTag = o->tag();
+    if (const sf::Object* o = arrowOwner.get())
+        archerTag = o->tag();
     world().destroy(object(), kLifetime);
 }
 
@@ -26,7 +28,8 @@ void Arrow::onTriggerContact(sf::Object& other) {
         object().setParent(&other, true);
         return;
     }
-    if (tag == kGroundTag) world().destroyNow(object());
+    if (tag == kGroundTag)
+        world().destroyNow(object());
 }
 
 SF_BEHAVIOUR(Arrow, "Sticks into the first opposing soldier it touches, vanishes on the ground, lives 5 s",

@@ -10,7 +10,7 @@
 namespace game {
 
 class Arrow final : public sf::Behaviour {
-public:
+  public:
     /// Seconds of game time an arrow lives after its first frame.
     static constexpr double kLifetime = 5.0;
 

@@ -20,10 +20,12 @@ sf::Vec3 EnemyArmy::probePoint(sf::Vec3 anchor, int gridSize, int x, int z) {
 
 void EnemyArmy::onFirstFrame() {
     levelData = loadLevelData(world().assets()); // logs why when there is none
-    if (!levelData) return;
+    if (!levelData)
+        return;
     sf::Preferences* store = StoreAccess::of(world());
     const int index = store ? CampaignProgress(*store).currentLevel() : 0;
-    if (!levelData->level(index)) return; // at or beyond the catalogue's end: no enemy
+    if (!levelData->level(index))
+        return; // at or beyond the catalogue's end: no enemy
     levelIndex_ = index;
     anchor_ = transform().position();
     nextCell_ = 0;
@@ -34,13 +36,15 @@ void EnemyArmy::onFirstFrame() {
 bool EnemyArmy::spawnCell(const EnemyArmyLevel& level, std::int64_t cell, bool& set) {
     set = false;
     if (cell >= static_cast<std::int64_t>(level.units.size())) {
-        sf::log::error("EnemyArmy: level {} lists {} soldier cells but its grid of side {} has {}; the formation stops there",
+        sf::log::error("EnemyArmy: level {} lists {} soldier cells but its grid of side {} has {}; the "
+                       "formation stops there",
                        levelIndex_, level.units.size(), level.gridSize,
                        static_cast<long long>(level.gridSize) * level.gridSize);
         return false;
     }
     const sf::TemplateRef& unit = level.units[static_cast<std::size_t>(cell)];
-    if (!unit) return true;
+    if (!unit)
+        return true;
     set = true;
     const std::int64_t g = level.gridSize;
     spawnNew(probePoint(anchor_, level.gridSize, int(cell / g), int(cell % g)), unit);
@@ -54,9 +58,11 @@ sf::Sequence EnemyArmy::spawnEnemies(int index) {
     while (level && nextCell_ < cells) {
         const std::int64_t cell = nextCell_++;
         bool set = false;
-        if (!spawnCell(*level, cell, set)) break;
+        if (!spawnCell(*level, cell, set))
+            break;
         // The pause follows every set cell, also one whose probe found no ground.
-        if (set) co_await sf::wait(double(levelData->spawnDelay));
+        if (set)
+            co_await sf::wait(double(levelData->spawnDelay));
     }
     spawning_ = false;
 }
@@ -64,9 +70,11 @@ sf::Sequence EnemyArmy::spawnEnemies(int index) {
 sf::Object* EnemyArmy::spawnNew(sf::Vec3 position, const sf::TemplateRef& unit) {
     // Soldiers cloned before (and the player's) have their colliders off, so the ray passes them.
     const auto hit = sf::raycast(world(), position, sf::Vec3(0, -1, 0));
-    if (!hit) return nullptr;
+    if (!hit)
+        return nullptr;
     sf::Object* clone = world().clone(unit, hit->point, sf::fromEuler(sf::Vec3(0, kCloneYaw, 0)));
-    if (!clone) return nullptr;
+    if (!clone)
+        return nullptr;
     spawnedEnemies.push_back(clone);
     disableUnit(*clone, levelData && levelData->spreadUnits);
     return clone;
@@ -80,16 +88,19 @@ void EnemyArmy::startEnemies() {
         const std::int64_t g = level ? std::max(level->gridSize, 0) : 0;
         while (level && nextCell_ < g * g) {
             bool set = false;
-            if (!spawnCell(*level, nextCell_++, set)) break;
+            if (!spawnCell(*level, nextCell_++, set))
+                break;
         }
         spawning_ = false;
     }
     for (const sf::ObjectRef& enemy : spawnedEnemies) {
-        if (sf::Object* o = enemy.get()) enableUnit(*o);
+        if (sf::Object* o = enemy.get())
+            enableUnit(*o);
     }
 }
 
-SF_BEHAVIOUR(EnemyArmy, "Deploys the current level's enemy formation beside its object and wakes it at the battle start",
+SF_BEHAVIOUR(EnemyArmy,
+             "Deploys the current level's enemy formation beside its object and wakes it at the battle start",
              SF_OP(startEnemies, "wakes every enemy soldier (completing the formation first)"));
 
 } // namespace game

@@ -22,7 +22,7 @@
 namespace game {
 
 class EnemyArmy final : public sf::Behaviour {
-public:
+  public:
     /// Cell pitch along x and z, metres.
     static constexpr float kCellPitch = 2.0f;
     /// Absolute world height of the downward probes.
@@ -52,13 +52,13 @@ public:
     /// Whether the whole formation has been cloned (or there is none to clone).
     bool formationComplete() const { return !spawning_; }
 
-private:
+  private:
     /// Clones cell `cell` (index x * g + z) if it is set; false when the list ends before it.
     bool spawnCell(const EnemyArmyLevel& level, std::int64_t cell, bool& spawned);
 
     int levelIndex_ = -1;
-    sf::Vec3 anchor_{0, 0, 0};    ///< the object's position when spawning began
-    std::int64_t nextCell_ = 0;   ///< the first cell the sequence has not visited
+    sf::Vec3 anchor_{0, 0, 0};  ///< the object's position when spawning began
+    std::int64_t nextCell_ = 0; ///< the first cell the sequence has not visited
     bool spawning_ = false;
     sf::SequenceId sequence_ = 0;
 };

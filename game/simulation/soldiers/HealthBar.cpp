@@ -6,10 +6,13 @@
 
 namespace game {
 
-float HealthBar::fraction() const { return maxValue > 0 ? std::clamp(value / maxValue, 0.0f, 1.0f) : 0.0f; }
+float HealthBar::fraction() const {
+    return maxValue > 0 ? std::clamp(value / maxValue, 0.0f, 1.0f) : 0.0f;
+}
 
 void HealthBar::setValue(float v) {
-    if (v == value) return;
+    if (v == value)
+        return;
     value = std::clamp(v, 0.0f, std::max(maxValue, 0.0f));
     refresh();
 }
@@ -22,7 +25,8 @@ void HealthBar::setMaxValue(float m) {
 
 void HealthBar::refresh() {
     sf::Object* f = fill.get();
-    if (!f) return;
+    if (!f)
+        return;
     const float t = fraction();
     sf::Vec3 scale = f->transform().localScale();
     sf::Vec3 position = f->transform().localPosition();

@@ -9,7 +9,7 @@
 namespace game {
 
 class HealthBar final : public sf::Component {
-public:
+  public:
     /// The value of a full bar (> 0 to show anything).
     float maxValue = 1;
     /// Current value, kept within [0, maxValue].
@@ -30,7 +30,7 @@ public:
 
     void onCreate() override { refresh(); }
 
-private:
+  private:
     void refresh();
 };
 

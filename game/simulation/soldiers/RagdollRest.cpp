@@ -11,20 +11,25 @@ namespace game {
 
 bool RagdollRest::settled() const {
     auto* physics = world().system<sf::PhysicsSystem>();
-    if (!physics) return true;
+    if (!physics)
+        return true;
     const float limit2 = restSpeed * restSpeed;
     for (const auto& r : ragdolls_) {
         const sf::Ragdoll* ragdoll = r.get();
-        if (!ragdoll) continue;
-        if (ragdoll->instance().bodies.empty()) return false; // not built yet
+        if (!ragdoll)
+            continue;
+        if (ragdoll->instance().bodies.empty())
+            return false; // not built yet
         for (const auto body : ragdoll->instance().bodies) {
             const auto v = physics->physics().linearVelocity(body);
-            if (v.ok() && glm::dot(v.value, v.value) > limit2) return false;
+            if (v.ok() && glm::dot(v.value, v.value) > limit2)
+                return false;
         }
     }
     for (const auto& b : bodies_) {
         const sf::RigidBody* body = b.get();
-        if (body && !body->isKinematic && glm::dot(body->velocity(), body->velocity()) > limit2) return false;
+        if (body && !body->isKinematic && glm::dot(body->velocity(), body->velocity()) > limit2)
+            return false;
     }
     return true;
 }
@@ -32,11 +37,14 @@ bool RagdollRest::settled() const {
 void RagdollRest::rest() {
     resting_ = true;
     for (const auto& r : ragdolls_)
-        if (sf::Ragdoll* ragdoll = r.get()) ragdoll->setEnabled(false);
+        if (sf::Ragdoll* ragdoll = r.get())
+            ragdoll->setEnabled(false);
     // Other bodies (a rider's mount) stay in the physics while their components exist, switched
     // on or off: their physics parts go.
-    for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) world().destroyNow(*b);
-    for (sf::Collider* c : object().getComponentsInChildren<sf::Collider>()) world().destroyNow(*c);
+    for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>())
+        world().destroyNow(*b);
+    for (sf::Collider* c : object().getComponentsInChildren<sf::Collider>())
+        world().destroyNow(*c);
     ragdolls_.clear();
     bodies_.clear();
 }
@@ -44,16 +52,22 @@ void RagdollRest::rest() {
 void RagdollRest::onFixedStep() {
     if (!gathered_) {
         gathered_ = true;
-        for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>()) ragdolls_.emplace_back(r);
-        for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>()) bodies_.emplace_back(b);
-        if (auto* soldiers = world().system<SoldierSystem>()) soldiers->ragdollFalling(*this);
+        for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>())
+            ragdolls_.emplace_back(r);
+        for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>())
+            bodies_.emplace_back(b);
+        if (auto* soldiers = world().system<SoldierSystem>())
+            soldiers->ragdollFalling(*this);
     }
     elapsed_ += double(time().deltaTime);
-    if (!resting_ && elapsed_ >= double(minFallTime) && (elapsed_ >= double(maxFallTime) || settled())) rest();
-    if (removeAfter > 0 && elapsed_ >= double(removeAfter)) world().destroy(object());
+    if (!resting_ && elapsed_ >= double(minFallTime) && (elapsed_ >= double(maxFallTime) || settled()))
+        rest();
+    if (removeAfter > 0 && elapsed_ >= double(removeAfter))
+        world().destroy(object());
 }
 
-SF_BEHAVIOUR(RagdollRest, "Takes a fallen body out of the physics once it has settled; it stays where it lies",
+SF_BEHAVIOUR(RagdollRest,
+             "Takes a fallen body out of the physics once it has settled; it stays where it lies",
              SF_FIELD(minFallTime, "game seconds before it may rest"),
              SF_FIELD(maxFallTime, "game seconds after which it rests however it moves"),
              SF_FIELD(restSpeed, "metres per second: settled once no part moves faster"),

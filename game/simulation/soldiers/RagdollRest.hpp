@@ -12,12 +12,12 @@
 namespace sf {
 class Ragdoll;
 class RigidBody;
-}
+} // namespace sf
 
 namespace game {
 
 class RagdollRest final : public sf::Behaviour {
-public:
+  public:
     /// Game seconds before the body may come to rest (it falls for at least this long).
     float minFallTime = 0.8f;
     /// Game seconds after which it rests however it moves.
@@ -36,7 +36,7 @@ public:
     /// Leaves the simulation now and stays where it lies.
     void rest();
 
-private:
+  private:
     bool settled() const;
 
     double elapsed_ = 0;

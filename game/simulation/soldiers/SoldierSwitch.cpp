@@ -17,36 +17,48 @@ namespace {
 constexpr std::string_view kStart = "Start";
 
 void setColliders(sf::Object& soldier, bool on) {
-    for (sf::Collider* c : soldier.getComponents<sf::Collider>()) c->setEnabled(on);
+    for (sf::Collider* c : soldier.getComponents<sf::Collider>())
+        c->setEnabled(on);
 }
 
 void setStart(sf::Object& soldier, bool value) {
-    for (sf::Animator* a : soldier.getComponentsInChildren<sf::Animator>()) a->setBool(kStart, value);
+    for (sf::Animator* a : soldier.getComponentsInChildren<sf::Animator>())
+        a->setBool(kStart, value);
 }
 
 } // namespace
 
 void disableUnit(sf::Object& soldier, bool spreadUnits) {
-    if (auto* agent = soldier.getComponent<sf::NavAgent>()) agent->setEnabled(false);
+    if (auto* agent = soldier.getComponent<sf::NavAgent>())
+        agent->setEnabled(false);
     if (auto* unit = soldier.getComponent<Unit>()) {
         unit->spread = spreadUnits;
         unit->setEnabled(false);
     }
     setColliders(soldier, false);
-    if (auto* archer = soldier.getComponent<Archer>()) archer->setEnabled(false);
-    if (sf::Object* health = soldier.findChild("Health")) health->setActive(false);
-    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>()) p->object().setActive(false);
+    if (auto* archer = soldier.getComponent<Archer>())
+        archer->setEnabled(false);
+    if (sf::Object* health = soldier.findChild("Health"))
+        health->setActive(false);
+    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>())
+        p->object().setActive(false);
     setStart(soldier, false);
 }
 
 void enableUnit(sf::Object& soldier) {
-    if (auto* agent = soldier.getComponent<sf::NavAgent>()) agent->setEnabled(true);
-    if (auto* unit = soldier.getComponent<Unit>()) unit->setEnabled(true);
+    if (auto* agent = soldier.getComponent<sf::NavAgent>())
+        agent->setEnabled(true);
+    if (auto* unit = soldier.getComponent<Unit>())
+        unit->setEnabled(true);
     setColliders(soldier, true);
-    if (auto* source = soldier.getComponent<sf::AudioSource>()) source->play();
-    if (auto* archer = soldier.getComponent<Archer>()) archer->setEnabled(true);
-    if (sf::Object* health = soldier.findChild("Health")) health->setActive(true);
-    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>(true)) p->object().setActive(true);
+    if (auto* source = soldier.getComponent<sf::AudioSource>())
+        source->play();
+    if (auto* archer = soldier.getComponent<Archer>())
+        archer->setEnabled(true);
+    if (sf::Object* health = soldier.findChild("Health"))
+        health->setActive(true);
+    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>(true))
+        p->object().setActive(true);
     setStart(soldier, true);
 }
 

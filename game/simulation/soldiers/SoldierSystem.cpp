@@ -22,12 +22,15 @@ namespace {
 
 constexpr std::string_view kArmyTags[2] = {kPlayerTag, kEnemyTag};
 
-std::string_view tagOf(Army a) { return kArmyTags[static_cast<int>(a)]; }
+std::string_view tagOf(Army a) {
+    return kArmyTags[static_cast<int>(a)];
+}
 
 } // namespace
 
 void SoldierSystem::onAdded() {
-    if (auto* physics = world().system<sf::PhysicsSystem>()) configureSimulationLayers(*physics);
+    if (auto* physics = world().system<sf::PhysicsSystem>())
+        configureSimulationLayers(*physics);
     sf::Random& r = world().random();
     const std::uint64_t high = r.nextU32();
     const std::uint64_t low = r.nextU32();
@@ -38,18 +41,21 @@ void SoldierSystem::onAdded() {
 
 SoldierSystem::SlotEntry& SoldierSystem::entryOf(const sf::Object& object) {
     const std::uint32_t slot = object.slotIndex();
-    if (slot >= slots_.size()) slots_.resize(std::size_t(slot) + 1);
+    if (slot >= slots_.size())
+        slots_.resize(std::size_t(slot) + 1);
     SlotEntry& e = slots_[slot];
     if (e.generation != object.slotGeneration()) {
         // A new object in this slot (or one refreshed): its soldier behaviour is looked up once.
-        if (e.id != kNoSoldier) removeMember(e.id);
+        if (e.id != kNoSoldier)
+            removeMember(e.id);
         e = SlotEntry{object.slotGeneration(), object.getComponent<Unit>(), kNoSoldier};
     }
     return e;
 }
 
 SoldierId SoldierSystem::idOf(const sf::Object* object) const {
-    if (!object || object->slotIndex() >= slots_.size()) return kNoSoldier;
+    if (!object || object->slotIndex() >= slots_.size())
+        return kNoSoldier;
     const SlotEntry& e = slots_[object->slotIndex()];
     return e.generation == object->slotGeneration() ? e.id : kNoSoldier;
 }
@@ -67,20 +73,26 @@ void SoldierSystem::removeMember(SoldierId id) {
 
 void SoldierSystem::refresh(const sf::Object& object) {
     const std::uint32_t slot = object.slotIndex();
-    if (slot >= slots_.size()) return;
+    if (slot >= slots_.size())
+        return;
     SlotEntry& e = slots_[slot];
-    if (e.generation != object.slotGeneration()) return;
-    if (e.id != kNoSoldier) removeMember(e.id);
+    if (e.generation != object.slotGeneration())
+        return;
+    if (e.id != kNoSoldier)
+        removeMember(e.id);
     e = SlotEntry{};
 }
 
-void SoldierSystem::forget(Unit& unit) { refresh(unit.object()); }
+void SoldierSystem::forget(Unit& unit) {
+    refresh(unit.object());
+}
 
 void SoldierSystem::syncIfNeeded() {
     const sf::Time& t = world().time();
     // Inside a fixed step nothing moves soldiers between the behaviours' hooks, so one sync per
     // step serves every search of that step. Outside a step (a direct call) always sync.
-    if (t.inFixedStep && t.frameCount == syncedFrame_ && t.fixedStepCount == syncedStep_) return;
+    if (t.inFixedStep && t.frameCount == syncedFrame_ && t.fixedStepCount == syncedStep_)
+        return;
     syncedFrame_ = t.frameCount;
     syncedStep_ = t.fixedStepCount;
     sync();
@@ -95,7 +107,8 @@ void SoldierSystem::sync() {
         const Army army = static_cast<Army>(a);
         for (sf::Object* o : world().findAllWithTag(kArmyTags[a])) {
             SlotEntry& e = entryOf(*o);
-            if (!e.unit) continue;
+            if (!e.unit)
+                continue;
             const sf::Vec3 p = o->transform().position();
             if (e.id != kNoSoldier && selection_.army(e.id) != army) {
                 removeMember(e.id);
@@ -113,16 +126,19 @@ void SoldierSystem::sync() {
                 const SoldierId id = selection_.add(d, &why);
                 if (id == kNoSoldier) {
                     // A position beyond the battle's reach (not finite): not a candidate this step.
-                    sf::log::warn("soldier '{}' left out of target choice: {}", o->name(), sf::targeting::statusName(why));
+                    sf::log::warn("soldier '{}' left out of target choice: {}", o->name(),
+                                  sf::targeting::statusName(why));
                     continue;
                 }
-                if (members_.size() <= id) members_.resize(std::size_t(id) + 1);
+                if (members_.size() <= id)
+                    members_.resize(std::size_t(id) + 1);
                 members_[id] = Member{e.unit, sf::ObjectRef(o), stamp_, present_.size()};
                 present_.push_back(id);
                 e.id = id;
             } else {
                 (void)selection_.setPosition(e.id, p);
-                if (!selection_.isActive(e.id)) (void)selection_.setActive(e.id, true);
+                if (!selection_.isActive(e.id))
+                    (void)selection_.setActive(e.id, true);
                 members_[e.id].seen = stamp_;
             }
         }
@@ -131,7 +147,8 @@ void SoldierSystem::sync() {
     // and every write of a current target or a spread limit made outside the searches is mirrored.
     for (const SoldierId id : present_) {
         Member& m = members_[id];
-        if (m.seen != stamp_ && selection_.isActive(id)) (void)selection_.setActive(id, false);
+        if (m.seen != stamp_ && selection_.isActive(id))
+            (void)selection_.setActive(id, false);
         const SoldierId want = idOf(m.unit->currentTarget.get());
         if (selection_.target(id) != want && selection_.setTarget(id, want) != Status::Ok)
             (void)selection_.clearTarget(id);
@@ -149,7 +166,9 @@ void SoldierSystem::bury(sf::Object& soldier) {
         dying_.push_back(soldier.ref());
 }
 
-void SoldierSystem::ragdollFalling(RagdollRest& body) { falling_.emplace_back(&body); }
+void SoldierSystem::ragdollFalling(RagdollRest& body) {
+    falling_.emplace_back(&body);
+}
 
 void SoldierSystem::onAfterFixedStep() {
     if (!falling_.empty()) {
@@ -175,10 +194,12 @@ void SoldierSystem::onAfterFixedStep() {
             }
         }
     }
-    if (dying_.empty()) return;
+    if (dying_.empty())
+        return;
     std::vector<sf::ObjectRef> dying;
     dying.swap(dying_);
-    for (const sf::ObjectRef& d : dying) world().destroyNow(d);
+    for (const sf::ObjectRef& d : dying)
+        world().destroyNow(d);
 }
 
 // --- searches ------------------------------------------------------------------------------------
@@ -189,9 +210,11 @@ sf::Object* SoldierSystem::findTarget(Unit& unit) {
     const SoldierId id = idOf(&unit.object());
     if (id == kNoSoldier || unit.attackTag != tagOf(sf::targeting::opposing(selection_.army(id))))
         return plainNearest(unit);
-    if (selection_.target(id) != kNoSoldier) (void)selection_.clearTarget(id);
+    if (selection_.target(id) != kNoSoldier)
+        (void)selection_.clearTarget(id);
     const SoldierId t = selection_.findTarget(id, unit.spread ? Rule::Spread : Rule::Nearest);
-    if (t != kNoSoldier) (void)selection_.setTarget(id, t);
+    if (t != kNoSoldier)
+        (void)selection_.setTarget(id, t);
     unit.maxAlliesPerEnemy = selection_.maxAlliesPerEnemy(id);
     return t == kNoSoldier ? nullptr : members_[t].object.get();
 }

@@ -55,7 +55,7 @@ enum class DeathTiming {
 };
 
 class SoldierSystem final : public sf::System {
-public:
+  public:
     /// See DeathTiming; EndOfStep unless changed.
     DeathTiming deathTiming = DeathTiming::EndOfStep;
     /// Most fallen bodies (RagdollRest) simulated at once, >= 0; 0: no limit. Beyond it the
@@ -102,16 +102,16 @@ public:
     /// Fixed steps in which the selection was brought in step so far.
     std::uint64_t syncCount() const { return syncs_; }
 
-private:
+  private:
     struct SlotEntry {
         std::uint32_t generation = 0; ///< of the object slot this entry describes; 0: none
         Unit* unit = nullptr;         ///< null: a tagged object that is no soldier
         sf::targeting::SoldierId id = sf::targeting::kNoSoldier;
     };
     struct Member {
-        Unit* unit = nullptr;         ///< valid while present (removed when it is destroyed)
+        Unit* unit = nullptr; ///< valid while present (removed when it is destroyed)
         sf::ObjectRef object;
-        std::uint32_t seen = 0;       ///< sync stamp of the last tag query that returned it
+        std::uint32_t seen = 0; ///< sync stamp of the last tag query that returned it
         std::size_t presentIndex = 0;
     };
 
@@ -123,8 +123,8 @@ private:
     sf::Object* plainNearest(Unit& unit);
 
     sf::targeting::FastTargetSelection selection_;
-    std::vector<SlotEntry> slots_;          ///< by object slot index
-    std::vector<Member> members_;           ///< by soldier id
+    std::vector<SlotEntry> slots_; ///< by object slot index
+    std::vector<Member> members_;  ///< by soldier id
     std::vector<sf::targeting::SoldierId> present_;
     std::uint32_t stamp_ = 0;
     std::uint64_t syncedFrame_ = 0, syncedStep_ = ~std::uint64_t(0);

@@ -8,12 +8,12 @@
 namespace sf {
 class Preferences;
 class World;
-}
+} // namespace sf
 
 namespace game {
 
 class StoreAccess final : public sf::System {
-public:
+  public:
     /// `store` must outlive the world.
     explicit StoreAccess(sf::Preferences& store) : store_(&store) {}
     sf::Preferences& store() const { return *store_; }
@@ -21,7 +21,7 @@ public:
     /// The world's store, null when none is registered.
     static sf::Preferences* of(sf::World& world);
 
-private:
+  private:
     sf::Preferences* store_;
 };
 

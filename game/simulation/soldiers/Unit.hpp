@@ -5,10 +5,10 @@
 // the health bar follows the lives, a soldier without a target searches one (nearest rule, or the
 // spread rule for the player's melee soldiers of a spreading level), a soldier whose lives fell
 // below 1 starts dying (a ragdoll at once, the object destroyed at the end of the fixed step or
-// of the frame, see SoldierSystem's DeathTiming; it keeps fighting until then), dust shows while it moves, it chases its target with its navigation agent
-// and takes damage x step time from the target's lives while the target is within its reach (the
-// agent's stopping distance). Without a target it wanders in the scene's WalkArea. A target stays
-// the target until its object is destroyed.
+// of the frame, see SoldierSystem's DeathTiming; it keeps fighting until then), dust shows while it moves, it
+// chases its target with its navigation agent and takes damage x step time from the target's lives while the
+// target is within its reach (the agent's stopping distance). Without a target it wanders in the scene's
+// WalkArea. A target stays the target until its object is destroyed.
 //
 // Target searches go through the world's SoldierSystem (register it: see SoldierSystem.hpp).
 #include <sf/anim/animator.hpp>
@@ -26,7 +26,7 @@ class SoldierSystem;
 class WalkArea;
 
 class Unit final : public sf::Behaviour {
-public:
+  public:
     // --- Authored on the template.
     /// Current hit points; the template's value is the starting value. Lowered by opposing
     /// soldiers; below 1 the soldier dies. >= 1 to start alive.
@@ -51,15 +51,15 @@ public:
     bool spread = false;
 
     // --- Run-time state, set on the first active frame (authored values are overwritten).
-    sf::Ref<sf::NavAgent> agent;          ///< the soldier's own navigation agent
-    sf::ObjectRef health;                 ///< child "Health": hidden until first damaged
-    sf::ObjectRef healthbar;              ///< "Health"/"Healthbar": carries the bar (max = startLives)
-    float startLives = 0;                 ///< lives on the first active frame
-    float defaultStoppingDistance = 0;    ///< the agent's stopping distance then: the reach, metres
-    sf::Ref<sf::Animator> animator;       ///< drives the bool "Attacking"
-    sf::Ref<sf::AudioSource> source;      ///< attack / run clips
-    sf::Vec3 randomTarget{0, 0, 0};       ///< wandering destination; zero: none
-    sf::Ref<WalkArea> area;               ///< the scene's walk area; may be empty
+    sf::Ref<sf::NavAgent> agent;             ///< the soldier's own navigation agent
+    sf::ObjectRef health;                    ///< child "Health": hidden until first damaged
+    sf::ObjectRef healthbar;                 ///< "Health"/"Healthbar": carries the bar (max = startLives)
+    float startLives = 0;                    ///< lives on the first active frame
+    float defaultStoppingDistance = 0;       ///< the agent's stopping distance then: the reach, metres
+    sf::Ref<sf::Animator> animator;          ///< drives the bool "Attacking"
+    sf::Ref<sf::AudioSource> source;         ///< attack / run clips
+    sf::Vec3 randomTarget{0, 0, 0};          ///< wandering destination; zero: none
+    sf::Ref<WalkArea> area;                  ///< the scene's walk area; may be empty
     sf::Ref<sf::ParticleEmitter> dustEffect; ///< on child "dust"; may be empty
     /// Spread rule: how many non-archer allies may already fight one enemy before this soldier
     /// looks elsewhere. 1 on the first active frame; only ever grows afterwards.
@@ -90,7 +90,7 @@ public:
     /// Whether the animation controller's "Attacking" is set.
     bool attacking() const;
 
-private:
+  private:
     friend class SoldierSystem;
     void walkRandomly(bool fighting);
     void setAttacking(bool value);
@@ -99,7 +99,7 @@ private:
 
     SoldierSystem* system_ = nullptr;
     sf::Ref<HealthBar> bar_;
-    sf::ObjectRef targetUnitOf_;          ///< the object targetUnit_ belongs to
+    sf::ObjectRef targetUnitOf_; ///< the object targetUnit_ belongs to
     sf::Ref<Unit> targetUnit_;
 };
 

@@ -5,7 +5,7 @@
 namespace game {
 
 class WalkArea final : public sf::Behaviour {
-public:
+  public:
     /// World position of the box's centre, metres.
     sf::Vec3 center{0, 0, 0};
     /// Full size of the box along x, y and z, metres (>= 0). Wandering probes start at the top

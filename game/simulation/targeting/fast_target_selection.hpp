@@ -26,7 +26,7 @@
 namespace sf::targeting {
 
 class FastTargetSelection final : public TargetSelection {
-public:
+  public:
     SoldierId findNearest(SoldierId id) override;
     SoldierId findSpread(SoldierId id) override;
     bool canAttack(SoldierId id, SoldierId target) const override;
@@ -37,7 +37,7 @@ public:
     /// Recomputes every count and membership from scratch and compares; empty when all agree.
     std::string check() const;
 
-private:
+  private:
     void onAdded(SoldierId id) override;
     void onRemoving(SoldierId id) override;
     void onMoved(SoldierId id) override;

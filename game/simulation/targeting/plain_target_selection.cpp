@@ -23,7 +23,8 @@ std::vector<SoldierId> PlainTargetSelection::tagQuery(Army army) const {
     std::vector<SoldierId> out;
     for (SoldierId id : hostOrder_) {
         const Soldier& s = soldier(id);
-        if (s.active && s.army == army) out.push_back(id);
+        if (s.active && s.army == army)
+            out.push_back(id);
     }
     return out;
 }
@@ -42,23 +43,28 @@ std::size_t PlainTargetSelection::nearestIndex(const std::vector<SoldierId>& lis
 }
 
 SoldierId PlainTargetSelection::findNearest(SoldierId id) {
-    if (!contains(id)) return kNoSoldier;
+    if (!contains(id))
+        return kNoSoldier;
     const std::vector<SoldierId> list = tagQuery(opposing(soldier(id).army));
-    if (list.empty()) return kNoSoldier;
+    if (list.empty())
+        return kNoSoldier;
     return list[nearestIndex(list, soldier(id).position)];
 }
 
 SoldierId PlainTargetSelection::findSpread(SoldierId id) {
-    if (!contains(id)) return kNoSoldier;
+    if (!contains(id))
+        return kNoSoldier;
     const std::vector<SoldierId> list = tagQuery(opposing(soldier(id).army));
-    if (list.empty()) return kNoSoldier;
+    if (list.empty())
+        return kNoSoldier;
     const Vec3 from = soldier(id).position;
     std::vector<SoldierId> work;
     for (int pass = 0; pass < kMaxSpreadPasses; ++pass) {
         work = list;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::size_t pick = nearestIndex(work, from);
-            if (contains(work[pick]) && canAttack(id, work[pick])) return work[pick];
+            if (contains(work[pick]) && canAttack(id, work[pick]))
+                return work[pick];
             work.erase(work.begin() + std::ptrdiff_t(pick));
         }
         storeMaxAllies(id, raisedLimit(soldier(id).maxAllies));
@@ -68,21 +74,25 @@ SoldierId PlainTargetSelection::findSpread(SoldierId id) {
 }
 
 bool PlainTargetSelection::canAttack(SoldierId id, SoldierId target) const {
-    if (!contains(id) || !contains(target)) return false;
+    if (!contains(id) || !contains(target))
+        return false;
     std::int32_t count = 0;
     for (SoldierId ally : tagQuery(soldier(id).army)) {
         const Soldier& a = soldier(ally);
-        if (!a.archer && liveTarget(a) == target) ++count;
+        if (!a.archer && liveTarget(a) == target)
+            ++count;
     }
     return count < soldier(id).maxAllies;
 }
 
 std::int32_t PlainTargetSelection::attackersOf(SoldierId target) const {
-    if (!contains(target)) return 0;
+    if (!contains(target))
+        return 0;
     std::int32_t count = 0;
     for (SoldierId ally : tagQuery(opposing(soldier(target).army))) {
         const Soldier& a = soldier(ally);
-        if (!a.archer && liveTarget(a) == target) ++count;
+        if (!a.archer && liveTarget(a) == target)
+            ++count;
     }
     return count;
 }

@@ -11,7 +11,7 @@
 namespace sf::targeting {
 
 class PlainTargetSelection final : public TargetSelection {
-public:
+  public:
     SoldierId findNearest(SoldierId id) override;
     SoldierId findSpread(SoldierId id) override;
     bool canAttack(SoldierId id, SoldierId target) const override;
@@ -20,7 +20,7 @@ public:
     /// The tag query: present, active soldiers of the army, in host order.
     std::vector<SoldierId> tagQuery(Army army) const;
 
-private:
+  private:
     void onAdded(SoldierId id) override;
     void onRemoving(SoldierId id) override;
     void onMoved(SoldierId) override {}

@@ -49,7 +49,8 @@ void SoldierGrid::link(SoldierId id, std::uint32_t cell) {
     n.cell = cell;
     n.prev = kNone;
     n.next = c.head;
-    if (c.head != kNone) nodes_[c.head].prev = id;
+    if (c.head != kNone)
+        nodes_[c.head].prev = id;
     c.head = id;
     ++c.size;
     c.minCount = std::min(c.minCount, n.count);
@@ -65,32 +66,39 @@ void SoldierGrid::unlink(SoldierId id) {
         nodes_[n.prev].next = n.next;
     else
         c.head = n.next;
-    if (n.next != kNone) nodes_[n.next].prev = n.prev;
-    if (--c.size == 0) c.minCount = kNoCount;
+    if (n.next != kNone)
+        nodes_[n.next].prev = n.prev;
+    if (--c.size == 0)
+        c.minCount = kNoCount;
     Block& b = blocks_[blockOfCell(n.cell)];
-    if (--b.size == 0) b.minCount = kNoCount;
+    if (--b.size == 0)
+        b.minCount = kNoCount;
     n.cell = kNone;
     n.next = n.prev = kNone;
 }
 
 void SoldierGrid::histAdd(std::int32_t count) {
-    if (std::size_t(count) >= hist_.size()) hist_.resize(std::size_t(count) + 1, 0);
+    if (std::size_t(count) >= hist_.size())
+        hist_.resize(std::size_t(count) + 1, 0);
     ++hist_[std::size_t(count)];
     minCount_ = std::min(minCount_, count);
 }
 
 void SoldierGrid::histRemove(std::int32_t count) {
     --hist_[std::size_t(count)];
-    if (count != minCount_ || hist_[std::size_t(count)] != 0) return;
+    if (count != minCount_ || hist_[std::size_t(count)] != 0)
+        return;
     // The smallest count left the army: the next one is above it (counts of members only grow
     // from here on the histogram's scale, so this scan is bounded by the largest count).
     std::size_t c = std::size_t(count);
-    while (c < hist_.size() && hist_[c] == 0) ++c;
+    while (c < hist_.size() && hist_[c] == 0)
+        ++c;
     minCount_ = c < hist_.size() ? std::int32_t(c) : kNoCount;
 }
 
 void SoldierGrid::insert(SoldierId id, Vec3 position, std::uint64_t order, std::int32_t count) {
-    if (id >= nodes_.size()) nodes_.resize(std::size_t(id) + 1);
+    if (id >= nodes_.size())
+        nodes_.resize(std::size_t(id) + 1);
     Node& n = nodes_[id];
     n.position = position;
     n.order = order;
@@ -98,7 +106,8 @@ void SoldierGrid::insert(SoldierId id, Vec3 position, std::uint64_t order, std::
     bool outside = false;
     const std::uint32_t cell = cellOf(position, outside);
     n.outside = outside;
-    if (outside) ++outside_;
+    if (outside)
+        ++outside_;
     link(id, cell);
     growHull(position);
     ++size_;
@@ -107,7 +116,8 @@ void SoldierGrid::insert(SoldierId id, Vec3 position, std::uint64_t order, std::
 
 void SoldierGrid::erase(SoldierId id) {
     Node& n = nodes_[id];
-    if (n.outside) --outside_;
+    if (n.outside)
+        --outside_;
     n.outside = false;
     unlink(id);
     --size_;
@@ -144,7 +154,8 @@ void SoldierGrid::move(SoldierId id, Vec3 position) {
 void SoldierGrid::setCount(SoldierId id, std::int32_t count) {
     Node& n = nodes_[id];
     const std::int32_t old = n.count;
-    if (old == count) return;
+    if (old == count)
+        return;
     n.count = count;
     // Add before removing so that the minimum scan in histRemove stops at the new value.
     histAdd(count);
@@ -162,7 +173,8 @@ void SoldierGrid::maybeRelayout() {
     const bool shrank = 4 * size_ + 16 < layoutSize_;
     const bool strayed = 4 * outside_ > size_ + 16;
     const bool drifted = cellMoves_ > 8 * layoutSize_ + 64;
-    if (!laidOut_ || grew || shrank || strayed || drifted) relayout();
+    if (!laidOut_ || grew || shrank || strayed || drifted)
+        relayout();
 }
 
 std::vector<SoldierId> SoldierGrid::members(double& minX, double& maxX, double& minZ, double& maxZ) const {
@@ -172,7 +184,8 @@ std::vector<SoldierId> SoldierGrid::members(double& minX, double& maxX, double& 
     maxX = maxZ = -kInf;
     for (std::size_t id = 0; id < nodes_.size(); ++id) {
         const Node& n = nodes_[id];
-        if (n.cell == kNone) continue;
+        if (n.cell == kNone)
+            continue;
         out.push_back(SoldierId(id));
         minX = std::min(minX, double(n.position.x));
         maxX = std::max(maxX, double(n.position.x));
@@ -228,8 +241,10 @@ void SoldierGrid::layCells(double originX, double originZ, double cellSize, int 
     nbz_ = (nz_ + kBlock - 1) / kBlock;
     edgesX_.assign(std::size_t(nx_) + 1, 0);
     edgesZ_.assign(std::size_t(nz_) + 1, 0);
-    for (int i = 0; i <= nx_; ++i) edgesX_[std::size_t(i)] = ox_ + double(i) * cs_;
-    for (int i = 0; i <= nz_; ++i) edgesZ_[std::size_t(i)] = oz_ + double(i) * cs_;
+    for (int i = 0; i <= nx_; ++i)
+        edgesX_[std::size_t(i)] = ox_ + double(i) * cs_;
+    for (int i = 0; i <= nz_; ++i)
+        edgesZ_[std::size_t(i)] = oz_ + double(i) * cs_;
     // The border cells reach to infinity outward: members beyond the box stay in them.
     edgesX_.front() = edgesZ_.front() = -kInf;
     edgesX_.back() = edgesZ_.back() = kInf;
@@ -244,7 +259,8 @@ void SoldierGrid::layCells(double originX, double originZ, double cellSize, int 
         bool outside = false;
         const std::uint32_t cell = cellOf(n.position, outside);
         n.outside = outside;
-        if (outside) ++outside_;
+        if (outside)
+            ++outside_;
         link(id, cell);
     }
     laidOut_ = true;
@@ -283,7 +299,8 @@ void SoldierGrid::scanCell(std::uint32_t index, Vec3 from, std::int64_t limit, B
     cell.minCount = cellMin; // exact now
 }
 
-void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best) {
+void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned,
+                             Best& best) {
     // The caller has checked the block's size, count bound and distance bound.
     Block& block = blocks_[std::size_t(bz * nbx_ + bx)];
     const int cx0 = bx * kBlock, cx1 = std::min(cx0 + kBlock, nx_);
@@ -294,15 +311,18 @@ void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std:
     auto clipZ0 = [&](int i) { return std::max(edgesZ_[std::size_t(i)], hullMinZ_); };
     auto clipZ1 = [&](int i) { return std::min(edgesZ_[std::size_t(i)], hullMaxZ_); };
     double dx2[kBlock], dz2[kBlock];
-    for (int i = 0; i < cx1 - cx0; ++i) dx2[i] = gap2(qx, clipX0(cx0 + i), clipX1(cx0 + i + 1));
-    for (int j = 0; j < cz1 - cz0; ++j) dz2[j] = gap2(qz, clipZ0(cz0 + j), clipZ1(cz0 + j + 1));
+    for (int i = 0; i < cx1 - cx0; ++i)
+        dx2[i] = gap2(qx, clipX0(cx0 + i), clipX1(cx0 + i + 1));
+    for (int j = 0; j < cz1 - cz0; ++j)
+        dz2[j] = gap2(qz, clipZ0(cz0 + j), clipZ1(cz0 + j + 1));
     bool whole = true;     // every cell that may hold an eligible member was scanned
     bool eligible = false; // some scanned cell held one
     for (int j = 0; j < cz1 - cz0; ++j) {
         for (int i = 0; i < cx1 - cx0; ++i) {
             const std::uint32_t index = std::uint32_t((cz0 + j) * nx_ + cx0 + i);
             const Cell& cell = cells_[index];
-            if (cell.size == 0 || cell.minCount >= limit || index == scanned) continue;
+            if (cell.size == 0 || cell.minCount >= limit || index == scanned)
+                continue;
             if (dx2[i] + dz2[j] > best.bound2) {
                 whole = false;
                 continue;
@@ -316,13 +336,15 @@ void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std:
         // at this limit skip the block at once.
         std::int32_t m = kNoCount;
         for (int cz = cz0; cz < cz1; ++cz)
-            for (int cx = cx0; cx < cx1; ++cx) m = std::min(m, cells_[std::size_t(cz * nx_ + cx)].minCount);
+            for (int cx = cx0; cx < cx1; ++cx)
+                m = std::min(m, cells_[std::size_t(cz * nx_ + cx)].minCount);
         block.minCount = m;
     }
 }
 
 SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
-    if (size_ == 0 || limit <= std::int64_t(minCount_)) return kNoSoldier;
+    if (size_ == 0 || limit <= std::int64_t(minCount_))
+        return kNoSoldier;
     maybeRelayout();
     bool ignored = false;
     const int qcx = axisCell(from.x, ox_, nx_, ignored);
@@ -332,7 +354,8 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     Best best;
     // The point's own cell (or the border cell nearest to it) first: a tight bound at once.
     const std::uint32_t own = std::uint32_t(qcz * nx_ + qcx);
-    if (cells_[own].size != 0 && cells_[own].minCount < limit) scanCell(own, from, limit, best);
+    if (cells_[own].size != 0 && cells_[own].minCount < limit)
+        scanCell(own, from, limit, best);
     // Block distance bounds along each axis, clipped to the hull.
     auto blockGapX = [&](int bx) {
         return gap2(qx, std::max(edgesX_[std::size_t(bx * kBlock)], hullMinX_),
@@ -344,8 +367,10 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     };
     auto visit = [&](int bx, int bz, double gapZ) {
         const Block& block = blocks_[std::size_t(bz * nbx_ + bx)];
-        if (block.size == 0 || block.minCount >= limit) return;
-        if (blockGapX(bx) + gapZ > best.bound2) return;
+        if (block.size == 0 || block.minCount >= limit)
+            return;
+        if (blockGapX(bx) + gapZ > best.bound2)
+            return;
         visitBlock(bx, bz, from, limit, own, best);
     };
     const int maxRing = std::max({qbx, nbx_ - 1 - qbx, qbz, nbz_ - 1 - qbz});
@@ -353,15 +378,20 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
         const int x0 = qbx - r, x1 = qbx + r, z0 = qbz - r, z1 = qbz + r;
         for (int bz = std::max(z0, 0); bz <= std::min(z1, nbz_ - 1); ++bz) {
             const double gapZ = blockGapZ(bz);
-            if (gapZ > best.bound2) continue; // the whole row of blocks is too far
+            if (gapZ > best.bound2)
+                continue; // the whole row of blocks is too far
             if (bz == z0 || bz == z1) {
-                for (int bx = std::max(x0, 0); bx <= std::min(x1, nbx_ - 1); ++bx) visit(bx, bz, gapZ);
+                for (int bx = std::max(x0, 0); bx <= std::min(x1, nbx_ - 1); ++bx)
+                    visit(bx, bz, gapZ);
             } else {
-                if (x0 >= 0) visit(x0, bz, gapZ);
-                if (x1 < nbx_) visit(x1, bz, gapZ);
+                if (x0 >= 0)
+                    visit(x0, bz, gapZ);
+                if (x1 < nbx_)
+                    visit(x1, bz, gapZ);
             }
         }
-        if (best.id == kNoSoldier) continue;
+        if (best.id == kNoSoldier)
+            continue;
         // Every unvisited member lies in the hull but outside the visited square of blocks: in
         // one of the four slabs beyond the square's sides that are not at the grid's border
         // (border blocks reach to infinity and belong to the square).
@@ -369,21 +399,26 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
         bool rest = false;
         if (x0 > 0) {
             rest = true;
-            lb2 = std::min(lb2, gap2(qx, hullMinX_, edgesX_[std::size_t(x0 * kBlock)]) + gap2(qz, hullMinZ_, hullMaxZ_));
+            lb2 = std::min(lb2, gap2(qx, hullMinX_, edgesX_[std::size_t(x0 * kBlock)]) +
+                                    gap2(qz, hullMinZ_, hullMaxZ_));
         }
         if (x1 < nbx_ - 1) {
             rest = true;
-            lb2 = std::min(lb2, gap2(qx, edgesX_[std::size_t((x1 + 1) * kBlock)], hullMaxX_) + gap2(qz, hullMinZ_, hullMaxZ_));
+            lb2 = std::min(lb2, gap2(qx, edgesX_[std::size_t((x1 + 1) * kBlock)], hullMaxX_) +
+                                    gap2(qz, hullMinZ_, hullMaxZ_));
         }
         if (z0 > 0) {
             rest = true;
-            lb2 = std::min(lb2, gap2(qz, hullMinZ_, edgesZ_[std::size_t(z0 * kBlock)]) + gap2(qx, hullMinX_, hullMaxX_));
+            lb2 = std::min(lb2, gap2(qz, hullMinZ_, edgesZ_[std::size_t(z0 * kBlock)]) +
+                                    gap2(qx, hullMinX_, hullMaxX_));
         }
         if (z1 < nbz_ - 1) {
             rest = true;
-            lb2 = std::min(lb2, gap2(qz, edgesZ_[std::size_t((z1 + 1) * kBlock)], hullMaxZ_) + gap2(qx, hullMinX_, hullMaxX_));
+            lb2 = std::min(lb2, gap2(qz, edgesZ_[std::size_t((z1 + 1) * kBlock)], hullMaxZ_) +
+                                    gap2(qx, hullMinX_, hullMaxX_));
         }
-        if (!rest || lb2 > best.bound2) break;
+        if (!rest || lb2 > best.bound2)
+            break;
     }
     return best.id;
 }
@@ -394,43 +429,59 @@ std::string SoldierGrid::check() const {
     std::vector<std::uint32_t> cellSize(cells_.size(), 0), blockSize(blocks_.size(), 0);
     for (std::size_t id = 0; id < nodes_.size(); ++id) {
         const Node& n = nodes_[id];
-        if (n.cell == kNone) continue;
+        if (n.cell == kNone)
+            continue;
         ++members;
         bool out = false;
-        if (cellOf(n.position, out) != n.cell) return "member " + std::to_string(id) + " in the wrong cell";
-        if (out != n.outside) return "member " + std::to_string(id) + " with a wrong outside flag";
-        if (out) ++outside;
-        if (n.position.x < hullMinX_ || n.position.x > hullMaxX_ || n.position.z < hullMinZ_ || n.position.z > hullMaxZ_)
+        if (cellOf(n.position, out) != n.cell)
+            return "member " + std::to_string(id) + " in the wrong cell";
+        if (out != n.outside)
+            return "member " + std::to_string(id) + " with a wrong outside flag";
+        if (out)
+            ++outside;
+        if (n.position.x < hullMinX_ || n.position.x > hullMaxX_ || n.position.z < hullMinZ_ ||
+            n.position.z > hullMaxZ_)
             return "member " + std::to_string(id) + " outside the hull";
-        if (cells_[n.cell].minCount > n.count) return "cell minimum above a member's count";
-        if (blocks_[blockOfCell(n.cell)].minCount > n.count) return "block minimum above a member's count";
+        if (cells_[n.cell].minCount > n.count)
+            return "cell minimum above a member's count";
+        if (blocks_[blockOfCell(n.cell)].minCount > n.count)
+            return "block minimum above a member's count";
         ++cellSize[n.cell];
         ++blockSize[blockOfCell(n.cell)];
-        if (hist.size() <= std::size_t(n.count)) hist.resize(std::size_t(n.count) + 1, 0);
+        if (hist.size() <= std::size_t(n.count))
+            hist.resize(std::size_t(n.count) + 1, 0);
         ++hist[std::size_t(n.count)];
     }
-    if (members != size_) return "member count";
-    if (outside != outside_) return "outside count";
+    if (members != size_)
+        return "member count";
+    if (outside != outside_)
+        return "outside count";
     for (std::size_t c = 0; c < cells_.size(); ++c) {
-        if (cells_[c].size != cellSize[c]) return "cell size";
+        if (cells_[c].size != cellSize[c])
+            return "cell size";
         std::uint32_t walked = 0;
         for (std::uint32_t i = cells_[c].head; i != kNone; i = nodes_[i].next) {
-            if (nodes_[i].cell != c) return "cell list holds a foreign node";
+            if (nodes_[i].cell != c)
+                return "cell list holds a foreign node";
             ++walked;
         }
-        if (walked != cellSize[c]) return "cell list length";
+        if (walked != cellSize[c])
+            return "cell list length";
     }
     for (std::size_t b = 0; b < blocks_.size(); ++b)
-        if (blocks_[b].size != blockSize[b]) return "block size";
+        if (blocks_[b].size != blockSize[b])
+            return "block size";
     std::int32_t minCount = kNoCount;
     for (std::size_t c = 0; c < hist.size(); ++c)
         if (hist[c] != 0) {
             minCount = std::int32_t(c);
             break;
         }
-    if (minCount != minCount_) return "smallest count";
+    if (minCount != minCount_)
+        return "smallest count";
     for (std::size_t c = 0; c < hist_.size(); ++c)
-        if (hist_[c] != (c < hist.size() ? hist[c] : 0)) return "count histogram";
+        if (hist_[c] != (c < hist.size() ? hist[c] : 0))
+            return "count histogram";
     return {};
 }
 

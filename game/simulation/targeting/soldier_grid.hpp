@@ -9,11 +9,11 @@
 // exact argmin of (distance, host order) over the eligible members.
 //
 // Layout: cells of size about sqrt(area / (members / 2)), at most 1001 per axis, grouped in
-// blocks of 4 × 4 cells (measured faster than 8 × 8 for armies of 1,000 to 4,000). Cells and blocks keep a lower bound of their members' smallest count, so
-// a search for "count below the limit" skips whole taken regions. The border cells reach to
-// infinity outward, so soldiers that walk out of the laid-out box stay correct (only slower);
-// the layout is rebuilt lazily, at the next query, when the army grew or shrank a lot, when many
-// soldiers are outside the box, or after many cell changes (amortised O(1) per move).
+// blocks of 4 × 4 cells (measured faster than 8 × 8 for armies of 1,000 to 4,000). Cells and blocks keep a
+// lower bound of their members' smallest count, so a search for "count below the limit" skips whole taken
+// regions. The border cells reach to infinity outward, so soldiers that walk out of the laid-out box stay
+// correct (only slower); the layout is rebuilt lazily, at the next query, when the army grew or shrank a lot,
+// when many soldiers are outside the box, or after many cell changes (amortised O(1) per move).
 //
 // Search: the point's own cell first (a tight bound at once), then square rings of blocks around
 // it until every unvisited block is provably farther than the best candidate; within a block,
@@ -33,7 +33,7 @@
 namespace sf::targeting {
 
 class SoldierGrid {
-public:
+  public:
     static constexpr std::int32_t kNoCount = std::numeric_limits<std::int32_t>::max();
 
     void insert(SoldierId id, Vec3 position, std::uint64_t order, std::int32_t count);
@@ -65,7 +65,7 @@ public:
     /// Checks every internal invariant; empty when all hold, else the first broken one.
     std::string check() const;
 
-private:
+  private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     static constexpr int kBlock = 4;           ///< cells per block side
     static constexpr int kSoldiersPerCell = 2; ///< layout target
@@ -116,8 +116,10 @@ private:
     std::vector<Node> nodes_; ///< by soldier id
     std::vector<Cell> cells_ = std::vector<Cell>(1);
     std::vector<Block> blocks_ = std::vector<Block>(1);
-    std::vector<double> edgesX_{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    std::vector<double> edgesZ_{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    std::vector<double> edgesX_{-std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity()};
+    std::vector<double> edgesZ_{-std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::infinity()};
     double ox_ = 0, oz_ = 0, cs_ = 1, inv_ = 1;
     int nx_ = 1, nz_ = 1, nbx_ = 1, nbz_ = 1;
 
@@ -126,14 +128,16 @@ private:
     std::int32_t minCount_ = kNoCount;
 
     bool laidOut_ = false;
-    std::size_t layoutSize_ = 0;  ///< members at the last relayout
-    std::size_t outside_ = 0;     ///< members beyond the laid-out box
+    std::size_t layoutSize_ = 0; ///< members at the last relayout
+    std::size_t outside_ = 0;    ///< members beyond the laid-out box
     /// A box holding every member (x, z): exact at a layout, grown by every insert and move.
     /// Cells and the unvisited rest of the grid are clipped to it, so border cells that reach to
     /// infinity still get a useful distance bound.
-    double hullMinX_ = std::numeric_limits<double>::infinity(), hullMaxX_ = -std::numeric_limits<double>::infinity();
-    double hullMinZ_ = std::numeric_limits<double>::infinity(), hullMaxZ_ = -std::numeric_limits<double>::infinity();
-    std::size_t cellMoves_ = 0;   ///< cell changes since the last relayout
+    double hullMinX_ = std::numeric_limits<double>::infinity(),
+           hullMaxX_ = -std::numeric_limits<double>::infinity();
+    double hullMinZ_ = std::numeric_limits<double>::infinity(),
+           hullMaxZ_ = -std::numeric_limits<double>::infinity();
+    std::size_t cellMoves_ = 0; ///< cell changes since the last relayout
     std::size_t relayouts_ = 0;
 };
 

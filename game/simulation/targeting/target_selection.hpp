@@ -67,7 +67,9 @@ inline constexpr float kMaxCoordinate = 1.0e9f;
 
 /// The two armies, by the tag their soldiers carry.
 enum class Army : std::uint8_t { Knight = 0, Enemy = 1 };
-inline constexpr Army opposing(Army a) { return a == Army::Knight ? Army::Enemy : Army::Knight; }
+inline constexpr Army opposing(Army a) {
+    return a == Army::Knight ? Army::Enemy : Army::Knight;
+}
 
 /// Which rule a search uses.
 enum class Rule : std::uint8_t { Nearest, Spread };
@@ -103,7 +105,7 @@ struct SoldierDef {
 };
 
 class TargetSelection {
-public:
+  public:
     TargetSelection() = default;
     virtual ~TargetSelection() = default;
     TargetSelection(const TargetSelection&) = delete;
@@ -173,7 +175,7 @@ public:
     /// target. Returns the target afterwards (kNoSoldier when none).
     SoldierId acquireTarget(SoldierId id, Rule rule);
 
-protected:
+  protected:
     struct Soldier {
         Vec3 position{};
         std::uint64_t order = 0;
@@ -205,7 +207,7 @@ protected:
     /// `oldTarget` is the previously stored id (possibly removed meanwhile).
     virtual void onTargetChanged(SoldierId id, SoldierId oldTarget) = 0;
 
-private:
+  private:
     std::vector<Soldier> soldiers_;
     std::set<std::uint64_t> ordersInUse_;
     std::uint64_t nextAutoOrder_ = 0;

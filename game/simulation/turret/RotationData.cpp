@@ -15,11 +15,14 @@ void RotationData::SetTarget(sf::ObjectRef targetTransf) {
 }
 
 void RotationData::Update(float timeDelta, float angle) {
-    if (!lookAtTarget_) return;
+    if (!lookAtTarget_)
+        return;
     angle_ = angle;
-    if (Abs(angle) < minAngleToStopRotating) return;
+    if (Abs(angle) < minAngleToStopRotating)
+        return;
     sf::Object* joint = rotatedTransform.get();
-    if (!joint) return;
+    if (!joint)
+        return;
     const float sign = angle >= 0 ? 1.0f : -1.0f;
     joint->transform().rotate(rotationMask * (rotationSpeed * timeDelta * sign), sf::Space::Local);
 }

@@ -38,15 +38,17 @@ struct RotationData {
     sf::ObjectRef target() const { return target_; }
     bool lookAtTarget() const { return lookAtTarget_; }
 
-private:
+  private:
     sf::ObjectRef target_;
     bool lookAtTarget_ = false;
     float angle_ = 0;
 };
-SF_RECORD(RotationData, "One turret joint: its object, speed, dead zone and axis mask",
-          SF_FIELD(rotatedTransform, "the joint's object (base or barrel)"),
-          SF_FIELD(rotationSpeed, "yaw: degrees per second; pitch: easing rate per second"),
-          SF_FIELD(minAngleToStopRotating, "yaw: dead zone in degrees (not used for the pitch)"),
-          SF_FIELD(rotationMask, "factor and sign per own Euler axis: (0, -1, 0) yaws towards the target, (1, 0, 0) pitches"));
+SF_RECORD(
+    RotationData, "One turret joint: its object, speed, dead zone and axis mask",
+    SF_FIELD(rotatedTransform, "the joint's object (base or barrel)"),
+    SF_FIELD(rotationSpeed, "yaw: degrees per second; pitch: easing rate per second"),
+    SF_FIELD(minAngleToStopRotating, "yaw: dead zone in degrees (not used for the pitch)"),
+    SF_FIELD(rotationMask,
+             "factor and sign per own Euler axis: (0, -1, 0) yaws towards the target, (1, 0, 0) pitches"));
 
 } // namespace game

@@ -15,7 +15,7 @@
 namespace game {
 
 class TurretRotation final : public sf::Behaviour {
-public:
+  public:
     // ---- Authored ----------------------------------------------------------------------------
     /// The base (yaw) joint.
     RotationData yAxisRotation;

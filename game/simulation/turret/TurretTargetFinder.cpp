@@ -3,7 +3,8 @@
 namespace game {
 
 void TurretTargetFinder::onFirstFrame() {
-    if (!turret) turret = getComponent<TurretRotation>();
+    if (!turret)
+        turret = getComponent<TurretRotation>();
 }
 
 sf::Object* TurretTargetFinder::nearest(sf::Vec3 from) {
@@ -12,7 +13,8 @@ sf::Object* TurretTargetFinder::nearest(sf::Vec3 from) {
     for (sf::Object* o : world().findAllWithTag(targetTag)) {
         const sf::Vec3 d = o->transform().position() - from;
         const float d2 = glm::dot(d, d);
-        if (range > 0 && d2 > range * range) continue;
+        if (range > 0 && d2 > range * range)
+            continue;
         if (!best || d2 < bestDistance2) { // strict: ties keep the earlier-created soldier
             best = o;
             bestDistance2 = d2;
@@ -23,7 +25,8 @@ sf::Object* TurretTargetFinder::nearest(sf::Vec3 from) {
 
 void TurretTargetFinder::onLateFrame() {
     TurretRotation* t = turret.get();
-    if (!t) return;
+    if (!t)
+        return;
     const sf::Object* base = t->yAxisRotation.rotatedTransform.get();
     const sf::Vec3 from = base ? base->transform().position() : t->transform().position();
     t->target = nearest(from);

@@ -12,7 +12,7 @@
 namespace game {
 
 class TurretTargetFinder final : public sf::Behaviour {
-public:
+  public:
     /// The turret to aim; empty: the TurretRotation on this object.
     sf::Ref<TurretRotation> turret;
     /// Tag of the soldiers to aim at ("Enemy": the enemy army).

@@ -21,27 +21,36 @@ void DataDirFixture::SetUp() {
 }
 
 void DataDirFixture::TearDown() {
-    if (hadDataDir_) ::setenv("SF_DATA_DIR", oldDataDir_.c_str(), 1);
-    else ::unsetenv("SF_DATA_DIR");
+    if (hadDataDir_)
+        ::setenv("SF_DATA_DIR", oldDataDir_.c_str(), 1);
+    else
+        ::unsetenv("SF_DATA_DIR");
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
 }
 
 CommandLine::CommandLine(const std::vector<std::string>& w) : words(w) {
     pointers.push_back("sixfronts");
-    for (const std::string& s : words) pointers.push_back(s.c_str());
+    for (const std::string& s : words)
+        pointers.push_back(s.c_str());
 }
 
-ErrorLog::ErrorLog() { sf::log::setSink(&ErrorLog::sink, this); }
-ErrorLog::~ErrorLog() { sf::log::setSink(nullptr, nullptr); }
+ErrorLog::ErrorLog() {
+    sf::log::setSink(&ErrorLog::sink, this);
+}
+ErrorLog::~ErrorLog() {
+    sf::log::setSink(nullptr, nullptr);
+}
 
 void ErrorLog::sink(sf::log::Level level, std::string_view message, void* self) {
-    if (level >= sf::log::Level::Error) static_cast<ErrorLog*>(self)->lines_.emplace_back(message);
+    if (level >= sf::log::Level::Error)
+        static_cast<ErrorLog*>(self)->lines_.emplace_back(message);
 }
 
 std::string ErrorLog::joined() const {
     std::string s;
-    for (const std::string& l : lines_) s += l + "\n";
+    for (const std::string& l : lines_)
+        s += l + "\n";
     return s;
 }
 
@@ -52,7 +61,8 @@ std::string readAll(const std::filesystem::path& p) {
 }
 } // namespace
 
-int runCommand(const std::string& command, const std::filesystem::path& dir, std::string& out, std::string& err) {
+int runCommand(const std::string& command, const std::filesystem::path& dir, std::string& out,
+               std::string& err) {
     const std::filesystem::path o = dir / "stdout.txt", e = dir / "stderr.txt";
     const std::string full = command + " >'" + o.string() + "' 2>'" + e.string() + "'";
     const int status = std::system(full.c_str());
@@ -77,7 +87,8 @@ PictureSummary summarise(const sf::render::Image& image) {
 
 int lineCount(const std::string& text) {
     int n = int(std::count(text.begin(), text.end(), '\n'));
-    if (!text.empty() && text.back() != '\n') ++n;
+    if (!text.empty() && text.back() != '\n')
+        ++n;
     return n;
 }
 

@@ -16,12 +16,12 @@ namespace apptest {
 
 /// A temporary folder set as SF_DATA_DIR for the life of the fixture (the old value comes back).
 class DataDirFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     std::filesystem::path dataDir;
 
-private:
+  private:
     std::string oldDataDir_;
     bool hadDataDir_ = false;
 };
@@ -37,7 +37,7 @@ struct CommandLine {
 
 /// Collects the host's log lines at Error level while alive (and silences nothing).
 class ErrorLog {
-public:
+  public:
     ErrorLog();
     ~ErrorLog();
     ErrorLog(const ErrorLog&) = delete;
@@ -45,13 +45,14 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     std::string joined() const;
 
-private:
+  private:
     static void sink(sf::log::Level level, std::string_view message, void* self);
     std::vector<std::string> lines_;
 };
 
 /// Runs a shell command; returns its exit status, with its stdout and stderr in the strings.
-int runCommand(const std::string& command, const std::filesystem::path& dir, std::string& out, std::string& err);
+int runCommand(const std::string& command, const std::filesystem::path& dir, std::string& out,
+               std::string& err);
 
 /// What a picture holds: how many distinct colours (to 1/32 per channel) and how far apart its
 /// darkest and brightest pixels are (luminance 0..1).

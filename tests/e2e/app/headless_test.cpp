@@ -1,8 +1,8 @@
 // The headless run on the real content: the start-up scene (position 0 of the scene list) through
 // the program's own GameHost for N frames, with no error in the host's log and one line of report;
 // and the world it builds, with every system of the game.
-#include "app_support.hpp"
 #include "app.hpp"
+#include "app_support.hpp"
 #include "program.hpp"
 
 #include <sf/anim/animation_system.hpp>
@@ -21,7 +21,7 @@ namespace apptest {
 namespace {
 
 class AppHeadless : public DataDirFixture {
-protected:
+  protected:
     void TearDown() override {
         game::PhoneLayout::mode = game::LayoutMode::Auto; // process-wide: put back
         DataDirFixture::TearDown();
@@ -46,7 +46,9 @@ TEST_F(AppHeadless, StartupSceneRunsForNFramesWithoutErrors) {
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(errors.joined(), "") << "the start-up scene logs no error";
         EXPECT_EQ(lineCount(out.str()), 1) << out.str();
-        EXPECT_EQ(out.str().rfind("sixfronts --headless: scene " + startup + ", " + std::to_string(frames) + " frames, ", 0),
+        EXPECT_EQ(out.str().rfind("sixfronts --headless: scene " + startup + ", " + std::to_string(frames) +
+                                      " frames, ",
+                                  0),
                   0u)
             << out.str();
     }
@@ -112,7 +114,8 @@ TEST_F(AppHeadless, PhoneOptionAsksBattleScenesForThePhoneLayout) {
         game::LayoutMode mode;
         bool joystickLive;
     };
-    for (const Case c : {Case{true, game::LayoutMode::Phone, true}, Case{false, game::LayoutMode::Auto, false}}) {
+    for (const Case c :
+         {Case{true, game::LayoutMode::Phone, true}, Case{false, game::LayoutMode::Auto, false}}) {
         SCOPED_TRACE(c.phone ? "--phone" : "desktop");
         app::Options o;
         o.phone = c.phone;

@@ -17,7 +17,8 @@ struct GoodCase {
 
 TEST(AppOptions, GoodCommandLinesSetTheirFields) {
     const GoodCase cases[] = {
-        {{}, [](const app::Options& o) {
+        {{},
+         [](const app::Options& o) {
              EXPECT_FALSE(o.headless);
              EXPECT_TRUE(o.scene.empty()) << "no --scene: the start-up scene (position 0)";
              EXPECT_EQ(o.frames, 180);
@@ -26,12 +27,14 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
              EXPECT_EQ(o.height, 720);
              EXPECT_FALSE(o.phone);
          }},
-        {{"--headless", "--frames", "0"}, [](const app::Options& o) {
+        {{"--headless", "--frames", "0"},
+         [](const app::Options& o) {
              EXPECT_TRUE(o.headless);
              EXPECT_EQ(o.frames, 0);
              EXPECT_TRUE(o.framesGiven);
          }},
-        {{"--scene", "End screen", "--phone"}, [](const app::Options& o) {
+        {{"--scene", "End screen", "--phone"},
+         [](const app::Options& o) {
              EXPECT_EQ(o.scene, "End screen");
              EXPECT_TRUE(o.phone);
          }},
@@ -43,7 +46,8 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
              EXPECT_EQ(o.height, 16384);
              EXPECT_TRUE(o.fullscreen);
          }},
-        {{"--scene", "UiDemo", "--scene", "Plains"}, [](const app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
+        {{"--scene", "UiDemo", "--scene", "Plains"},
+         [](const app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
         {{"--help"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
     };
@@ -77,7 +81,8 @@ const BadCase kBadCases[] = {
     {{"--width", "wide"}, "--width needs a whole number of pixels from 16 to 16384, got wide"},
     {{"--height", "8"}, "--height needs a whole number of pixels from 16 to 16384, got 8"},
     {{"--width", "16385"}, "--width needs a whole number of pixels from 16 to 16384, got 16385"},
-    {{"--headless", "--screenshot", "a.png"}, "--screenshot draws in a window; it cannot be combined with --headless"},
+    {{"--headless", "--screenshot", "a.png"},
+     "--screenshot draws in a window; it cannot be combined with --headless"},
 };
 
 TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
@@ -92,7 +97,8 @@ TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
         std::ostringstream out, err;
         EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), app::kUsageError);
         EXPECT_EQ(out.str(), "") << "nothing runs";
-        EXPECT_EQ(err.str(), std::string("sixfronts: ") + c.message + " (sixfronts --help lists the options)\n");
+        EXPECT_EQ(err.str(),
+                  std::string("sixfronts: ") + c.message + " (sixfronts --help lists the options)\n");
     }
 }
 
@@ -164,8 +170,9 @@ TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         std::string out, err;
-        const int status = runCommand(std::string(c.env) + " SF_LOG_LEVEL=off '" + SF_SIXFRONTS_BINARY + "' " + c.args,
-                                      dataDir, out, err);
+        const int status =
+            runCommand(std::string(c.env) + " SF_LOG_LEVEL=off '" + SF_SIXFRONTS_BINARY + "' " + c.args,
+                       dataDir, out, err);
         EXPECT_EQ(status, c.status) << out << err;
         EXPECT_NE(out.find(c.inStdout), std::string::npos) << out;
         EXPECT_NE(err.find(c.inStderr), std::string::npos) << err;

@@ -13,14 +13,15 @@ namespace apptest {
 namespace {
 
 class AppScreenshot : public DataDirFixture {
-protected:
+  protected:
     void SetUp() override {
         DataDirFixture::SetUp();
         sf::platform::WindowDesc d;
         d.hidden = true;
         d.width = 64;
         d.height = 64;
-        if (!sf::platform::Window::create(d).window) GTEST_SKIP() << "no window can be made here";
+        if (!sf::platform::Window::create(d).window)
+            GTEST_SKIP() << "no window can be made here";
     }
 };
 
@@ -42,7 +43,8 @@ TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
         SCOPED_TRACE(::testing::PrintToString(c.sceneArgs));
         const std::filesystem::path file = dataDir / "shot.png";
         std::filesystem::remove(file);
-        std::vector<std::string> args = {"--screenshot", file.string(), "--frames", "30", "--width", "320", "--height", "180"};
+        std::vector<std::string> args = {"--screenshot", file.string(), "--frames", "30",
+                                         "--width",      "320",         "--height", "180"};
         args.insert(args.end(), c.sceneArgs.begin(), c.sceneArgs.end());
         CommandLine cl(args);
         ErrorLog errors;
@@ -79,7 +81,8 @@ TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
             const sf::Color a = desktop.pixel(x, y), b = phone.pixel(x, y);
             differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.1f;
         }
-    EXPECT_GT(differing, desktop.width * desktop.height / 100) << "the phone layout looks like the desktop one";
+    EXPECT_GT(differing, desktop.width * desktop.height / 100)
+        << "the phone layout looks like the desktop one";
 }
 
 } // namespace

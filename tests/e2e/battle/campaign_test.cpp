@@ -24,6 +24,8 @@ TEST_P(CampaignBattles, AutoPlacementWinsEveryLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaigns, CampaignBattles, testing::Range(0, game::kCampaignCount),
-                         [](const testing::TestParamInfo<int>& i) { return std::string(game::campaignName(i.param)); });
+                         [](const testing::TestParamInfo<int>& i) {
+                             return std::string(game::campaignName(i.param));
+                         });
 
 } // namespace

@@ -15,10 +15,11 @@
 namespace e2e {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "sf-e2e-battle-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+        if (!::mkdtemp(pattern.data()))
+            ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }
     ~TempDir() {
@@ -30,7 +31,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -46,11 +47,14 @@ inline std::unique_ptr<game::GameHost> headlessHost(const TempDir& dir, int leve
     std::string error;
     auto host = game::GameHost::create(o, &error);
     EXPECT_NE(host, nullptr) << error;
-    if (host && level != 0) host->preferences().setInt("level", level);
+    if (host && level != 0)
+        host->preferences().setInt("level", level);
     return host;
 }
 
 /// The build's content folder.
-inline std::filesystem::path contentRoot() { return SF_CONTENT_DIR; }
+inline std::filesystem::path contentRoot() {
+    return SF_CONTENT_DIR;
+}
 
 } // namespace e2e

@@ -22,7 +22,8 @@ struct RunOutput {
 
 inline std::string quoted(const std::string& s) {
     std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
 
@@ -31,14 +32,17 @@ inline RunOutput runBattle(const std::vector<std::string>& args) {
     TempDir dir;
     const auto errFile = dir / "stderr.txt";
     std::string cmd = "exec " + quoted(SF_BATTLE_RUNNER);
-    for (const auto& a : args) cmd += " " + quoted(a);
+    for (const auto& a : args)
+        cmd += " " + quoted(a);
     cmd += " 2>" + quoted(errFile.string());
     RunOutput r;
     FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
     const int st = ::pclose(p);
     r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     r.err = readFile(errFile);

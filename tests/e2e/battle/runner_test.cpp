@@ -17,7 +17,8 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
     };
     const std::string notJson = write("bad.json", "[{\"troop\": 0, ");
     const std::string notList = write("object.json", "{\"troop\": 0}");
-    const std::string badEntry = write("entry.json", "[{\"troop\": 0, \"x\": 11, \"z\": 1}, {\"troop\": \"one\", \"x\": 1, \"z\": 1}]");
+    const std::string badEntry = write(
+        "entry.json", "[{\"troop\": 0, \"x\": 11, \"z\": 1}, {\"troop\": \"one\", \"x\": 1, \"z\": 1}]");
     const std::string unknownKey = write("key.json", "[{\"troop\": 0, \"x\": 11, \"z\": 1, \"facing\": 3}]");
     struct Case {
         std::vector<std::string> args;
@@ -50,7 +51,8 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
     };
     for (const Case& c : cases) {
         std::string joined;
-        for (const auto& a : c.args) joined += a + " ";
+        for (const auto& a : c.args)
+            joined += a + " ";
         SCOPED_TRACE(joined);
         const auto r = runBattle(c.args);
         EXPECT_EQ(r.status, 2);
@@ -85,7 +87,8 @@ TEST(BattleRunner, DescribeReportsBudgetTroopsAndGrid) {
     EXPECT_EQ(j["grid"]["cellsPerSide"], 10);
     EXPECT_EQ(j["grid"]["gridMode"], true);
     int soldiers = 0;
-    for (const auto& n : j["enemy"]["byTroop"]) soldiers += n.get<int>();
+    for (const auto& n : j["enemy"]["byTroop"])
+        soldiers += n.get<int>();
     EXPECT_EQ(soldiers, j["enemy"]["soldiers"].get<int>());
 }
 
@@ -106,7 +109,8 @@ TEST(BattleRunner, PlacementFileBuysThroughTheControllerAndCountsRefusals) {
     EXPECT_EQ(j["playerPlaced"], 3);
     EXPECT_EQ(j["refused"], 3);
     const int budget = runBattle({"--describe", "--level", "0"}).json()["coins"].get<int>();
-    EXPECT_EQ(j["coinsLeft"].get<int>(), budget - 2 * game::troopRoster()[0].cost - game::troopRoster()[1].cost);
+    EXPECT_EQ(j["coinsLeft"].get<int>(),
+              budget - 2 * game::troopRoster()[0].cost - game::troopRoster()[1].cost);
     EXPECT_NE(j["winner"], "none");
 }
 
@@ -126,8 +130,9 @@ TEST(BattleRunner, EmptyArmyLosesAndTimeLimitStopsWithNoWinner) {
 
 /// The parts of a report that must not depend on the run (timings do).
 sf::Json outcome(const sf::Json& j) {
-    return sf::Json{{"winner", j["winner"]}, {"playerLeft", j["playerLeft"]}, {"enemyLeft", j["enemyLeft"]},
-                    {"decidedSeconds", j["decidedSeconds"]}, {"digest", j["digest"]}, {"coinsLeft", j["coinsLeft"]}};
+    return sf::Json{{"winner", j["winner"]},       {"playerLeft", j["playerLeft"]},
+                    {"enemyLeft", j["enemyLeft"]}, {"decidedSeconds", j["decidedSeconds"]},
+                    {"digest", j["digest"]},       {"coinsLeft", j["coinsLeft"]}};
 }
 
 TEST(BattleRunner, SameInputsGiveTheSameBattle) {
@@ -141,9 +146,10 @@ TEST(BattleRunner, SameInputsGiveTheSameBattle) {
         EXPECT_EQ(a.json()["frames"], b.json()["frames"]);
         // The battle is stepped at a fixed 0.02 s whatever the frame time and speed: the same
         // soldiers survive, where they stood when it was decided.
-        for (std::vector<std::string> extra : {std::vector<std::string>{"--frame-time", "0.03333333333333333"},
-                                               std::vector<std::string>{"--speed", "2"},
-                                               std::vector<std::string>{"--speed", "0.5", "--frame-time", "0.01"}}) {
+        for (std::vector<std::string> extra :
+             {std::vector<std::string>{"--frame-time", "0.03333333333333333"},
+              std::vector<std::string>{"--speed", "2"},
+              std::vector<std::string>{"--speed", "0.5", "--frame-time", "0.01"}}) {
             std::vector<std::string> args = {"--level", level, "--auto", "--seed", "11"};
             args.insert(args.end(), extra.begin(), extra.end());
             const auto c = runBattle(args);

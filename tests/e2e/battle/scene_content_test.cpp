@@ -4,11 +4,11 @@
 #include "e2e_support.hpp"
 
 #include "battle/CharacterPlacement.hpp"
+#include "battle_ui.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/TroopRoster.hpp"
-#include "pictures.hpp"
-#include "battle_ui.hpp"
 #include "composed_battlefield.hpp"
+#include "pictures.hpp"
 #include "scenes.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/WalkArea.hpp"
@@ -29,7 +29,7 @@ namespace {
 
 /// Collects log lines of warning level and above while alive.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         sf::log::setSink(&LogCapture::sink, this);
         sf::log::setStderrEnabled(false);
@@ -42,15 +42,17 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
     std::vector<std::string> lines;
 
-private:
+  private:
     static void sink(sf::log::Level level, std::string_view message, void* user) {
-        if (level >= sf::log::Level::Warning) static_cast<LogCapture*>(user)->lines.emplace_back(message);
+        if (level >= sf::log::Level::Warning)
+            static_cast<LogCapture*>(user)->lines.emplace_back(message);
     }
 };
 
 std::string joined(const std::vector<std::string>& lines) {
     std::string s;
-    for (const auto& l : lines) s += l + "\n";
+    for (const auto& l : lines)
+        s += l + "\n";
     return s;
 }
 
@@ -58,8 +60,10 @@ std::string joined(const std::vector<std::string>& lines) {
 sf::Object& found(sf::World& w, const std::string& path) {
     const auto slash = path.find('/');
     sf::Object* o = w.find(path.substr(0, slash));
-    if (o && slash != std::string::npos) o = o->findChild(path.substr(slash + 1));
-    if (!o) throw std::runtime_error("no object " + path);
+    if (o && slash != std::string::npos)
+        o = o->findChild(path.substr(slash + 1));
+    if (!o)
+        throw std::runtime_error("no object " + path);
     return *o;
 }
 
@@ -97,7 +101,8 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     for (const sf::Json& o : scene["objects"])
         if (o["name"] == scenegen::paths::kController)
             for (const sf::Json& c : o["components"])
-                if (c["type"] == "CharacterPlacement") dumped = c;
+                if (c["type"] == "CharacterPlacement")
+                    dumped = c;
     ASSERT_TRUE(dumped.is_object());
     for (auto it = authored.begin(); it != authored.end(); ++it) {
         SCOPED_TRACE(it.key());
@@ -108,7 +113,8 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     ASSERT_NE(type, nullptr);
     for (const sf::FieldInfo& f : type->fields) {
         EXPECT_TRUE(authored.contains(f.name)) << "the scene does not author CharacterPlacement." << f.name;
-        if (f.name == "troops") break;
+        if (f.name == "troops")
+            break;
     }
 
     // The troop list in roster order.
@@ -117,13 +123,15 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
         EXPECT_EQ(cp->troops[i].deployableTroops.name(), game::troopRoster()[i].playerTemplate);
         EXPECT_EQ(cp->troops[i].troopCosts, game::troopRoster()[i].cost);
         EXPECT_EQ(cp->troops[i].buttonImage, "troops/" + std::string(game::troopRoster()[i].playerTemplate));
-        EXPECT_TRUE(std::filesystem::exists(e2e::contentRoot() / sf::ui::Picture{cp->troops[i].buttonImage}.relativePath()))
+        EXPECT_TRUE(std::filesystem::exists(e2e::contentRoot() /
+                                            sf::ui::Picture{cp->troops[i].buttonImage}.relativePath()))
             << cp->troops[i].buttonImage;
     }
     for (int r = 1; r <= 9; ++r) {
         const sf::ui::Picture* pics[] = {&cp->rank1, &cp->rank2, &cp->rank3, &cp->rank4, &cp->rank5,
                                          &cp->rank6, &cp->rank7, &cp->rank8, &cp->rank9};
-        EXPECT_TRUE(std::filesystem::exists(e2e::contentRoot() / pics[r - 1]->relativePath())) << pics[r - 1]->name;
+        EXPECT_TRUE(std::filesystem::exists(e2e::contentRoot() / pics[r - 1]->relativePath()))
+            << pics[r - 1]->name;
     }
 
     // The ground: tagged, solid, walkable; the navigation mesh baked.
@@ -132,7 +140,8 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     EXPECT_NE(ground.getComponent<sf::BoxCollider>(), nullptr);
     EXPECT_NE(ground.getComponent<sf::NavSurface>(), nullptr);
     EXPECT_NE(w.system<sf::NavSystem>()->mesh(), nullptr) << "the navigation mesh did not bake";
-    EXPECT_GE(w.findComponent<sf::NavMeshSettings>()->maxAgentRadius, 0.8f) << "the rider is the widest agent";
+    EXPECT_GE(w.findComponent<sf::NavMeshSettings>()->maxAgentRadius, 0.8f)
+        << "the rider is the widest agent";
 
     // Every downward probe of the enemy's largest grid (side 10), of the player's cells and of the
     // grid border's posts lands on the ground at y = 0.
@@ -143,9 +152,11 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
         EXPECT_NEAR(y, 0.0f, 0.05f);
     };
     for (int x = 0; x < 10; ++x)
-        for (int z = 0; z < 10; ++z) expectGround(-20.0f + 10 - 2.0f * float(x), 10 - 2.0f * float(z));
+        for (int z = 0; z < 10; ++z)
+            expectGround(-20.0f + 10 - 2.0f * float(x), 10 - 2.0f * float(z));
     for (int r = 0; r < 10; ++r)
-        for (int c = 0; c < 10; ++c) expectGround(20.0f + 1 - 10 + 2.0f * float(r), 1 - 10 + 2.0f * float(c));
+        for (int c = 0; c < 10; ++c)
+            expectGround(20.0f + 1 - 10 + 2.0f * float(r), 1 - 10 + 2.0f * float(c));
     for (int i = 0; i <= 10; ++i) {
         expectGround(10.0f + 2.0f * float(i), -10);
         expectGround(10.0f + 2.0f * float(i), 10);
@@ -169,7 +180,8 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
         const sf::Vec3 sp = cam->worldToScreenPoint(p);
         const sf::Vec2 screen = cam->screenSize();
         EXPECT_GT(sp.z, 0) << p.x;
-        EXPECT_TRUE(sp.x > 0 && sp.x < screen.x && sp.y > 0 && sp.y < screen.y) << "(" << p.x << ", " << p.z << ") is off screen";
+        EXPECT_TRUE(sp.x > 0 && sp.x < screen.x && sp.y > 0 && sp.y < screen.y)
+            << "(" << p.x << ", " << p.z << ") is off screen";
     }
 
     // The speed drop-down: five speeds, 1x chosen, bound to setSpeed.
@@ -231,10 +243,12 @@ TEST(OtherScenes, SceneListKeepsItsEntriesAndNamesEveryBattlefield) {
     ASSERT_FALSE(list.empty());
     std::set<std::string> names(list.begin(), list.end());
     EXPECT_EQ(names.size(), list.size()) << "a scene is listed twice";
-    for (std::string_view b : game::battlefieldScenes()) EXPECT_TRUE(names.count(std::string(b))) << b;
+    for (std::string_view b : game::battlefieldScenes())
+        EXPECT_TRUE(names.count(std::string(b))) << b;
     EXPECT_TRUE(names.count("End screen"));
     EXPECT_EQ(list.front(), "Startup") << "position 0 is the start-up scene";
-    for (const auto& n : list) EXPECT_TRUE(host->assets().hasScene(n)) << n << " is listed but has no file";
+    for (const auto& n : list)
+        EXPECT_TRUE(host->assets().hasScene(n)) << n << " is listed but has no file";
     // Generating again changes nothing.
     sf::Json current;
     ASSERT_TRUE(host->assets().readJson("scenes.json", current).isOk());
@@ -253,24 +267,28 @@ TEST(GeneratedContent, CommittedFilesAreTheGeneratorsOutput) {
         ASSERT_TRUE(scenegen::composedBattlefield(t, scene, &error)) << error;
         same("scenes/" + t.scene + ".json", scene);
     }
-    for (const auto& t : scenegen::battleTemplates()) same("templates/" + t.name + ".json", t.entry);
+    for (const auto& t : scenegen::battleTemplates())
+        same("templates/" + t.name + ".json", t.entry);
 }
 
 TEST(GeneratedContent, CommittedPicturesAreTheGeneratorsOutput) {
     std::vector<pictures::NamedPicture> drawn = pictures::rankInsignia();
-    for (auto& p : pictures::battleIcons()) drawn.push_back(std::move(p));
+    for (auto& p : pictures::battleIcons())
+        drawn.push_back(std::move(p));
     for (const auto& p : drawn) {
         SCOPED_TRACE(p.name);
         auto file = sf::render::loadImage(e2e::contentRoot() / "pictures" / (p.name + ".png"));
         ASSERT_TRUE(file.ok) << file.error << ": run sf_make_pictures and commit the result";
         ASSERT_EQ(file.image.width, p.image.width);
         ASSERT_EQ(file.image.height, p.image.height);
-        EXPECT_TRUE(file.image.rgba == p.image.rgba) << "pixels differ: run sf_make_pictures and commit the result";
+        EXPECT_TRUE(file.image.rgba == p.image.rgba)
+            << "pixels differ: run sf_make_pictures and commit the result";
     }
     // Troop portraits are rendered from the soldier templates where a renderer exists, else drawn:
     // either way one picture per troop, of the portrait size.
     for (const game::TroopType& t : game::troopRoster()) {
-        auto file = sf::render::loadImage(e2e::contentRoot() / "pictures" / ("troops/" + std::string(t.playerTemplate) + ".png"));
+        auto file = sf::render::loadImage(e2e::contentRoot() / "pictures" /
+                                          ("troops/" + std::string(t.playerTemplate) + ".png"));
         ASSERT_TRUE(file.ok) << t.playerTemplate << ": " << file.error;
         EXPECT_EQ(file.image.width, 256);
         EXPECT_EQ(file.image.height, 256);

@@ -23,10 +23,13 @@ Counts armyColours(const sf::render::Image& img) {
     for (int y = 80; y < 600 && y < img.height; ++y)
         for (int x = 330; x < 880 && x < img.width; ++x) {
             const sf::Color p = img.pixel(x, y);
-            if (p.b - p.r > 0.3f && p.b - p.g > 0.15f) ++c.player;
-            if (p.r - p.g > 0.25f && p.r - p.b > 0.3f && p.g > 0.12f) ++c.enemy;
+            if (p.b - p.r > 0.3f && p.b - p.g > 0.15f)
+                ++c.player;
+            if (p.r - p.g > 0.25f && p.r - p.b > 0.3f && p.g > 0.12f)
+                ++c.enemy;
             if (seen.size() < 5000)
-                seen.insert(std::uint32_t(p.r * 255) << 16 | std::uint32_t(p.g * 255) << 8 | std::uint32_t(p.b * 255));
+                seen.insert(std::uint32_t(p.r * 255) << 16 | std::uint32_t(p.g * 255) << 8 |
+                            std::uint32_t(p.b * 255));
         }
     c.colours = seen.size();
     return c;
@@ -42,8 +45,8 @@ TEST(BattleScreenshot, PlacementPhaseAndBattleShowBothArmies) {
         SCOPED_TRACE(k.what);
         e2e::TempDir dir;
         const std::string file = (dir / (std::string(k.what) + ".png")).string();
-        const auto r = e2e::runBattle({"--level", k.level, "--auto", "--frame-time", "0.1", "--screenshot", file,
-                                       "--screenshot-seconds", k.seconds});
+        const auto r = e2e::runBattle({"--level", k.level, "--auto", "--frame-time", "0.1", "--screenshot",
+                                       file, "--screenshot-seconds", k.seconds});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.json()["screenshot"], file);
         auto shot = sf::render::loadImage(file);

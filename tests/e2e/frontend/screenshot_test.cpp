@@ -21,7 +21,7 @@ constexpr int kW = 1280;
 constexpr int kH = 720;
 
 class Screenshot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         sf::platform::WindowDesc d;
         d.width = kW;
@@ -37,7 +37,8 @@ protected:
     }
     static void TearDownTestSuite() { window().reset(); }
     void SetUp() override {
-        if (!window()) GTEST_SKIP() << "no window: " << skip();
+        if (!window())
+            GTEST_SKIP() << "no window: " << skip();
         freshProcess();
     }
     void TearDown() override {
@@ -63,14 +64,17 @@ protected:
         host = game::GameHost::create(o, &error);
         EXPECT_NE(host, nullptr) << error;
         host->setScreenSize({kW, kH});
-        if (prepare) prepare(host->preferences());
+        if (prepare)
+            prepare(host->preferences());
         sf::Status s = host->loadScene(scene);
         EXPECT_TRUE(s) << s.message();
         return *host;
     }
     sf::render::Image shoot(const std::string& file) {
         std::string error;
-        EXPECT_TRUE(host->renderer()->saveScreenshot(std::filesystem::path(SF_TEST_OUTPUT_DIR) / file, &error)) << error;
+        EXPECT_TRUE(
+            host->renderer()->saveScreenshot(std::filesystem::path(SF_TEST_OUTPUT_DIR) / file, &error))
+            << error;
         return host->renderer()->renderer().readPixels();
     }
 
@@ -79,16 +83,18 @@ protected:
 };
 
 bool near(sf::Color a, sf::Color b, float tolerance) {
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance &&
+           std::fabs(a.b - b.b) <= tolerance;
 }
 
 /// Share of the pixels inside a box (pixels, origin top-left; whole picture by default) within
 /// `tolerance` of a colour.
-double share(const sf::render::Image& img, sf::Color c, float tolerance = 0.04f, int x0 = 0, int y0 = 0, int x1 = kW,
-             int y1 = kH) {
+double share(const sf::render::Image& img, sf::Color c, float tolerance = 0.04f, int x0 = 0, int y0 = 0,
+             int x1 = kW, int y1 = kH) {
     long hit = 0, all = 0;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x, ++all) hit += near(img.pixel(x, y), c, tolerance);
+        for (int x = x0; x < x1; ++x, ++all)
+            hit += near(img.pixel(x, y), c, tolerance);
     return all ? double(hit) / double(all) : 0;
 }
 
@@ -141,7 +147,8 @@ TEST_F(Screenshot, TheMenuOpensOnItsStartPanelThenTheCountries) {
     const auto countries = shoot("frontend_menu_countries.png");
     EXPECT_GT(share(countries, hexColor(0x1C2230), 0.03f), 0.1) << "six country tiles";
     EXPECT_GT(share(countries, hexColor(0xE30A17), 0.08f), 0.005) << "the Turkish emblem's red";
-    EXPECT_LT(share(start, hexColor(0xE30A17), 0.08f, 300, 150, 980, 600), 0.001) << "no big emblems on the start panel";
+    EXPECT_LT(share(start, hexColor(0xE30A17), 0.08f, 300, 150, 980, 600), 0.001)
+        << "no big emblems on the start panel";
     menu(host->world()).back();
     menu(host->world()).howToPlayOpen();
     host->runFrames(42 + 30);
@@ -180,7 +187,8 @@ TEST_F(Screenshot, TheSettingsMenuShowsItsTabsAndControls) {
     const auto img = shoot("frontend_settings.png");
     EXPECT_GT(contrast(img), 0.6);
     EXPECT_GT(share(img, kAccent, 0.05f, 120, 120, 1160, 180), 0.05) << "the selected tab";
-    EXPECT_GT(share(img, hexColor(0x232A3A), 0.03f, 500, 200, 900, 420), 0.2) << "the drop-downs of the general panel";
+    EXPECT_GT(share(img, hexColor(0x232A3A), 0.03f, 500, 200, 900, 420), 0.2)
+        << "the drop-downs of the general panel";
     settings(host->world()).CameraPanelActive();
     host->runFrames(2);
     const auto cam = shoot("frontend_settings_camera.png");

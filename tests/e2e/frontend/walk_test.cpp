@@ -44,7 +44,8 @@ struct GameRun {
     sf::World& w() { return host->world(); }
     void frames(int n) { host->runFrames(n, kDt); }
     int untilScene(const std::string& name, int limit = 3000) {
-        return runUntil(*host, [&] { return w().sceneName() == name; }, limit);
+        return runUntil(
+            *host, [&] { return w().sceneName() == name; }, limit);
     }
     ~GameRun() {
         pointer.reset();
@@ -55,7 +56,8 @@ struct GameRun {
 
 std::string levelButtonPath(int level) {
     const char* pages[] = {"USA", "RUSSIA", "CHINA", "INDIA", "ENGLAND", "TURKEY"};
-    return std::string("Canvas/Campaign Screen/Level Pages/") + pages[level / 18] + "(Clone)/" + std::to_string(level);
+    return std::string("Canvas/Campaign Screen/Level Pages/") + pages[level / 18] + "(Clone)/" +
+           std::to_string(level);
 }
 
 bool buttonOpen(sf::World& w, int level) {
@@ -84,9 +86,11 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     ASSERT_TRUE(find(w, "Canvas/Settings menu content").activeSelf());
     EXPECT_EQ(w.time().timeScale, 0.0f);
     run.pointer->click("Canvas/Settings menu content/Tabs/SOUND");
-    component<sf::ui::Slider>(w, "Canvas/Settings menu content/Panels/Music panel/volume/Control").setValue(0.3f);
+    component<sf::ui::Slider>(w, "Canvas/Settings menu content/Panels/Music panel/volume/Control")
+        .setValue(0.3f);
     run.pointer->click("Canvas/Settings menu content/Tabs/CAMERA");
-    component<sf::ui::Slider>(w, "Canvas/Settings menu content/Panels/Camera panel/camMoveSpeed/Control").setValue(35);
+    component<sf::ui::Slider>(w, "Canvas/Settings menu content/Panels/Camera panel/camMoveSpeed/Control")
+        .setValue(35);
     run.pointer->click("Canvas/Settings menu content/Close");
     run.frames(30);
     EXPECT_EQ(w.time().timeScale, 1.0f);
@@ -121,7 +125,8 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     EXPECT_EQ(w.countWithTag("Enemy"), 3u);
     battle->selectTroop(0);
     const int cells[] = {44, 45, 54, 55, 64};
-    for (int cell : cells) battle->placeUnit(battle->gridIndexToPosition(cell), true);
+    for (int cell : cells)
+        battle->placeUnit(battle->gridIndexToPosition(cell), true);
     EXPECT_EQ(battle->placedUnits.size(), 5u);
     sf::ui::Dropdown* speed = battle->speedSetting.get();
     ASSERT_NE(speed, nullptr);
@@ -133,7 +138,8 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     EXPECT_EQ(w.time().timeScale, 2.0f);
     EXPECT_EQ(w.system<sf::AudioSystem>()->masterVolume(), 0.3f) << "the player's stored volume, not 1";
     battle->startBattle();
-    runUntil(*run.host, [&] { return w.countWithTag("Enemy") == 0 || w.countWithTag("Knight") == 0; }, 60 * 120);
+    runUntil(
+        *run.host, [&] { return w.countWithTag("Enemy") == 0 || w.countWithTag("Knight") == 0; }, 60 * 120);
     run.frames(2);
     ASSERT_EQ(w.countWithTag("Enemy"), 0u) << "the player won";
     EXPECT_EQ(run.host->preferences().getInt(game::unlockKey(1)), 1);
@@ -143,7 +149,8 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     const std::uint64_t loads = w.sceneLoadCount();
     run.frames(20); // the advert loads again after its close
     battle->nextLevel();
-    runUntil(*run.host, [&] { return w.sceneLoadCount() > loads; }, 600);
+    runUntil(
+        *run.host, [&] { return w.sceneLoadCount() > loads; }, 600);
     EXPECT_EQ(w.sceneName(), "Plains");
     EXPECT_EQ(run.ads->advertsShown(), 2u);
     run.frames(2);
@@ -174,7 +181,10 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     EXPECT_EQ(run.host->preferences().getInt("level"), 1);
     EXPECT_EQ(again.system<sf::AudioSystem>()->masterVolume(), 0.3f);
     EXPECT_EQ(game::CamController::movespeed, 35.0f);
-    EXPECT_EQ(component<sf::ui::Slider>(again, "Canvas/Settings menu content/Panels/Music panel/volume/Control").value,
-              0.3f);
-    for (const char* key : game::settings::kAllKeys) EXPECT_TRUE(run.host->preferences().hasKey(key)) << key;
+    EXPECT_EQ(
+        component<sf::ui::Slider>(again, "Canvas/Settings menu content/Panels/Music panel/volume/Control")
+            .value,
+        0.3f);
+    for (const char* key : game::settings::kAllKeys)
+        EXPECT_TRUE(run.host->preferences().hasKey(key)) << key;
 }

@@ -12,12 +12,14 @@
 
 namespace sf::ads {
 
-void PrintTo(AdStatus s, std::ostream* os) { *os << toString(s); }
+void PrintTo(AdStatus s, std::ostream* os) {
+    *os << toString(s);
+}
 
 namespace {
 
 class Quiet : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { log::setStderrEnabled(false); }
     void TearDown() override { log::setStderrEnabled(true); }
 };
@@ -31,7 +33,8 @@ LocalAdConfig on(double delay = 1.0) {
 
 // Ticks `count` times by `dt`.
 void tickN(AdService& s, int count, double dt) {
-    for (int i = 0; i < count; ++i) s.tick(dt);
+    for (int i = 0; i < count; ++i)
+        s.tick(dt);
 }
 
 using LocalAds = Quiet;
@@ -55,11 +58,10 @@ TEST_F(LocalAds, ReadyExactlyWhenTheDelayHasPassed) {
         double delay, dt;
         int ticksBeforeReady; // ready after this many ticks, not one earlier
     } cases[] = {
-        {1.0, 0.1, 10},          // ten ticks of 0.1 s make exactly 1 s (no float drift)
-        {1.0, 1.0 / 60.0, 60},
-        {0.5, 1.0 / 60.0, 30},
-        {1.0, 0.3, 4},           // the tick that passes the delay makes it ready
-        {2.0, 5.0, 1},           // one long frame (a stall) covers the whole delay
+        {1.0, 0.1, 10}, // ten ticks of 0.1 s make exactly 1 s (no float drift)
+        {1.0, 1.0 / 60.0, 60}, {0.5, 1.0 / 60.0, 30},
+        {1.0, 0.3, 4}, // the tick that passes the delay makes it ready
+        {2.0, 5.0, 1}, // one long frame (a stall) covers the whole delay
         {0.001, 0.0005, 2},
     };
     for (const auto& c : cases) {
@@ -194,18 +196,21 @@ TEST_F(LocalAds, GameSequenceThroughTheInterface) {
     LocalAdService local(on(1.0));
     AdService& service = local;
     auto firstFrame = [&] {
-        if (!service.isSupported() || service.isInitialised()) return;
+        if (!service.isSupported() || service.isInitialised())
+            return;
         service.initialise("1234567", true);
     };
     int shownByRequests = 0;
     auto showAd = [&] {
-        if (service.isReady() && service.show() == AdStatus::Ok) ++shownByRequests;
+        if (service.isReady() && service.show() == AdStatus::Ok)
+            ++shownByRequests;
     };
     showAd(); // before initialisation: nothing
     firstFrame();
     firstFrame(); // the scene loaded again: no second initialisation
     showAd();     // opening a level at once: not ready yet
-    for (int frame = 0; frame < 60; ++frame) service.tick(1.0 / 60.0);
+    for (int frame = 0; frame < 60; ++frame)
+        service.tick(1.0 / 60.0);
     showAd();
     EXPECT_EQ(shownByRequests, 1);
     EXPECT_TRUE(service.isShowing());
@@ -219,18 +224,20 @@ TEST(LocalAdConfig, EnvironmentOverrides) {
         bool enabled;
         double seconds;
     } cases[] = {
-        {nullptr, nullptr, false, 1.0},
-        {"1", nullptr, true, 1.0},
-        {"0", "0.25", false, 0.25},
-        {"yes", "2", false, 2.0},     // only 1 and 0 are understood
-        {"1", "soon", true, 1.0},     // not a number: the base value stays
+        {nullptr, nullptr, false, 1.0}, {"1", nullptr, true, 1.0},
+        {"0", "0.25", false, 0.25},     {"yes", "2", false, 2.0}, // only 1 and 0 are understood
+        {"1", "soon", true, 1.0},                                 // not a number: the base value stays
     };
     log::setStderrEnabled(false);
     for (const auto& c : cases) {
-        if (c.on) ::setenv("SF_LOCAL_ADS", c.on, 1);
-        else ::unsetenv("SF_LOCAL_ADS");
-        if (c.delay) ::setenv("SF_LOCAL_ADS_DELAY", c.delay, 1);
-        else ::unsetenv("SF_LOCAL_ADS_DELAY");
+        if (c.on)
+            ::setenv("SF_LOCAL_ADS", c.on, 1);
+        else
+            ::unsetenv("SF_LOCAL_ADS");
+        if (c.delay)
+            ::setenv("SF_LOCAL_ADS_DELAY", c.delay, 1);
+        else
+            ::unsetenv("SF_LOCAL_ADS_DELAY");
         LocalAdConfig cfg = LocalAdConfig::fromEnvironment();
         EXPECT_EQ(cfg.enabled, c.enabled) << (c.on ? c.on : "unset");
         EXPECT_EQ(cfg.loadDelaySeconds, c.seconds) << (c.delay ? c.delay : "unset");

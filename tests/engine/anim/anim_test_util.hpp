@@ -19,7 +19,8 @@ inline AnimValue written(const ControllerInstance& c, const std::string& path, c
     c.evaluate(out);
     for (const PropertyWrite& w : out) {
         const AnimBinding& b = c.controller().bindings[w.binding];
-        if (b.path == path && b.property == property) return w.value;
+        if (b.path == path && b.property == property)
+            return w.value;
     }
     return {};
 }

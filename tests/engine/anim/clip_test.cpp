@@ -25,14 +25,14 @@ constexpr const char* kWalk = R"({
 TEST(Clip, WalkCycleKeysAChildRotationAtKnownTimes) {
     ControllerInstance c(controllerFrom(kWalk));
     struct Case {
-        float time;   // total seconds played
-        float armX;   // expected rotation x of Body/ArmR
+        float time; // total seconds played
+        float armX; // expected rotation x of Body/ArmR
         float legX;
         float bodyY;
     };
     const Case cases[] = {
-        {0.0f, 30, -20, 1.0f},    {0.125f, 15, -10, 1.05f}, {0.25f, 0, 0, 1.1f},   {0.5f, -30, 20, 1.0f},
-        {0.75f, 0, 0, 1.1f},      {1.0f, 30, -20, 1.0f},    {1.25f, 0, 0, 1.1f},   {2.5f, -30, 20, 1.0f},
+        {0.0f, 30, -20, 1.0f}, {0.125f, 15, -10, 1.05f}, {0.25f, 0, 0, 1.1f}, {0.5f, -30, 20, 1.0f},
+        {0.75f, 0, 0, 1.1f},   {1.0f, 30, -20, 1.0f},    {1.25f, 0, 0, 1.1f}, {2.5f, -30, 20, 1.0f},
     };
     float played = 0;
     for (const Case& k : cases) {
@@ -65,15 +65,18 @@ TEST(Clip, BindingsAreSharedAcrossStatesAndNamedByPath) {
 TEST(Clip, SamplingHoldsTheEndsAndStepsWhenAsked) {
     AnimTrack t;
     t.components = 1;
-    t.keys = {{0.5f, {{2, 0, 0, 0}, 1}}, {1.0f, {{4, 0, 0, 0}, 1}}, {1.0f, {{10, 0, 0, 0}, 1}}, {2.0f, {{0, 0, 0, 0}, 1}}};
+    t.keys = {{0.5f, {{2, 0, 0, 0}, 1}},
+              {1.0f, {{4, 0, 0, 0}, 1}},
+              {1.0f, {{10, 0, 0, 0}, 1}},
+              {2.0f, {{0, 0, 0, 0}, 1}}};
     struct Case {
         AnimInterp interp;
         float time, value;
     };
     const Case cases[] = {
-        {AnimInterp::Linear, 0.0f, 2},  {AnimInterp::Linear, 0.75f, 3}, {AnimInterp::Linear, 1.0f, 10},
-        {AnimInterp::Linear, 1.5f, 5},  {AnimInterp::Linear, 9.0f, 0},  {AnimInterp::Step, 0.75f, 2},
-        {AnimInterp::Step, 1.5f, 10},   {AnimInterp::Step, 2.0f, 0},
+        {AnimInterp::Linear, 0.0f, 2}, {AnimInterp::Linear, 0.75f, 3}, {AnimInterp::Linear, 1.0f, 10},
+        {AnimInterp::Linear, 1.5f, 5}, {AnimInterp::Linear, 9.0f, 0},  {AnimInterp::Step, 0.75f, 2},
+        {AnimInterp::Step, 1.5f, 10},  {AnimInterp::Step, 2.0f, 0},
     };
     for (const Case& c : cases) {
         t.interp = c.interp;
@@ -94,15 +97,18 @@ TEST(Clip, ShortAndLongTracksFindTheSameSegment) {
         for (size_t k = 0; k + 1 < t.keys.size(); ++k) {
             const AnimKey& lo = t.keys[k];
             const AnimKey& hi = t.keys[k + 1];
-            if (!(hi.time > lo.time)) continue;
+            if (!(hi.time > lo.time))
+                continue;
             const float mid = (lo.time + hi.time) / 2;
-            const float want = lo.value.v[0] + (hi.value.v[0] - lo.value.v[0]) * ((mid - lo.time) / (hi.time - lo.time));
+            const float want =
+                lo.value.v[0] + (hi.value.v[0] - lo.value.v[0]) * ((mid - lo.time) / (hi.time - lo.time));
             EXPECT_EQ(t.sample(mid).scalar(), want) << n << " keys, between keys " << k << " and " << k + 1;
             t.interp = AnimInterp::Step;
             EXPECT_EQ(t.sample(lo.time).scalar(), lo.value.v[0]) << n << " keys, at key " << k;
             t.interp = AnimInterp::Linear;
         }
-        EXPECT_EQ(t.sample(std::numeric_limits<float>::quiet_NaN()).count, 1) << "a time that is not a number is harmless";
+        EXPECT_EQ(t.sample(std::numeric_limits<float>::quiet_NaN()).count, 1)
+            << "a time that is not a number is harmless";
     }
 }
 

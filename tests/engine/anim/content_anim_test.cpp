@@ -42,8 +42,8 @@ TEST(ContentAnim, SoldiersFollowStartAndAttacking) {
         // Only rotations of the documented parts are keyed.
         for (const AnimBinding& b : ctrl->bindings) {
             EXPECT_EQ(b.kind, AnimPropertyKind::LocalRotation) << b.path << " " << b.property;
-            EXPECT_TRUE(b.path == "Body" || b.path == "Body/ArmL" || b.path == "Body/ArmR" || b.path == "LegL" ||
-                        b.path == "LegR")
+            EXPECT_TRUE(b.path == "Body" || b.path == "Body/ArmL" || b.path == "Body/ArmR" ||
+                        b.path == "LegL" || b.path == "LegR")
                 << b.path;
         }
         struct Step {
@@ -51,13 +51,15 @@ TEST(ContentAnim, SoldiersFollowStartAndAttacking) {
             bool value;
             const char* state;
         };
-        const Step script[] = {{"Start", true, "Walk"},      {"Attacking", true, "Attack"}, {"Attacking", false, "Walk"},
-                               {"Attacking", true, "Attack"}, {"Start", false, "Idle"},     {"Start", true, "Walk"}};
+        const Step script[] = {{"Start", true, "Walk"},      {"Attacking", true, "Attack"},
+                               {"Attacking", false, "Walk"}, {"Attacking", true, "Attack"},
+                               {"Start", false, "Idle"},     {"Start", true, "Walk"}};
         for (const Step& s : script) {
             ASSERT_TRUE(c.setBool(s.param, s.value));
             c.update(0.02f);
             EXPECT_EQ(c.currentStateName(), s.state) << s.param << "=" << s.value;
-            for (int i = 0; i < 20; ++i) c.update(0.02f); // let crossfades finish
+            for (int i = 0; i < 20; ++i)
+                c.update(0.02f); // let crossfades finish
         }
         // While attacking, the phase that times an archer's shot comes round every cycle.
         c.setBool("Attacking", true);
@@ -68,7 +70,8 @@ TEST(ContentAnim, SoldiersFollowStartAndAttacking) {
         for (int i = 0; i < 300; ++i) { // 6 s
             c.update(0.02f);
             float phase = c.normalizedTime() - std::floor(c.normalizedTime());
-            if (phase >= 0.95f && prevPhase < 0.95f) ++cyclesPastShot;
+            if (phase >= 0.95f && prevPhase < 0.95f)
+                ++cyclesPastShot;
             prevPhase = phase;
         }
         EXPECT_GE(cyclesPastShot, 4);
@@ -79,7 +82,8 @@ TEST(ContentAnim, WalkSwingsTheLegsInOpposition) {
     ControllerInstance c(load("Soldier"));
     c.setBool("Start", true);
     c.update(0.02f);
-    for (int i = 0; i < 20; ++i) c.update(0.02f);
+    for (int i = 0; i < 20; ++i)
+        c.update(0.02f);
     for (int i = 0; i < 40; ++i) {
         c.update(0.02f);
         float l = test::written(c, "LegL", "rotation").v[0], r = test::written(c, "LegR", "rotation").v[0];
@@ -91,14 +95,16 @@ TEST(ContentAnim, WalkSwingsTheLegsInOpposition) {
 TEST(ContentAnim, FadeRevealsThenBlacksOutOnTrigger) {
     ControllerInstance c(load("Fade"));
     EXPECT_EQ(test::written(c, "", "alpha").scalar(), 1.0f) << "a scene starts black";
-    for (int i = 0; i < 32; ++i) c.update(1.0f / 64);
+    for (int i = 0; i < 32; ++i)
+        c.update(1.0f / 64);
     c.update(1.0f / 64);
     EXPECT_EQ(c.currentStateName(), "Clear");
     EXPECT_EQ(test::written(c, "", "alpha").scalar(), 0.0f);
     c.setTrigger("fade");
     c.update(1.0f / 64);
     EXPECT_EQ(c.currentStateName(), "FadeOut");
-    for (int i = 0; i < 32; ++i) c.update(1.0f / 64); // the 0.5 s before the scene load
+    for (int i = 0; i < 32; ++i)
+        c.update(1.0f / 64); // the 0.5 s before the scene load
     EXPECT_EQ(test::written(c, "", "alpha").scalar(), 1.0f);
 }
 

@@ -33,8 +33,8 @@ TEST(Controller, BoolParametersDriveTransitions) {
     };
     const Step script[] = {
         {"Attacking", true, "Idle"}, // Idle has no way to Attack
-        {"Start", true, "Walk"},     {"Attacking", true, "Attack"}, {"Attacking", false, "Walk"},
-        {"Start", false, "Idle"},
+        {"Start", true, "Walk"},      {"Attacking", true, "Attack"},
+        {"Attacking", false, "Walk"}, {"Start", false, "Idle"},
     };
     for (const Step& s : script) {
         EXPECT_TRUE(c.setBool(s.param, s.value));
@@ -100,7 +100,8 @@ TEST(Controller, ExitTimeOnAClampedClipWaitsForTheEnd) {
     ASSERT_EQ(c.currentStateName(), "Fading");
     // 0.5 s clip, exit at normalized time 1: still fading one step before the end, black at it.
     // Steps of 1/64 s add up exactly.
-    for (int i = 0; i < 31; ++i) c.update(1.0f / 64);
+    for (int i = 0; i < 31; ++i)
+        c.update(1.0f / 64);
     EXPECT_EQ(c.currentStateName(), "Fading");
     EXPECT_FLOAT_EQ(written(c, "", "alpha").scalar(), 31.0f / 32);
     c.update(1.0f / 64);
@@ -115,11 +116,13 @@ TEST(Controller, ExitTimeOnALoopIsReachedOncePerCycle) {
       "states": [ {"name": "A", "clip": {"wrap": "loop", "length": 1, "tracks": []}}, {"name": "B"} ],
       "transitions": [ {"from": "A", "to": "B", "exitTime": 0.75, "conditions": [{"param": "go", "is": true}]} ]
     })"));
-    for (int i = 0; i < 8; ++i) c.update(0.1f); // 0.8: past 0.75 but "go" was false then
+    for (int i = 0; i < 8; ++i)
+        c.update(0.1f); // 0.8: past 0.75 but "go" was false then
     c.setBool("go", true);
     c.update(0.1f); // 0.9: the point 0.75 of this cycle is behind us
     EXPECT_EQ(c.currentStateName(), "A");
-    for (int i = 0; i < 8; ++i) c.update(0.1f); // up to 1.7
+    for (int i = 0; i < 8; ++i)
+        c.update(0.1f); // up to 1.7
     EXPECT_EQ(c.currentStateName(), "A");
     EXPECT_NEAR(c.normalizedTime(), 1.7f, 1e-5);
     c.update(0.1f); // passes 1.75
@@ -136,7 +139,8 @@ TEST(Controller, NormalizedTimeAdvancesAndGrowsPastOne) {
     })"));
     c.update(0.1f);
     EXPECT_NEAR(c.normalizedTime(), 0.25f, 1e-6); // 0.1 s x speed 2 over 0.8 s
-    for (int i = 0; i < 4; ++i) c.update(0.1f);
+    for (int i = 0; i < 4; ++i)
+        c.update(0.1f);
     EXPECT_NEAR(c.normalizedTime(), 1.25f, 1e-5); // a quarter into the second cycle
     c.setFloat("rate", 0.5f);
     c.update(0.4f);
@@ -166,7 +170,8 @@ TEST(Controller, AnyStateTransitionsComeFirstAndSkipTheirOwnState) {
     EXPECT_EQ(c.currentStateName(), "Down") << "any-state transitions are tested before the state's own";
     EXPECT_TRUE(c.getTrigger("hit")) << "not consumed: its transition was not taken";
     const uint64_t taken = c.transitionCount();
-    for (int i = 0; i < 5; ++i) c.update(0.1f);
+    for (int i = 0; i < 5; ++i)
+        c.update(0.1f);
     EXPECT_EQ(c.transitionCount(), taken) << "an any-state transition does not restart its own state";
     EXPECT_NEAR(c.normalizedTime(), 0.5f, 1e-5); // empty states last 1 s
 }
@@ -212,8 +217,8 @@ TEST(Controller, CrossfadeBlendsTheStateLeftBehind) {
     EXPECT_TRUE(c.inTransition());
     EXPECT_NEAR(written(c, "Arm", "rotation").v[0], 0.0f, 1e-5);
     c.update(0.1f);
-    EXPECT_NEAR(written(c, "Arm", "rotation").v[0], 45.0f, 1e-4); // half way
-    EXPECT_EQ(written(c, "Leg", "scale").vec3(), Vec3(1, 2, 3)); // only A keys it
+    EXPECT_NEAR(written(c, "Arm", "rotation").v[0], 45.0f, 1e-4);    // half way
+    EXPECT_EQ(written(c, "Leg", "scale").vec3(), Vec3(1, 2, 3));     // only A keys it
     EXPECT_EQ(written(c, "", "color").color(), (Color{1, 0, 0, 1})); // only B keys it
     c.update(0.1f);
     EXPECT_FALSE(c.inTransition());

@@ -13,14 +13,16 @@
 namespace sf {
 namespace {
 
-bool sameBits(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+bool sameBits(Quat a, Quat b) {
+    return std::memcmp(&a, &b, sizeof(Quat)) == 0;
+}
 
 TEST(EulerRotation, SameBitsAsFromEuler) {
     // Angles the clips key and blend to, the signs of zero, the turns, tiny and huge values.
-    std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 1e-40f, 0.5f, 1.0f, -1.0f, 2.0f, 4.0f, -4.0f,
-                                 5.0f, 25.0f, -25.0f, 30.0f, -30.0f, 45.0f, 89.99f, 90.0f, -90.0f, 135.0f,
-                                 -160.0f, 180.0f, -180.0f, 270.0f, 350.0f, 359.999f, 360.0f, 370.0f,
-                                 720.0f, -720.0f, 1e6f, -3.5e7f};
+    std::vector<float> angles = {0.0f,   -0.0f,  1e-30f, -1e-30f, 1e-40f, 0.5f,    1.0f,   -1.0f,  2.0f,
+                                 4.0f,   -4.0f,  5.0f,   25.0f,   -25.0f, 30.0f,   -30.0f, 45.0f,  89.99f,
+                                 90.0f,  -90.0f, 135.0f, -160.0f, 180.0f, -180.0f, 270.0f, 350.0f, 359.999f,
+                                 360.0f, 370.0f, 720.0f, -720.0f, 1e6f,   -3.5e7f};
     for (float x : angles)
         for (float y : angles)
             for (float z : angles) {

@@ -25,14 +25,17 @@ TEST(AnimLoader, BadControllersNameFileFieldAndExpectation) {
          "states[0]: unknown field 'sped', expected one of: name, clip, speed, speedParameter"},
         {"speed type", R"({"states": [{"name": "A", "speed": "fast"}]})",
          "states[0].speed: expected a number, got string \"fast\""},
-        {"duplicate state", R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: state 'A' is declared twice"},
+        {"duplicate state", R"({"states": [{"name": "A"}, {"name": "A"}]})",
+         "states[1].name: state 'A' is declared twice"},
         {"bad default state", R"({"defaultState": "B", "states": [{"name": "A"}]})",
          "defaultState: unknown state 'B', expected one of: A"},
         {"param type", R"({"parameters": [{"name": "x", "type": "double"}], "states": [{"name": "A"}]})",
          "parameters[0].type: expected \"bool\", \"trigger\", \"float\" or \"int\", got string \"double\""},
-        {"trigger default", R"({"parameters": [{"name": "x", "type": "trigger", "default": true}], "states": [{"name": "A"}]})",
+        {"trigger default",
+         R"({"parameters": [{"name": "x", "type": "trigger", "default": true}], "states": [{"name": "A"}]})",
          "parameters[0].default: a trigger has no default"},
-        {"unknown target", R"({"states": [{"name": "Idle"}, {"name": "Walk"}], "transitions": [{"from": "Idle", "to": "Wlak", "exitTime": 1}]})",
+        {"unknown target",
+         R"({"states": [{"name": "Idle"}, {"name": "Walk"}], "transitions": [{"from": "Idle", "to": "Wlak", "exitTime": 1}]})",
          "transitions[0].to: unknown state 'Wlak', expected one of: Idle, Walk"},
         {"unknown param", R"({"parameters": [{"name": "Start", "type": "bool"}], "states": [{"name": "A"}],
            "transitions": [{"from": "*", "to": "A", "conditions": [{"param": "start", "is": true}]}]})",
@@ -46,30 +49,37 @@ TEST(AnimLoader, BadControllersNameFileFieldAndExpectation) {
         {"float equals", R"({"parameters": [{"name": "f", "type": "float"}], "states": [{"name": "A"}],
            "transitions": [{"from": "*", "to": "A", "conditions": [{"param": "f", "equals": 1}]}]})",
          "float 'f' expected exactly one of \"greater\", \"less\""},
-        {"always firing", R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
+        {"always firing",
+         R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "transitions[0]: no conditions and no exit time"},
-        {"negative duration", R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1, "duration": -1}]})",
+        {"negative duration",
+         R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1, "duration": -1}]})",
          "transitions[0].duration: duration -1, expected seconds >= 0"},
-        {"offset", R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1, "offset": 1}]})",
+        {"offset",
+         R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A", "exitTime": 1, "offset": 1}]})",
          "transitions[0].offset: offset 1, expected 0 <= offset < 1"},
         {"named clip without folder", R"({"states": [{"name": "A", "clip": "Walk"}]})",
          "states[0].clip: clip 'Walk' named but no clip folder given"},
-        {"speed parameter", R"({"parameters": [{"name": "b", "type": "bool"}], "states": [{"name": "A", "speedParameter": "b"}]})",
+        {"speed parameter",
+         R"({"parameters": [{"name": "b", "type": "bool"}], "states": [{"name": "A", "speedParameter": "b"}]})",
          "states[0].speedParameter: 'b' is not a float parameter"},
         {"clip wrap", R"({"states": [{"name": "A", "clip": {"wrap": "pingpong", "tracks": []}}]})",
          "states[0].clip.wrap: expected \"loop\" or \"clamp\", got string \"pingpong\""},
-        {"clip no keys", R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "alpha", "keys": []}]}}]})",
+        {"clip no keys",
+         R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "alpha", "keys": []}]}}]})",
          "states[0].clip.tracks[0].keys: no keys, expected at least one"},
         {"clip key order", R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "alpha",
            "keys": [{"t": 1, "v": 0}, {"t": 0.5, "v": 1}]}]}}]})",
          "states[0].clip.tracks[0].keys[1].t: time 0.5 is before the previous key's 1"},
-        {"clip rotation size", R"({"states": [{"name": "A", "clip": {"tracks": [{"path": "Arm", "property": "rotation",
+        {"clip rotation size",
+         R"({"states": [{"name": "A", "clip": {"tracks": [{"path": "Arm", "property": "rotation",
            "keys": [{"t": 0, "v": [1, 2]}]}]}}]})",
          "states[0].clip.tracks[0].keys[0].v: 2 values, expected 3 (x, y, z) for 'rotation'"},
         {"clip value size change", R"({"states": [{"name": "A", "clip": {"tracks": [{"property": "color",
            "keys": [{"t": 0, "v": [1, 1, 1, 1]}, {"t": 1, "v": [1, 1, 1]}]}]}}]})",
          "keys[1].v: 3 values, expected 4 like the track's first key"},
-        {"clip bad path", R"({"states": [{"name": "A", "clip": {"tracks": [{"path": "Body//Arm", "property": "scale",
+        {"clip bad path",
+         R"({"states": [{"name": "A", "clip": {"tracks": [{"path": "Body//Arm", "property": "scale",
            "keys": [{"t": 0, "v": [1, 1, 1]}]}]}}]})",
          "tracks[0].path: bad path 'Body//Arm'"},
         {"clip length", R"({"states": [{"name": "A", "clip": {"length": 0, "tracks": []}}]})",
@@ -83,13 +93,13 @@ TEST(AnimLoader, BadControllersNameFileFieldAndExpectation) {
         AnimLoad<AnimController> r = parseController(c.text, "test.controller.json", "T", nullptr);
         EXPECT_FALSE(r) << c.label;
         EXPECT_EQ(r.error.rfind("test.controller.json: ", 0), 0u) << c.label << ": " << r.error;
-        EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.label << ":\n  got      " << r.error
-                                                               << "\n  expected " << c.expected;
+        EXPECT_NE(r.error.find(c.expected), std::string::npos)
+            << c.label << ":\n  got      " << r.error << "\n  expected " << c.expected;
     }
 }
 
 class AnimFiles : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-anim"};
     const fs::path dir = tmp.path();
     void write(const std::string& name, const std::string& text) { tmp.write(name, text); }
@@ -98,7 +108,8 @@ protected:
 TEST_F(AnimFiles, ControllerLoadsItsClipsFromAFolderOnce) {
     write("Swing.clip.json", R"({"wrap": "loop", "tracks": [{"path": "Arm", "property": "rotation",
                                  "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 0.8, "v": [90, 0, 0]}]}]})");
-    write("Arm.controller.json", R"({"states": [{"name": "A", "clip": "Swing"}, {"name": "B", "clip": "Swing"}]})");
+    write("Arm.controller.json",
+          R"({"states": [{"name": "A", "clip": "Swing"}, {"name": "B", "clip": "Swing"}]})");
     AnimLoad<AnimController> r = loadControllerFile(dir / "Arm.controller.json", clipFolder(dir));
     ASSERT_TRUE(r) << r.error;
     EXPECT_EQ(r.value->name, "Arm");
@@ -111,10 +122,13 @@ TEST_F(AnimFiles, ControllerLoadsItsClipsFromAFolderOnce) {
 
 TEST_F(AnimFiles, ErrorsNameTheFileThatFailed) {
     write("Bad.clip.json", R"({"tracks": [{"property": "alpha", "keys": [{"t": "zero", "v": 1}]}]})");
-    write("Uses.controller.json", R"({"states": [{"name": "A", "clip": "Bad"}, {"name": "B", "clip": "Missing"}]})");
+    write("Uses.controller.json",
+          R"({"states": [{"name": "A", "clip": "Bad"}, {"name": "B", "clip": "Missing"}]})");
     AnimLoad<AnimController> r = loadControllerFile(dir / "Uses.controller.json", clipFolder(dir));
     ASSERT_FALSE(r);
-    EXPECT_NE(r.error.find("Uses.controller.json: states[0].clip: clip 'Bad' did not load: "), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("Uses.controller.json: states[0].clip: clip 'Bad' did not load: "),
+              std::string::npos)
+        << r.error;
     EXPECT_NE(r.error.find("Bad.clip.json: tracks[0].keys[0].t: expected a number, got string \"zero\""),
               std::string::npos)
         << r.error;

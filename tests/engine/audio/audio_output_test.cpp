@@ -11,7 +11,8 @@ namespace {
 
 ClipPtr tone(int frames) {
     std::vector<float> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) s[size_t(i)] = 0.1f * std::sin(float(i) * 0.05f);
+    for (int i = 0; i < frames; ++i)
+        s[size_t(i)] = 0.1f * std::sin(float(i) * 0.05f);
     return std::make_shared<AudioClip>("tone", std::move(s), 1, 48000);
 }
 
@@ -23,12 +24,15 @@ struct EnvGuard {
     EnvGuard(const char* n, const char* value) : name(n) {
         const char* o = std::getenv(n);
         had = o != nullptr;
-        if (had) old = o;
+        if (had)
+            old = o;
         setenv(n, value, 1);
     }
     ~EnvGuard() {
-        if (had) setenv(name.c_str(), old.c_str(), 1);
-        else unsetenv(name.c_str());
+        if (had)
+            setenv(name.c_str(), old.c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 };
 
@@ -41,7 +45,8 @@ void playScript(Mixer& m, AudioOutput& out) {
     EXPECT_TRUE(m.isPlaying(shortClip));
     // Half a second of frames at 60 Hz; on a device the queue is topped up, silently the
     // sources advance by the frame time. Either way the short clip has ended afterwards.
-    for (int f = 0; f < 30; ++f) out.update(1.0 / 60);
+    for (int f = 0; f < 30; ++f)
+        out.update(1.0 / 60);
     if (out.hasDevice()) {
         EXPECT_GT(out.queuedFrames(), 0);
         // A device is fed ahead of time, not by the frame clock: feed until the clip has gone.
@@ -82,7 +87,8 @@ TEST(AudioOutput, SilentOutputAdvancesByHostTime) {
     SourceId id = m.createSource({.clip = tone(48000)}); // 1 s
     m.play(id);
     // 59 frames of 1/60 s: not yet at the end; frame time is accumulated without drift.
-    for (int f = 0; f < 59; ++f) out.update(1.0 / 60);
+    for (int f = 0; f < 59; ++f)
+        out.update(1.0 / 60);
     EXPECT_TRUE(m.isPlaying(id));
     EXPECT_NEAR(m.playbackTime(id), 59.0 / 60, 1.0 / 48000);
     out.update(1.0 / 60);

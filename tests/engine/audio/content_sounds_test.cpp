@@ -27,7 +27,8 @@ TEST(ContentSounds, EveryEffectIsCommittedAndMatchesTheGenerator) {
         AudioClip fresh = sounds::make(e.name);
         ASSERT_EQ(fresh.frames(), clip.frames()) << "stale file: run sf_make_sounds";
         float worst = 0;
-        for (int64_t i = 0; i < clip.frames(); ++i) worst = std::max(worst, std::fabs(fresh.samples()[i] - clip.samples()[i]));
+        for (int64_t i = 0; i < clip.frames(); ++i)
+            worst = std::max(worst, std::fabs(fresh.samples()[i] - clip.samples()[i]));
         EXPECT_LT(worst, 2.0f / 32767) << "stale file: run sf_make_sounds";
 
         const float* s = clip.samples();
@@ -35,7 +36,8 @@ TEST(ContentSounds, EveryEffectIsCommittedAndMatchesTheGenerator) {
         if (e.loop) {
             // The jump from the last sample back to the first is no bigger than a normal step.
             float biggestStep = 0;
-            for (int64_t i = 1; i < n; ++i) biggestStep = std::max(biggestStep, std::fabs(s[i] - s[i - 1]));
+            for (int64_t i = 1; i < n; ++i)
+                biggestStep = std::max(biggestStep, std::fabs(s[i] - s[i - 1]));
             EXPECT_LE(std::fabs(s[0] - s[n - 1]), biggestStep);
         } else {
             EXPECT_LT(std::fabs(s[n - 1]), 0.01f) << "ends without a click";

@@ -24,7 +24,8 @@ struct Block {
     int frames() const { return int(s.size() / 2); }
     float maxAbs() const {
         float m = 0;
-        for (float v : s) m = std::max(m, std::fabs(v));
+        for (float v : s)
+            m = std::max(m, std::fabs(v));
         return m;
     }
 };
@@ -68,7 +69,13 @@ TEST(Mixer, FollowClampsLikeTheSingleSetters) {
     const float nan = std::nanf("");
     const float inf = INFINITY;
     const SourceFollow cases[] = {
-        {.volume = 0.5f, .pitch = 1.5f, .loop = true, .spatial = true, .minDistance = 2, .maxDistance = 60, .position = {1, 2, 3}},
+        {.volume = 0.5f,
+         .pitch = 1.5f,
+         .loop = true,
+         .spatial = true,
+         .minDistance = 2,
+         .maxDistance = 60,
+         .position = {1, 2, 3}},
         {.volume = -1, .pitch = 0.01f, .minDistance = -5, .maxDistance = -1},
         {.volume = 7, .pitch = 100, .minDistance = 10, .maxDistance = 10},
         {.volume = nan, .pitch = nan, .minDistance = nan, .maxDistance = nan},
@@ -132,7 +139,10 @@ TEST(Mixer, NonLoopingClipEndsByItselfAndLoopingKeepsGoing) {
 TEST(Mixer, ClipAtAnotherRateAndPitchChangeTheLength) {
     Mixer m;
     // 100 frames at 24 kHz last 200 output frames at 48 kHz; pitch 2 halves that.
-    struct Case { float pitch; int endsAfter; };
+    struct Case {
+        float pitch;
+        int endsAfter;
+    };
     for (Case c : {Case{1.0f, 200}, Case{2.0f, 100}, Case{0.5f, 400}}) {
         SourceId id = m.createSource({.clip = constantClip(0.5f, 100, 24000), .pitch = c.pitch});
         m.play(id);
@@ -172,7 +182,8 @@ TEST(Mixer, MasterVolumeScalesTheWholeMix) {
 TEST(Mixer, OutputIsClampedToFullScale) {
     Mixer m;
     ClipPtr loud = constantClip(0.9f, 100);
-    for (int i = 0; i < 3; ++i) m.play(m.createSource({.clip = loud}));
+    for (int i = 0; i < 3; ++i)
+        m.play(m.createSource({.clip = loud}));
     EXPECT_FLOAT_EQ(mixOnce(m, 10).left(0), 1.0f);
 }
 
@@ -183,17 +194,20 @@ TEST(Mixer, DistanceAttenuation) {
         float expected;
     };
     const Case cases[] = {
-        {Rolloff::Linear, 0.5f, 1.0f},  {Rolloff::Linear, 2.0f, 1.0f},   {Rolloff::Linear, 6.0f, 0.5f},
-        {Rolloff::Linear, 10.0f, 0.0f}, {Rolloff::Linear, 500.0f, 0.0f}, {Rolloff::Inverse, 1.0f, 1.0f},
-        {Rolloff::Inverse, 2.0f, 1.0f}, {Rolloff::Inverse, 4.0f, 0.5f},  {Rolloff::Inverse, 8.0f, 0.25f},
+        {Rolloff::Linear, 0.5f, 1.0f},   {Rolloff::Linear, 2.0f, 1.0f},    {Rolloff::Linear, 6.0f, 0.5f},
+        {Rolloff::Linear, 10.0f, 0.0f},  {Rolloff::Linear, 500.0f, 0.0f},  {Rolloff::Inverse, 1.0f, 1.0f},
+        {Rolloff::Inverse, 2.0f, 1.0f},  {Rolloff::Inverse, 4.0f, 0.5f},   {Rolloff::Inverse, 8.0f, 0.25f},
         {Rolloff::Inverse, 10.0f, 0.2f}, {Rolloff::Inverse, 100.0f, 0.2f},
     };
     for (const Case& c : cases) {
         Mixer m;
         m.setListener({5, 1, 5});
         // Straight ahead of the listener, so no panning: both channels carry the attenuation.
-        SourceId id = m.createSource({.clip = constantClip(0.5f, 1000), .spatial = true,
-                                      .position = {5, 1, 5 + c.distance}, .minDistance = 2, .maxDistance = 10,
+        SourceId id = m.createSource({.clip = constantClip(0.5f, 1000),
+                                      .spatial = true,
+                                      .position = {5, 1, 5 + c.distance},
+                                      .minDistance = 2,
+                                      .maxDistance = 10,
                                       .rolloff = c.rolloff});
         m.play(id);
         EXPECT_NEAR(m.audibility(id), c.expected, 1e-6) << int(c.rolloff) << " at " << c.distance;
@@ -205,8 +219,11 @@ TEST(Mixer, DistanceAttenuation) {
 
 TEST(Mixer, PanningFollowsTheListenerRight) {
     Mixer m;
-    SourceId id = m.createSource({.clip = constantClip(0.5f, 1000), .loop = true, .spatial = true,
-                                  .position = {3, 0, 0}, .minDistance = 5});
+    SourceId id = m.createSource({.clip = constantClip(0.5f, 1000),
+                                  .loop = true,
+                                  .spatial = true,
+                                  .position = {3, 0, 0},
+                                  .minDistance = 5});
     m.play(id);
     Block b = mixOnce(m, 8);
     EXPECT_FLOAT_EQ(b.left(0), 0.0f);
@@ -229,8 +246,11 @@ TEST(Mixer, VoiceLimitMixesOnlyTheNearest) {
     for (int i = 0; i < kSources; ++i) {
         // Created far-to-near so that creation order is not the answer.
         float dist = float(kSources - i);
-        ids.push_back(m.createSource({.clip = constantClip(0.001f * float(i % 7 + 1), 4800), .loop = true,
-                                      .spatial = true, .position = {0, 0, dist}, .minDistance = 1,
+        ids.push_back(m.createSource({.clip = constantClip(0.001f * float(i % 7 + 1), 4800),
+                                      .loop = true,
+                                      .spatial = true,
+                                      .position = {0, 0, dist},
+                                      .minDistance = 1,
                                       .maxDistance = 1000}));
         m.play(ids.back());
     }
@@ -248,7 +268,8 @@ TEST(Mixer, VoiceLimitMixesOnlyTheNearest) {
     // Walking the listener to the far end gives the voices to the other end.
     m.setListener({0, 0, 200});
     mixOnce(m, 64);
-    for (SourceId id : m.lastMixed()) EXPECT_GE(m.desc(id)->position.z, 200.0f - kLimit);
+    for (SourceId id : m.lastMixed())
+        EXPECT_GE(m.desc(id)->position.z, 200.0f - kLimit);
 }
 
 TEST(Mixer, VoiceChoiceTiesGoToTheLowerIndex) {
@@ -273,7 +294,8 @@ TEST(Mixer, VoiceLosingItsPlaceFadesOutInsteadOfClicking) {
     Block out = mixOnce(m, 512);
     EXPECT_EQ(m.lastMixed(), std::vector<SourceId>{b});
     // No jump larger than a ramp step between neighbouring frames, and the end is b alone.
-    for (int i = 1; i < out.frames(); ++i) EXPECT_LT(std::fabs(out.left(i) - out.left(i - 1)), 0.01f) << i;
+    for (int i = 1; i < out.frames(); ++i)
+        EXPECT_LT(std::fabs(out.left(i) - out.left(i - 1)), 0.01f) << i;
     EXPECT_FLOAT_EQ(out.left(511), 0.125f);
 }
 

@@ -14,12 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 
 class WavFiles : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-wav"};
     const fs::path dir = tmp.path();
     fs::path writeBytes(const std::string& name, const std::vector<uint8_t>& b) {
         fs::path p = dir / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         return p;
     }
 };
@@ -28,15 +29,39 @@ protected:
 std::vector<uint8_t> wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                          const std::vector<uint8_t>& data, uint32_t claimedData = UINT32_MAX) {
     std::vector<uint8_t> b;
-    auto put = [&](const char* s) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(s[i])); };
-    auto put16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put("RIFF"); put32(uint32_t(36 + data.size())); put("WAVE");
-    put("fmt "); put32(16); put16(format); put16(channels); put32(rate);
-    put32(rate * channels * bits / 8); put16(uint16_t(channels * bits / 8)); put16(bits);
-    put("LIST"); put32(3); b.push_back('a'); b.push_back('b'); b.push_back('c'); b.push_back(0); // odd chunk, padded
-    put("data"); put32(claimedData == UINT32_MAX ? uint32_t(data.size()) : claimedData);
-    for (uint8_t v : data) b.push_back(v);
+    auto put = [&](const char* s) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(uint8_t(s[i]));
+    };
+    auto put16 = [&](uint32_t v) {
+        b.push_back(uint8_t(v));
+        b.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    put("RIFF");
+    put32(uint32_t(36 + data.size()));
+    put("WAVE");
+    put("fmt ");
+    put32(16);
+    put16(format);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * bits / 8);
+    put16(uint16_t(channels * bits / 8));
+    put16(bits);
+    put("LIST");
+    put32(3);
+    b.push_back('a');
+    b.push_back('b');
+    b.push_back('c');
+    b.push_back(0); // odd chunk, padded
+    put("data");
+    put32(claimedData == UINT32_MAX ? uint32_t(data.size()) : claimedData);
+    for (uint8_t v : data)
+        b.push_back(v);
     return b;
 }
 
@@ -51,7 +76,8 @@ TEST_F(WavFiles, RoundTripThroughWriterKeepsSamplesToSixteenBits) {
     EXPECT_EQ(r.clip->channels(), 2);
     EXPECT_EQ(r.clip->sampleRate(), 22050);
     ASSERT_EQ(r.clip->frames(), 3);
-    for (size_t i = 0; i < s.size(); ++i) EXPECT_NEAR(r.clip->samples()[i], s[i], 1.0 / 32767) << i;
+    for (size_t i = 0; i < s.size(); ++i)
+        EXPECT_NEAR(r.clip->samples()[i], s[i], 1.0 / 32767) << i;
 }
 
 TEST_F(WavFiles, DecodesEachSampleFormat) {
@@ -92,7 +118,10 @@ TEST_F(WavFiles, BadFilesGiveAClearStatus) {
     std::vector<uint8_t> noData = wav(1, 1, 8000, 16, pcm);
     noData.resize(noData.size() - 12); // cut off the data chunk header and body
     const Case cases[] = {
-        {"text.wav", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, AudioStatus::NotWav, "RIFF"},
+        {"text.wav",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+         AudioStatus::NotWav,
+         "RIFF"},
         {"empty.wav", {}, AudioStatus::NotWav, "RIFF"},
         {"adpcm.wav", wav(2, 1, 8000, 4, pcm), AudioStatus::Unsupported, "sample format 2"},
         {"six.wav", wav(1, 6, 8000, 16, pcm), AudioStatus::Unsupported, "6 channels"},

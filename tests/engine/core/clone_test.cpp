@@ -91,7 +91,8 @@ TEST_F(Cloning, CloneComesAliveAndStartsNextFrame) {
     sf::Object* c = w.clone(src, &src);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->parent(), &src);
-    EXPECT_EQ(events(), (std::vector<std::string>{"X:create", "X:enable"})) << "fields are copied before onCreate";
+    EXPECT_EQ(events(), (std::vector<std::string>{"X:create", "X:enable"}))
+        << "fields are copied before onCreate";
     events().clear();
     w.frame(0.001);
     EXPECT_EQ(events(), (std::vector<std::string>{"X:first", "X:frame", "X:frame", "X:late", "X:late"}));

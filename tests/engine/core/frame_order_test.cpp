@@ -9,7 +9,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class SequenceRecorder : public Recorder {
-public:
+  public:
     sf::Sequence run() {
         log("seq start");
         co_await sf::nextFrame();
@@ -39,8 +39,8 @@ TEST_F(FrameOrder, OneObjectOverTwoFramesWithFixedSteps) {
     events().clear();
 
     w.frame(0.03); // 0.03 s: one fixed step
-    EXPECT_EQ(events(), (Log{"sys:begin", "A:first", "A:seq start", "A:fixed", "sys:fixed", "sys:afterFixed", "sys:ui",
-                             "A:frame", "sys:anim", "A:late", "sys:render", "sys:end"}));
+    EXPECT_EQ(events(), (Log{"sys:begin", "A:first", "A:seq start", "A:fixed", "sys:fixed", "sys:afterFixed",
+                             "sys:ui", "A:frame", "sys:anim", "A:late", "sys:render", "sys:end"}));
     events().clear();
 
     w.frame(0.03); // total 0.06 s: two more fixed steps
@@ -51,8 +51,8 @@ TEST_F(FrameOrder, OneObjectOverTwoFramesWithFixedSteps) {
 
     w.destroy(o);
     w.frame(0.01); // no fixed step (0.07 s: the third step is due at 0.08)
-    EXPECT_EQ(events(), (Log{"sys:begin", "sys:ui", "A:frame", "A:seq wait0", "sys:anim", "A:late", "sys:render",
-                             "sys:destroyed A", "A:disable", "A:destroy", "sys:end"}));
+    EXPECT_EQ(events(), (Log{"sys:begin", "sys:ui", "A:frame", "A:seq wait0", "sys:anim", "A:late",
+                             "sys:render", "sys:destroyed A", "A:disable", "A:destroy", "sys:end"}));
 }
 
 TEST_F(FrameOrder, BehavioursRunInCreationOrderAndNewOnesStartNextFrame) {
@@ -85,12 +85,12 @@ TEST_F(FrameOrder, BehavioursRunInCreationOrderAndNewOnesStartNextFrame) {
     events().clear();
     w.frame(0.001);
     // The clone has not had its first frame yet: no late hook for it in this frame.
-    EXPECT_EQ(events(), (Log{"S:first", "A:frame", "B:frame", "C:frame", "S:frame", "A:create", "A:enable", "A:late",
-                             "B:late", "C:late", "S:late"}));
+    EXPECT_EQ(events(), (Log{"S:first", "A:frame", "B:frame", "C:frame", "S:frame", "A:create", "A:enable",
+                             "A:late", "B:late", "C:late", "S:late"}));
     events().clear();
     w.frame(0.001);
-    EXPECT_EQ(events(), (Log{"A:first", "A:frame", "B:frame", "C:frame", "S:frame", "A:frame", "A:late", "B:late",
-                             "C:late", "S:late", "A:late"}));
+    EXPECT_EQ(events(), (Log{"A:first", "A:frame", "B:frame", "C:frame", "S:frame", "A:frame", "A:late",
+                             "B:late", "C:late", "S:late", "A:late"}));
 }
 
 TEST_F(FrameOrder, HooksRunOnlyForEnabledBehavioursOnActiveObjects) {
@@ -141,7 +141,8 @@ TEST_F(FrameOrder, DisablingAnotherBehaviourDuringDispatchSkipsItThisFrame) {
         sf::Ref<Recorder> victim;
         void onFrame() override {
             Recorder::onFrame();
-            if (victim) victim->setEnabled(false);
+            if (victim)
+                victim->setEnabled(false);
         }
     };
     sf::Object& a = w.createObject("A");

@@ -60,7 +60,8 @@ TEST(Handles, DestroyAfterDelayCountsGameTime) {
     w.setTimeScale(0.5f);
     // 0.5 s of game time at half speed is 1 s of real time: 60 frames of 1/60 s. At scale 0.5 the
     // first frame already runs at the new scale.
-    for (int i = 0; i < 59; ++i) w.frame(1.0 / 60);
+    for (int i = 0; i < 59; ++i)
+        w.frame(1.0 / 60);
     EXPECT_TRUE(r) << "game time " << w.time().time;
     w.frame(1.0 / 60);
     EXPECT_FALSE(r) << "game time " << w.time().time;

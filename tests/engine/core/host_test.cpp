@@ -18,7 +18,8 @@ TEST(Host, RunForAndRunFrames) {
     EXPECT_EQ(host.world().time().fixedStepCount, 50u);
     struct Quitter : sf::Behaviour {
         void onFrame() override {
-            if (time().frameCount == 35) world().requestQuit();
+            if (time().frameCount == 35)
+                world().requestQuit();
         }
     };
     host.world().createObject("Q").addComponent<Quitter>();
@@ -30,7 +31,10 @@ struct Counted : sf::System {
     int steps = 0;
     explicit Counted(sf::World&, int* d) : destroyed(d) {}
     int order() const override { return sf::SystemOrder::Navigation; }
-    void onFixedStep() override { ++steps; events().push_back("nav"); }
+    void onFixedStep() override {
+        ++steps;
+        events().push_back("nav");
+    }
     void onObjectDestroyed(sf::Object&) override { ++*destroyed; }
 };
 struct First : sf::System {
@@ -47,7 +51,8 @@ TEST(Host, SystemsAreFoundAndOrdered) {
     EXPECT_EQ(w.system<Counted>(), &c);
     events().clear();
     w.frame(0.02);
-    EXPECT_EQ(events(), (std::vector<std::string>{"physics", "nav"})) << "ascending order(), not registration";
+    EXPECT_EQ(events(), (std::vector<std::string>{"physics", "nav"}))
+        << "ascending order(), not registration";
     sf::ObjectRef o = w.createObject("X");
     w.destroyNow(o);
     EXPECT_EQ(destroyed, 1);
@@ -63,17 +68,18 @@ TEST(Host, TypedFileLoadersAreCachedPerPath) {
     EXPECT_EQ(assets.load<TextAsset>("pictures/lock.txt", &error), nullptr);
     EXPECT_NE(error.find("no loader registered"), std::string::npos) << error;
     int calls = 0;
-    assets.registerLoader<TextAsset>([&calls](const std::filesystem::path& p, std::string& e) -> std::shared_ptr<TextAsset> {
-        ++calls;
-        std::ifstream in(p);
-        if (!in) {
-            e = "cannot read";
-            return nullptr;
-        }
-        auto t = std::make_shared<TextAsset>();
-        std::getline(in, t->text);
-        return t;
-    });
+    assets.registerLoader<TextAsset>(
+        [&calls](const std::filesystem::path& p, std::string& e) -> std::shared_ptr<TextAsset> {
+            ++calls;
+            std::ifstream in(p);
+            if (!in) {
+                e = "cannot read";
+                return nullptr;
+            }
+            auto t = std::make_shared<TextAsset>();
+            std::getline(in, t->text);
+            return t;
+        });
     auto a = assets.load<TextAsset>("pictures/lock.txt", &error);
     ASSERT_NE(a, nullptr) << error;
     EXPECT_EQ(a->text, "hello picture");
@@ -90,10 +96,12 @@ std::string runScripted(std::uint64_t seed) {
         void onFixedStep() override {
             float a = world().random().range(-1.0f, 1.0f);
             transform().translate({a, 0, world().random().value()});
-            if (input().key("w")) transform().rotate({0, 3, 0});
+            if (input().key("w"))
+                transform().rotate({0, 3, 0});
         }
     };
-    for (sf::Object* o : host.world().findAllWithTag("Knight")) o->addComponent<Wanderer>();
+    for (sf::Object* o : host.world().findAllWithTag("Knight"))
+        o->addComponent<Wanderer>();
     sf::ScriptedInput script;
     script.holdKey("w", 10, 40);
     host.setInput(&script);
@@ -143,7 +151,8 @@ TEST(App, DemoSceneRunsHeadless) {
     o.headless = true;
     o.scene = "Demo";
     EXPECT_EQ(app::runHeadless(o, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("scene Demo, 180 frames, 3.00 s game time, 150 fixed steps, 5 objects at start, 4 at end"),
+    EXPECT_NE(out.str().find(
+                  "scene Demo, 180 frames, 3.00 s game time, 150 fixed steps, 5 objects at start, 4 at end"),
               std::string::npos)
         << out.str();
 }
@@ -166,7 +175,8 @@ TEST(Host, PrimitiveDecoratorsEquipCubesBeforeTheyComeAlive) {
     ASSERT_NE(cube.getComponent<sf::MeshShape>(), nullptr);
     EXPECT_EQ(cube.getComponent<sf::MeshShape>()->mesh, "cube");
     ASSERT_NE(cube.getComponent<Recorder>(), nullptr);
-    EXPECT_EQ(events(), (std::vector<std::string>{"deco:create", "deco:enable"})) << "fields set before onCreate";
+    EXPECT_EQ(events(), (std::vector<std::string>{"deco:create", "deco:enable"}))
+        << "fields set before onCreate";
 }
 
 } // namespace

@@ -40,7 +40,8 @@ class Axes : public ::testing::TestWithParam<AxisCase> {};
 
 TEST_P(Axes, FromKeys) {
     sf::Input in;
-    for (const char* k : GetParam().held) in.setKey(k, true);
+    for (const char* k : GetParam().held)
+        in.setKey(k, true);
     in.update();
     EXPECT_EQ(in.axis("Horizontal"), GetParam().horizontal);
     EXPECT_EQ(in.axis("Vertical"), GetParam().vertical);
@@ -124,10 +125,14 @@ TEST(InputScript, FeedsByFrameNumber) {
         std::vector<std::string> seen;
         void onFrame() override {
             auto f = std::to_string(time().frameCount);
-            if (input().keyDown("q")) seen.push_back(f + " q down");
-            if (input().key("q")) seen.push_back(f + " q held");
-            if (input().keyUp("q")) seen.push_back(f + " q up");
-            if (input().mouseButtonDown(0)) seen.push_back(f + " click");
+            if (input().keyDown("q"))
+                seen.push_back(f + " q down");
+            if (input().key("q"))
+                seen.push_back(f + " q held");
+            if (input().keyUp("q"))
+                seen.push_back(f + " q up");
+            if (input().mouseButtonDown(0))
+                seen.push_back(f + " click");
         }
     };
     sf::World w;
@@ -135,7 +140,8 @@ TEST(InputScript, FeedsByFrameNumber) {
     script.holdKey("q", 2, 3).clickMouse(0, 4);
     w.setInputSource(&script);
     auto& watcher = w.createObject("W").addComponent<Watcher>();
-    for (int i = 0; i < 5; ++i) w.frame(0.01);
+    for (int i = 0; i < 5; ++i)
+        w.frame(0.01);
     EXPECT_EQ(watcher.seen,
               (std::vector<std::string>{"2 q down", "2 q held", "3 q held", "4 q up", "4 click"}));
 }

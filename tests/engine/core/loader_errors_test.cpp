@@ -12,11 +12,13 @@ namespace coretest {
 namespace {
 
 struct BadCase {
-    const char* scene;           // under scenes/bad/
+    const char* scene; // under scenes/bad/
     std::vector<const char*> mustContain;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.scene; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.scene;
+}
 
 class LoaderErrors : public ::testing::TestWithParam<BadCase> {};
 
@@ -32,7 +34,8 @@ TEST_P(LoaderErrors, RejectsWithOnePreciseMessage) {
     sf::Status s = w.loadSceneNow(std::string("bad/") + c.scene);
     ASSERT_FALSE(s) << "the broken file loaded";
     for (const char* part : c.mustContain)
-        EXPECT_NE(s.message().find(part), std::string::npos) << "message: " << s.message() << "\nmissing: " << part;
+        EXPECT_NE(s.message().find(part), std::string::npos)
+            << "message: " << s.message() << "\nmissing: " << part;
     EXPECT_EQ(s.message().find('\n'), std::string::npos) << "one line: " << s.message();
     EXPECT_EQ(w.lastLoadError(), s.message());
     // The running scene is untouched.
@@ -48,31 +51,42 @@ INSTANTIATE_TEST_SUITE_P(
     Core, LoaderErrors,
     ::testing::Values(
         BadCase{"syntax", {"scenes/bad/syntax.json", "JSON syntax error", "line 1, column"}},
-        BadCase{"unknown_field", {"scenes/bad/unknown_field.json", "object 'A'", "field 'Holder.cont'",
-                                  "unknown field of Holder", "count"}},
-        BadCase{"wrong_type", {"scenes/bad/wrong_type.json", "object 'A/B'", "Holder.count'", "expected an integer",
-                               "got \"many\""}},
-        BadCase{"missing_template", {"templates/Nope.json", "no template named 'Nope'", "scenes/bad/missing_template.json",
-                                     "object 'Spawned'", "field 'template'"}},
-        BadCase{"missing_template_field", {"no template named 'Nope'", "scenes/bad/missing_template_field.json",
-                                           "object 'A'", "Holder.tpl"}},
-        BadCase{"dangling", {"scenes/bad/dangling.json", "object 'A'", "Holder.target", "dangling reference",
-                             "'A/Missing'"}},
-        BadCase{"unknown_component", {"scenes/bad/unknown_component.json", "object 'A'", "components[0]",
-                                      "unknown component type 'Flying'"}},
-        BadCase{"unknown_key", {"scenes/bad/unknown_key.json", "object 'A'", "field 'colour'", "unknown key"}},
-        BadCase{"record_wrong_type", {"object 'A'", "Holder.rows[1].cost", "expected an integer", "got true"}},
+        BadCase{"unknown_field",
+                {"scenes/bad/unknown_field.json", "object 'A'", "field 'Holder.cont'",
+                 "unknown field of Holder", "count"}},
+        BadCase{"wrong_type",
+                {"scenes/bad/wrong_type.json", "object 'A/B'", "Holder.count'", "expected an integer",
+                 "got \"many\""}},
+        BadCase{"missing_template",
+                {"templates/Nope.json", "no template named 'Nope'", "scenes/bad/missing_template.json",
+                 "object 'Spawned'", "field 'template'"}},
+        BadCase{"missing_template_field",
+                {"no template named 'Nope'", "scenes/bad/missing_template_field.json", "object 'A'",
+                 "Holder.tpl"}},
+        BadCase{
+            "dangling",
+            {"scenes/bad/dangling.json", "object 'A'", "Holder.target", "dangling reference", "'A/Missing'"}},
+        BadCase{"unknown_component",
+                {"scenes/bad/unknown_component.json", "object 'A'", "components[0]",
+                 "unknown component type 'Flying'"}},
+        BadCase{"unknown_key",
+                {"scenes/bad/unknown_key.json", "object 'A'", "field 'colour'", "unknown key"}},
+        BadCase{"record_wrong_type",
+                {"object 'A'", "Holder.rows[1].cost", "expected an integer", "got true"}},
         BadCase{"enum_name", {"Holder.mode", "one of Idle, Walk, Run", "\"Sprint\""}},
-        BadCase{"binding_unknown_op", {"Holder.onClick.operation", "unknown operation 'fly' of Clicker", "press"}},
+        BadCase{"binding_unknown_op",
+                {"Holder.onClick.operation", "unknown operation 'fly' of Clicker", "press"}},
         BadCase{"binding_wrong_arg", {"Holder.onClick.argument", "expected an integer", "\"x\""}},
         BadCase{"binding_no_component", {"Holder.onClick.target", "object 'A' has no component Clicker"}},
         BadCase{"colour_range", {"Holder.color", "expected a colour", "[2,0,0]"}},
         BadCase{"ref_no_component", {"Holder.peer", "object 'B' has no component Holder"}},
-        BadCase{"broken_template", {"templates/Broken.json", "Holder.speed", "expected a number", "\"fast\"",
-                                    "templates/UsesBroken.json", "scenes/bad/broken_template.json"}},
+        BadCase{"broken_template",
+                {"templates/Broken.json", "Holder.speed", "expected a number", "\"fast\"",
+                 "templates/UsesBroken.json", "scenes/bad/broken_template.json"}},
         BadCase{"missing_data", {"data/Nope.json", "no data asset named 'Nope'", "Holder.catalogue"}},
-        BadCase{"bad_data", {"data/BadCatalogue.json", "levels[0].units[1]", "no template named 'Ghost'",
-                             "Holder.catalogue"}},
+        BadCase{"bad_data",
+                {"data/BadCatalogue.json", "levels[0].units[1]", "no template named 'Ghost'",
+                 "Holder.catalogue"}},
         BadCase{"scene_key", {"scenes/bad/scene_key.json", "field 'lights'", "unknown key of a scene"}},
         BadCase{"vector_size", {"object 'A'", "field 'position'", "[x, y, z]", "[1,2]"}},
         BadCase{"self_loop", {"templates/SelfLoop.json", "includes an instance of itself"}},

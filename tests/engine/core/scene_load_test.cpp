@@ -13,7 +13,8 @@ struct Loader : sf::Behaviour {
     std::string next;
     bool* sawOwnSceneStill = nullptr; // outlives the behaviour (it goes with the old scene)
     void onFrame() override {
-        if (next.empty()) return;
+        if (next.empty())
+            return;
         world().loadScene(next);
         next.clear();
         *sawOwnSceneStill = world().find("Camera") != nullptr;
@@ -59,13 +60,26 @@ TEST_F(SceneLoad, CarriedOutAtTheEndOfTheFrame) {
     EXPECT_EQ(w.countWithTag("MainCamera"), 0u);
     // Order inside the frame: the frame's phases, the old objects' destruction, the unload, the
     // new objects' creation, the load; first frame of the new ones in the next frame.
-    EXPECT_EQ(events(), (std::vector<std::string>{
-                            "sys:begin", "Start.Camera:fixed", "sys:fixed", "sys:afterFixed", "sys:ui",
-                            "Start.Camera:frame", "sys:anim", "Start.Camera:late", "sys:render",
-                            "sys:destroyed Camera", "Start.Camera:disable", "Start.Camera:destroy",
-                            "sys:destroyed Ground", "sys:destroyed Hidden", "sys:destroyed Driver",
-                            "sys:unloaded Start", "Second.Root:create", "Second.Root:enable", "sys:loaded Second",
-                            "sys:end"}));
+    EXPECT_EQ(events(), (std::vector<std::string>{"sys:begin",
+                                                  "Start.Camera:fixed",
+                                                  "sys:fixed",
+                                                  "sys:afterFixed",
+                                                  "sys:ui",
+                                                  "Start.Camera:frame",
+                                                  "sys:anim",
+                                                  "Start.Camera:late",
+                                                  "sys:render",
+                                                  "sys:destroyed Camera",
+                                                  "Start.Camera:disable",
+                                                  "Start.Camera:destroy",
+                                                  "sys:destroyed Ground",
+                                                  "sys:destroyed Hidden",
+                                                  "sys:destroyed Driver",
+                                                  "sys:unloaded Start",
+                                                  "Second.Root:create",
+                                                  "Second.Root:enable",
+                                                  "sys:loaded Second",
+                                                  "sys:end"}));
     events().clear();
     host.runFrames(1, 0.01);
     EXPECT_EQ(events().at(1), "Second.Root:first");

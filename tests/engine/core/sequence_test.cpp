@@ -21,20 +21,22 @@ struct Waiter : sf::Behaviour {
     sf::Sequence run() {
         for (int i = 0; i < loops; ++i) {
             co_await sf::wait(waitSeconds);
-            if (resumes) ++*resumes;
+            if (resumes)
+                ++*resumes;
             resumedAtFrame.push_back(time().frameCount);
             resumedAtTime.push_back(time().time);
         }
     }
     void onFirstFrame() override {
-        if (autoStart) startSequence(run());
+        if (autoStart)
+            startSequence(run());
     }
 };
 
 struct ScaleCase {
     float timeScale;
     double wait;
-    int framesToRun;         // frames of 0.1 s
+    int framesToRun; // frames of 0.1 s
     int expectedResumes;
     std::uint64_t firstResumeFrame; // 0: none
 };
@@ -48,7 +50,8 @@ TEST_P(SequenceTimeScale, WaitsCountGameTime) {
     auto& wt = w.createObject("W").addComponent<Waiter>();
     wt.waitSeconds = c.wait;
     wt.loops = 100;
-    for (int i = 0; i < c.framesToRun; ++i) w.frame(0.1);
+    for (int i = 0; i < c.framesToRun; ++i)
+        w.frame(0.1);
     EXPECT_EQ(int(wt.resumedAtFrame.size()), c.expectedResumes);
     if (c.firstResumeFrame) {
         ASSERT_FALSE(wt.resumedAtFrame.empty());
@@ -70,10 +73,12 @@ TEST(Sequences, TimeScaleZeroFreezesThenResumes) {
     w.frame(0.1); // started at game time 0.1: due 0.6
     w.frame(0.1);
     w.setTimeScale(0);
-    for (int i = 0; i < 50; ++i) w.frame(0.1);
+    for (int i = 0; i < 50; ++i)
+        w.frame(0.1);
     EXPECT_TRUE(wt.resumedAtFrame.empty());
     w.setTimeScale(1);
-    for (int i = 0; i < 3; ++i) w.frame(0.1);
+    for (int i = 0; i < 3; ++i)
+        w.frame(0.1);
     EXPECT_TRUE(wt.resumedAtFrame.empty());
     w.frame(0.1);
     ASSERT_EQ(wt.resumedAtFrame.size(), 1u);
@@ -105,8 +110,8 @@ TEST(Sequences, RunSynchronouslyThenResumeInTheirPhases) {
     w.frame(0.01);
     EXPECT_EQ(s.log, (std::vector<std::string>{"outer start f1", "inner start"}));
     w.frame(0.01);
-    EXPECT_EQ(s.log, (std::vector<std::string>{"outer start f1", "inner start", "inner end f2", "outer after inner f2",
-                                               "outer eof f2"}));
+    EXPECT_EQ(s.log, (std::vector<std::string>{"outer start f1", "inner start", "inner end f2",
+                                               "outer after inner f2", "outer eof f2"}));
     w.frame(0.01);
     EXPECT_EQ(s.log.back(), "outer eof2 f3") << "endOfFrame from the end-of-frame phase waits a frame";
     EXPECT_EQ(w.sequenceCount(), 0u);
@@ -130,7 +135,8 @@ TEST(Sequences, EndWithTheirObjectBehaviourOrStop) {
     w.frame(0.1);
     w.frame(0.1);
     ASSERT_EQ(w.sequenceCount(), 5u);
-    for (Waiter* x : {&a, &b, &c, &d, &e}) ASSERT_EQ(x->resumedAtFrame.size(), 1u) << x->object().name();
+    for (Waiter* x : {&a, &b, &c, &d, &e})
+        ASSERT_EQ(x->resumedAtFrame.size(), 1u) << x->object().name();
     w.destroy(a.object());
     b.object().setActive(false);
     c.stopAllSequences();
@@ -166,7 +172,8 @@ TEST(Sequences, DestroyingOwnObjectFromInsideIsSafe) {
     sf::World w;
     int after = 0;
     w.createObject("S").addComponent<SelfDestroyingSequence>().after = &after;
-    for (int i = 0; i < 5; ++i) w.frame(0.01);
+    for (int i = 0; i < 5; ++i)
+        w.frame(0.01);
     EXPECT_EQ(after, 1);
     EXPECT_EQ(w.sequenceCount(), 0u);
     EXPECT_EQ(w.objectCount(), 0u);

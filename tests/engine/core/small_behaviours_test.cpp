@@ -14,7 +14,8 @@ TEST(DeleteParticles, DefaultLifetimeIsOneSecondAfterFirstFrame) {
     EXPECT_FLOAT_EQ(d.lifetime, 1.0f);
     sf::ObjectRef ref = fx;
     w.frame(0.1); // first frame at game time 0.1: destruction due at 1.1
-    for (int i = 0; i < 9; ++i) w.frame(0.1);
+    for (int i = 0; i < 9; ++i)
+        w.frame(0.1);
     EXPECT_TRUE(ref) << "game time " << w.time().time;
     w.frame(0.1);
     EXPECT_FALSE(ref) << "game time " << w.time().time;
@@ -26,10 +27,12 @@ TEST(DeleteParticles, LifetimeStretchesWithTimeScale) {
     fx.addComponent<game::DeleteParticles>().lifetime = 0.5f;
     sf::ObjectRef ref = fx;
     w.setTimeScale(0);
-    for (int i = 0; i < 100; ++i) w.frame(0.1);
+    for (int i = 0; i < 100; ++i)
+        w.frame(0.1);
     EXPECT_TRUE(ref) << "no game time passes at scale 0";
     w.setTimeScale(1);
-    for (int i = 0; i < 6; ++i) w.frame(0.1);
+    for (int i = 0; i < 6; ++i)
+        w.frame(0.1);
     EXPECT_FALSE(ref);
 }
 
@@ -39,14 +42,17 @@ TEST(Rotator, QuarterTurnPerSecondAndStoppedAtTimeScaleZero) {
     auto& r = o.addComponent<game::Rotator>();
     r.direction = {0, 1, 0};
     r.speed = 90;
-    for (int i = 0; i < 60; ++i) w.frame(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        w.frame(1.0 / 60);
     EXPECT_NEAR(o.transform().eulerAngles().y, 90.0f, 0.01f);
     EXPECT_NEAR(o.transform().forward().x, 1.0f, 1e-4f);
     w.setTimeScale(0);
-    for (int i = 0; i < 60; ++i) w.frame(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        w.frame(1.0 / 60);
     EXPECT_NEAR(o.transform().eulerAngles().y, 90.0f, 0.01f);
     w.setTimeScale(2);
-    for (int i = 0; i < 30; ++i) w.frame(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        w.frame(1.0 / 60);
     EXPECT_NEAR(o.transform().eulerAngles().y, 180.0f, 0.01f);
 }
 
@@ -57,7 +63,8 @@ TEST(Rotator, TurnsAboutItsOwnAxes) {
     auto& r = o.addComponent<game::Rotator>();
     r.direction = {1, 0, 0};
     r.speed = 90;
-    for (int i = 0; i < 60; ++i) w.frame(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        w.frame(1.0 / 60);
     // Pitching about its own right axis (world -z) by 90: forward points down.
     EXPECT_NEAR(o.transform().forward().y, -1.0f, 1e-3f);
 }
@@ -70,7 +77,9 @@ struct MovementCase {
     float expectedYaw;
 };
 
-void PrintTo(const MovementCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MovementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SimpleMovementCases : public ::testing::TestWithParam<MovementCase> {};
 
@@ -78,14 +87,16 @@ TEST_P(SimpleMovementCases, MovesAsDescribed) {
     const MovementCase& c = GetParam();
     sf::World w;
     sf::ScriptedInput script;
-    for (const char* k : c.keys) script.holdKey(k, 1, 1000);
+    for (const char* k : c.keys)
+        script.holdKey(k, 1, 1000);
     w.setInputSource(&script);
     sf::Object& o = w.createObject("Mover");
     o.transform().setEulerAngles(c.startEuler);
     auto& m = o.addComponent<game::SimpleMovement>();
     m.moveSpeed = 2;
     m.rotationSpeed = 90;
-    for (int i = 0; i < 100; ++i) w.frame(0.01);
+    for (int i = 0; i < 100; ++i)
+        w.frame(0.01);
     sf::Vec3 p = o.transform().position();
     EXPECT_NEAR(p.x, c.expectedMove.x, 2e-3f);
     EXPECT_NEAR(p.y, c.expectedMove.y, 2e-3f);
@@ -95,16 +106,15 @@ TEST_P(SimpleMovementCases, MovesAsDescribed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Game, SimpleMovementCases,
-    ::testing::Values(
-        MovementCase{"forward", {0, 0, 0}, {"w"}, {0, 0, 2}, 0},
-        // Pitched 45 degrees forward: the heading's height is ignored and not renormalised.
-        MovementCase{"pitched45", {45, 0, 0}, {"w"}, {0, 0, 2 * 0.70710677f}, 0},
-        MovementCase{"backward", {0, 90, 0}, {"down"}, {-2, 0, 0}, 90},
-        MovementCase{"up", {0, 0, 0}, {"q"}, {0, 2, 0}, 0},
-        MovementCase{"down", {0, 0, 0}, {"e"}, {0, -2, 0}, 0},
-        MovementCase{"q and e: up", {0, 0, 0}, {"q", "e"}, {0, 2, 0}, 0},
-        MovementCase{"turn right", {0, 0, 0}, {"d"}, {0, 0, 0}, 90},
-        MovementCase{"turn left", {0, 0, 0}, {"left"}, {0, 0, 0}, 270}));
+    ::testing::Values(MovementCase{"forward", {0, 0, 0}, {"w"}, {0, 0, 2}, 0},
+                      // Pitched 45 degrees forward: the heading's height is ignored and not renormalised.
+                      MovementCase{"pitched45", {45, 0, 0}, {"w"}, {0, 0, 2 * 0.70710677f}, 0},
+                      MovementCase{"backward", {0, 90, 0}, {"down"}, {-2, 0, 0}, 90},
+                      MovementCase{"up", {0, 0, 0}, {"q"}, {0, 2, 0}, 0},
+                      MovementCase{"down", {0, 0, 0}, {"e"}, {0, -2, 0}, 0},
+                      MovementCase{"q and e: up", {0, 0, 0}, {"q", "e"}, {0, 2, 0}, 0},
+                      MovementCase{"turn right", {0, 0, 0}, {"d"}, {0, 0, 0}, 90},
+                      MovementCase{"turn left", {0, 0, 0}, {"left"}, {0, 0, 0}, 270}));
 
 TEST(SimpleMovement, TurningWhileMovingFollowsTheHeading) {
     sf::World w;
@@ -115,7 +125,8 @@ TEST(SimpleMovement, TurningWhileMovingFollowsTheHeading) {
     auto& m = o.addComponent<game::SimpleMovement>();
     m.moveSpeed = 1;
     m.rotationSpeed = 90;
-    for (int i = 0; i < 400; ++i) w.frame(0.01); // a full circle of circumference 4
+    for (int i = 0; i < 400; ++i)
+        w.frame(0.01); // a full circle of circumference 4
     EXPECT_NEAR(glm::length(o.transform().position()), 0.0f, 0.02f);
     EXPECT_NEAR(sf::deltaAngle(o.transform().eulerAngles().y, 0), 0.0f, 0.05f);
 }

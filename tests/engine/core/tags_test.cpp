@@ -9,7 +9,8 @@ namespace {
 
 std::vector<std::string> names(const std::vector<sf::Object*>& objs) {
     std::vector<std::string> out;
-    for (auto* o : objs) out.push_back(o->name());
+    for (auto* o : objs)
+        out.push_back(o->name());
     return out;
 }
 
@@ -21,7 +22,8 @@ TEST(Tags, IndexFollowsChanges) {
     sf::Object& d = w.createObject("d");
     EXPECT_EQ(a.tag(), "Untagged");
     EXPECT_EQ(w.countWithTag("Untagged"), 4u);
-    for (sf::Object* o : {&d, &b, &c, &a}) o->setTag("Knight"); // set out of order
+    for (sf::Object* o : {&d, &b, &c, &a})
+        o->setTag("Knight"); // set out of order
     EXPECT_EQ(names(w.findAllWithTag("Knight")), (std::vector<std::string>{"a", "b", "c", "d"}))
         << "creation order, not tagging order";
     EXPECT_EQ(w.countWithTag("Untagged"), 0u);
@@ -66,14 +68,19 @@ TEST(Tags, ManyObjectsStayInCreationOrderThroughChurn) {
     }
     // Destroy every 7th, deactivate every 5th, re-tag every 11th.
     for (int i = 0; i < 500; ++i) {
-        if (i % 7 == 0) w.destroyNow(all[std::size_t(i)]);
-        else if (i % 5 == 0) all[std::size_t(i)]->setActive(false);
-        else if (i % 11 == 0) all[std::size_t(i)]->setTag("Knight");
+        if (i % 7 == 0)
+            w.destroyNow(all[std::size_t(i)]);
+        else if (i % 5 == 0)
+            all[std::size_t(i)]->setActive(false);
+        else if (i % 11 == 0)
+            all[std::size_t(i)]->setTag("Knight");
     }
     std::vector<std::string> expect;
     for (int i = 0; i < 500; ++i) {
-        if (i % 7 == 0 || i % 5 == 0) continue;
-        if (i % 3 == 0 || i % 11 == 0) expect.push_back(std::to_string(i));
+        if (i % 7 == 0 || i % 5 == 0)
+            continue;
+        if (i % 3 == 0 || i % 11 == 0)
+            expect.push_back(std::to_string(i));
     }
     EXPECT_EQ(names(w.findAllWithTag("Knight")), expect);
     EXPECT_EQ(w.countWithTag("Knight"), expect.size());

@@ -11,7 +11,7 @@ namespace coretest {
 std::vector<std::string>& events();
 
 class Recorder : public sf::Behaviour {
-public:
+  public:
     std::string label = "R";
     void onCreate() override { log("create"); }
     void onEnable() override { log("enable"); }
@@ -26,7 +26,7 @@ public:
 };
 
 class RecorderSystem : public sf::System {
-public:
+  public:
     void onBeginFrame() override { log("begin"); }
     void onFixedStep() override { log("fixed"); }
     void onAfterFixedStep() override { log("afterFixed"); }
@@ -53,7 +53,7 @@ SF_RECORD(Row, "A row of a list field", SF_FIELD(cost, "coins"), SF_FIELD(button
           SF_FIELD(unit, "a template"))
 
 class Level {
-public:
+  public:
     int coins = 0;
     std::string scene;
     std::vector<sf::TemplateRef> units;
@@ -62,7 +62,7 @@ SF_RECORD(Level, "One level", SF_FIELD(coins, "coin budget"), SF_FIELD(scene, "s
           SF_FIELD(units, "formation, empty entries allowed"))
 
 class Catalogue : public sf::DataAsset {
-public:
+  public:
     std::vector<Level> levels;
     float spawnDelay = 0;
     bool grid = false;
@@ -72,7 +72,7 @@ class Clicker;
 
 /// A behaviour with one field of each kind.
 class Holder : public sf::Behaviour {
-public:
+  public:
     bool flag = false;
     int count = 0;
     float speed = 0;
@@ -94,7 +94,7 @@ public:
 };
 
 class Clicker : public sf::Behaviour {
-public:
+  public:
     int presses = 0;
     int chosen = -1;
     sf::ObjectRef picked;
@@ -105,7 +105,7 @@ public:
 
 /// A plain component (no behaviour hooks).
 class Marker : public sf::Component {
-public:
+  public:
     int value = 0;
 };
 

@@ -30,7 +30,8 @@ TEST_P(FixedSteps, CountExactly) {
     sf::World w;
     w.setTimeScale(c.timeScale);
     auto& counter = w.createObject("C").addComponent<StepCounter>();
-    for (int i = 0; i < c.frames; ++i) w.frame(c.frameTime);
+    for (int i = 0; i < c.frames; ++i)
+        w.frame(c.frameTime);
     EXPECT_EQ(w.time().fixedStepCount, std::uint64_t(c.expectedSteps));
     EXPECT_EQ(counter.steps, c.expectedSteps);
     EXPECT_NEAR(counter.dtSum, 0.02 * c.expectedSteps, 1e-5);
@@ -87,7 +88,8 @@ TEST(Random, DeterministicAndInRange) {
         EXPECT_EQ(g, b.range(-2.0f, 2.0f));
         EXPECT_GE(g, -2.0f);
         EXPECT_LE(g, 2.0f);
-        if (c.range(3, 9) != x) differs = true;
+        if (c.range(3, 9) != x)
+            differs = true;
     }
     EXPECT_TRUE(differs);
     EXPECT_EQ(a.range(5, 5), 5);

@@ -12,10 +12,10 @@ void expectNearImpl(sf::Vec3 a, sf::Vec3 b, float eps = 1e-4f) {
     EXPECT_NEAR(a.y, b.y, eps);
     EXPECT_NEAR(a.z, b.z, eps);
 }
-#define expectNear(...)                                                                            \
-    do {                                                                                           \
-        SCOPED_TRACE("here");                                                                      \
-        expectNearImpl(__VA_ARGS__);                                                               \
+#define expectNear(...)                                                                                      \
+    do {                                                                                                     \
+        SCOPED_TRACE("here");                                                                                \
+        expectNearImpl(__VA_ARGS__);                                                                         \
     } while (0)
 
 TEST(Transforms, WorldPoseThroughParents) {

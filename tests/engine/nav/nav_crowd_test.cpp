@@ -11,15 +11,17 @@ namespace {
 using navtest::bakeOrFail;
 using navtest::fieldWithObstacles;
 using navtest::flatField;
-using navtest::walledYard;
 using navtest::LogCapture;
+using navtest::walledYard;
 
 constexpr float kDt = 0.02f;
 
-float distXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float distXZ(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class NavCrowdTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         static std::shared_ptr<NavMesh> field = bakeOrFail(flatField(60));
         mesh = field;
@@ -34,7 +36,8 @@ protected:
     /// Steps until `done` holds or `maxSteps` pass; returns the steps taken.
     template <class F> static int stepUntil(NavCrowd& c, int maxSteps, F done) {
         for (int i = 0; i < maxSteps; ++i) {
-            if (done()) return i;
+            if (done())
+                return i;
             c.step(kDt);
         }
         return maxSteps;
@@ -54,7 +57,8 @@ TEST_F(NavCrowdTest, AgentReachesItsDestinationAndStopsAtItsStoppingDistance) {
         const int steps = stepUntil(crowd, 1500, [&] { return st(crowd, a).reached; });
         ASSERT_LT(steps, 1500) << "never reached; at " << st(crowd, a).position.x;
         // It brakes: let it settle, then it stands at its reach.
-        for (int i = 0; i < 100; ++i) crowd.step(kDt);
+        for (int i = 0; i < 100; ++i)
+            crowd.step(kDt);
         const NavAgentState s = st(crowd, a);
         EXPECT_TRUE(s.reached);
         EXPECT_TRUE(s.hasPath);
@@ -74,13 +78,14 @@ TEST_F(NavCrowdTest, AgentWalksAtItsSpeedAndTurnsItsFacingAtItsAngularSpeed) {
     p.acceleration = 100.0f;
     p.angularSpeed = 90.0f;
     const NavAgentId a = crowd.add({-20, 0, 0}, p, "walker", true, /*facingYaw=*/0);
-    crowd.setDestination(a, {20, 0, 0});  // along +x: yaw 90
+    crowd.setDestination(a, {20, 0, 0}); // along +x: yaw 90
     crowd.step(kDt);
     crowd.step(kDt);
     const float yaw2 = st(crowd, a).facingYaw;
     EXPECT_GT(yaw2, 0.0f);
     EXPECT_LE(yaw2, 2 * 90.0f * kDt + 1e-3f);
-    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    for (int i = 0; i < 100; ++i)
+        crowd.step(kDt);
     const NavAgentState s = st(crowd, a);
     EXPECT_NEAR(s.facingYaw, 90.0f, 0.5f);
     EXPECT_NEAR(glm::length(s.velocity), 2.0f, 0.05f);
@@ -91,12 +96,15 @@ TEST_F(NavCrowdTest, StoppedAgentBrakesKeepsItsPathAndResumes) {
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
     crowd.setDestination(a, {20, 0, 0});
-    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    for (int i = 0; i < 50; ++i)
+        crowd.step(kDt);
     ASSERT_GT(glm::length(st(crowd, a).velocity), 1.0f);
     crowd.setStopped(a, true);
-    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    for (int i = 0; i < 50; ++i)
+        crowd.step(kDt);
     const Vec3 held = st(crowd, a).position;
-    for (int i = 0; i < 20; ++i) crowd.step(kDt);
+    for (int i = 0; i < 20; ++i)
+        crowd.step(kDt);
     EXPECT_EQ(st(crowd, a).position, held);
     EXPECT_TRUE(st(crowd, a).hasPath);
     EXPECT_TRUE(st(crowd, a).stopped);
@@ -109,22 +117,65 @@ struct CrossingCase {
     NavAvoidance avoidance;
     Vec3 aFrom, aTo, bFrom, bTo;
     float radiusA, radiusB;
-    int largeCrowdStepInterval = 0;  // > 0: stepped as a large crowd, every this many steps; < 0: as a busy one
+    int largeCrowdStepInterval =
+        0; // > 0: stepped as a large crowd, every this many steps; < 0: as a busy one
 };
 
 TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
     const CrossingCase cases[] = {
-        {"head on, medium", NavAvoidance::Medium, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+        {"head on, medium",
+         NavAvoidance::Medium,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {12, 0, 0.05f},
+         {-12, 0, 0.05f},
+         0.5f,
+         0.5f},
         {"head on, high", NavAvoidance::High, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0}, {-12, 0, 0}, 0.5f, 0.4f},
-        {"head on, low", NavAvoidance::Low, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
+        {"head on, low",
+         NavAvoidance::Low,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {12, 0, 0.05f},
+         {-12, 0, 0.05f},
+         0.5f,
+         0.5f},
         {"right angle", NavAvoidance::Medium, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12}, {0, 0, 12}, 0.5f, 0.5f},
-        {"head on, separation", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f},
-        {"head on, large crowd stepped every 2nd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {12, 0, 0.05f},
-         {-12, 0, 0.05f}, 0.5f, 0.5f, 2},
-        {"head on, busy crowd (low, stepped every 2nd step)", NavAvoidance::Low, {-12, 0, 0}, {12, 0, 0},
-         {12, 0, 0.05f}, {-12, 0, 0.05f}, 0.5f, 0.5f, -2},
-        {"right angle, large crowd stepped every 3rd step", NavAvoidance::Separation, {-12, 0, 0}, {12, 0, 0}, {0, 0, -12},
-         {0, 0, 12}, 0.5f, 0.6f, 3},
+        {"head on, separation",
+         NavAvoidance::Separation,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {12, 0, 0.05f},
+         {-12, 0, 0.05f},
+         0.5f,
+         0.5f},
+        {"head on, large crowd stepped every 2nd step",
+         NavAvoidance::Separation,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {12, 0, 0.05f},
+         {-12, 0, 0.05f},
+         0.5f,
+         0.5f,
+         2},
+        {"head on, busy crowd (low, stepped every 2nd step)",
+         NavAvoidance::Low,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {12, 0, 0.05f},
+         {-12, 0, 0.05f},
+         0.5f,
+         0.5f,
+         -2},
+        {"right angle, large crowd stepped every 3rd step",
+         NavAvoidance::Separation,
+         {-12, 0, 0},
+         {12, 0, 0},
+         {0, 0, -12},
+         {0, 0, 12},
+         0.5f,
+         0.6f,
+         3},
     };
     for (const CrossingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,8 +216,10 @@ struct StepMode {
     int largeCrowdThreshold;
     int largeCrowdStepInterval;
 };
-constexpr StepMode kStepModes[] = {
-    {"every step", 2000, 1}, {"large, every step", 0, 1}, {"large, every 2nd step", 0, 2}, {"large, every 3rd step", 0, 3}};
+constexpr StepMode kStepModes[] = {{"every step", 2000, 1},
+                                   {"large, every step", 0, 1},
+                                   {"large, every 2nd step", 0, 2},
+                                   {"large, every 3rd step", 0, 3}};
 
 NavCrowdConfig withStepMode(const StepMode& m) {
     NavCrowdConfig cfg;
@@ -190,10 +243,11 @@ TEST_F(NavCrowdTest, CrowdSettingsFollowTheNumberOfAgentsWithHysteresis) {
         int agents;
         NavCrowd::Tier tier;
     };
-    const Case cases[] = {{10, NavCrowd::Tier::Normal}, {11, NavCrowd::Tier::Busy},  {20, NavCrowd::Tier::Busy},
-                          {21, NavCrowd::Tier::Large},  {18, NavCrowd::Tier::Large}, {17, NavCrowd::Tier::Busy},
-                          {21, NavCrowd::Tier::Large},  {9, NavCrowd::Tier::Busy},   {8, NavCrowd::Tier::Normal},
-                          {9, NavCrowd::Tier::Normal}};
+    const Case cases[] = {{10, NavCrowd::Tier::Normal}, {11, NavCrowd::Tier::Busy},
+                          {20, NavCrowd::Tier::Busy},   {21, NavCrowd::Tier::Large},
+                          {18, NavCrowd::Tier::Large},  {17, NavCrowd::Tier::Busy},
+                          {21, NavCrowd::Tier::Large},  {9, NavCrowd::Tier::Busy},
+                          {8, NavCrowd::Tier::Normal},  {9, NavCrowd::Tier::Normal}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.agents);
         while (static_cast<int>(ids.size()) < c.agents)
@@ -226,7 +280,8 @@ TEST_F(NavCrowdTest, AgentsSteppedInTurnsMoveEveryStepAndStopAtTheirStoppingDist
         crowd.step(kDt);
         EXPECT_EQ(crowd.stepInterval(), m.largeCrowdThreshold == 0 ? m.largeCrowdStepInterval : 1);
         std::vector<Vec3> last;
-        for (NavAgentId id : ids) last.push_back(st(crowd, id).position);
+        for (NavAgentId id : ids)
+            last.push_back(st(crowd, id).position);
         int smoothSteps = 0;
         const int steps = stepUntil(crowd, 1500, [&] {
             bool all = true;
@@ -247,7 +302,8 @@ TEST_F(NavCrowdTest, AgentsSteppedInTurnsMoveEveryStepAndStopAtTheirStoppingDist
         });
         ASSERT_LT(steps, 1500);
         EXPECT_GT(smoothSteps, 4 * 150);
-        for (int i = 0; i < 100; ++i) crowd.step(kDt);
+        for (int i = 0; i < 100; ++i)
+            crowd.step(kDt);
         for (std::size_t i = 0; i < ids.size(); ++i) {
             const NavAgentState s = st(crowd, ids[i]);
             EXPECT_TRUE(s.reached);
@@ -294,7 +350,7 @@ TEST_F(NavCrowdTest, StandingAgentMovesAgainWhenPushedOrGivenANewTarget) {
     for (const StepMode& m : kStepModes) {
         SCOPED_TRACE(m.name);
         NavCrowdConfig cfg = withStepMode(m);
-        cfg.avoidance = NavAvoidance::None;       // the walker does not steer round it: it pushes
+        cfg.avoidance = NavAvoidance::None; // the walker does not steer round it: it pushes
         cfg.largeCrowdAvoidance = NavAvoidance::None;
         NavCrowd crowd = makeCrowd(cfg);
         NavAgentParams p;
@@ -302,7 +358,8 @@ TEST_F(NavCrowdTest, StandingAgentMovesAgainWhenPushedOrGivenANewTarget) {
         const NavAgentId stander = crowd.add({-3, 0, 0}, p, "stander");
         crowd.setDestination(stander, {0, 0, 0});
         ASSERT_LT(stepUntil(crowd, 500, [&] { return st(crowd, stander).reached; }), 500);
-        for (int i = 0; i < 50; ++i) crowd.step(kDt);
+        for (int i = 0; i < 50; ++i)
+            crowd.step(kDt);
         const Vec3 stood = st(crowd, stander).position;
         ASSERT_LT(glm::length(st(crowd, stander).velocity), 0.01f);
 
@@ -320,7 +377,8 @@ TEST_F(NavCrowdTest, StandingAgentMovesAgainWhenPushedOrGivenANewTarget) {
         // A new target: it walks there.
         crowd.setDestination(stander, {10, 0, 8});
         ASSERT_LT(stepUntil(crowd, 1500, [&] { return st(crowd, stander).reached; }), 1500);
-        for (int i = 0; i < 50; ++i) crowd.step(kDt);  // brakes to a stand
+        for (int i = 0; i < 50; ++i)
+            crowd.step(kDt); // brakes to a stand
         EXPECT_LE(distXZ(st(crowd, stander).position, {10, 0, 8}), p.stoppingDistance + 0.025f);
     }
 }
@@ -329,12 +387,14 @@ TEST_F(NavCrowdTest, SwitchedOffAgentStandsStillAndContinuesFromWhereItIsPutWhen
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
     crowd.setDestination(a, {20, 0, 0});
-    for (int i = 0; i < 40; ++i) crowd.step(kDt);
+    for (int i = 0; i < 40; ++i)
+        crowd.step(kDt);
     ASSERT_EQ(crowd.movingCount(), 1);
     ASSERT_TRUE(crowd.disable(a));
     const Vec3 frozen = st(crowd, a).position;
     EXPECT_EQ(crowd.movingCount(), 0);
-    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    for (int i = 0; i < 100; ++i)
+        crowd.step(kDt);
     NavAgentState s = st(crowd, a);
     EXPECT_EQ(s.position, frozen);
     EXPECT_EQ(s.velocity, Vec3(0));
@@ -357,7 +417,8 @@ TEST_F(NavCrowdTest, AgentAddedSwitchedOffWaitsUntilSwitchedOn) {
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({-5, 0, 0}, {}, "frozen", /*enabled=*/false);
     crowd.setDestination(a, {5, 0, 0});
-    for (int i = 0; i < 50; ++i) crowd.step(kDt);
+    for (int i = 0; i < 50; ++i)
+        crowd.step(kDt);
     EXPECT_EQ(st(crowd, a).position, Vec3(-5, 0, 0));
     crowd.enable(a, {-5, 0, 0});
     ASSERT_LT(stepUntil(crowd, 1000, [&] { return st(crowd, a).reached; }), 1000);
@@ -380,7 +441,8 @@ TEST_F(NavCrowdTest, AgentFarOffTheMeshStaysStillWithOneLogLineNamingItsOwner) {
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({80, 0, 0}, {}, "Knight(Clone)");
     crowd.setDestination(a, {0, 0, 0});
-    for (int i = 0; i < 100; ++i) crowd.step(kDt);
+    for (int i = 0; i < 100; ++i)
+        crowd.step(kDt);
     const NavAgentState s = st(crowd, a);
     EXPECT_FALSE(s.onMesh);
     EXPECT_TRUE(s.enabled);
@@ -407,7 +469,7 @@ TEST_F(NavCrowdTest, PlacementSearchBoxIsConfigurable) {
 TEST_F(NavCrowdTest, DestinationOffTheMeshLeadsToTheNearestPointOnIt) {
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({0, 0, 0}, {}, "walker");
-    crowd.setDestination(a, {70, 3, 10});  // 40 m beyond the east edge
+    crowd.setDestination(a, {70, 3, 10}); // 40 m beyond the east edge
     ASSERT_LT(stepUntil(crowd, 2000, [&] { return st(crowd, a).reached; }), 2000);
     const NavAgentState s = st(crowd, a);
     EXPECT_NEAR(s.position.x, 29.4f, 0.5f);
@@ -421,9 +483,10 @@ TEST(NavCrowdIslands, DestinationOnAnUnreachableIslandLeadsToTheNearestReachable
     ASSERT_TRUE(mesh);
     NavCrowd crowd(mesh);
     const NavAgentId a = crowd.add({-10, 0, 2}, {}, "walker");
-    crowd.setDestination(a, {13, 0, 1});  // inside the yard, 3 m from its west wall
+    crowd.setDestination(a, {13, 0, 1}); // inside the yard, 3 m from its west wall
     int steps = 0;
-    for (; steps < 2000 && !crowd.state(a)->reached; ++steps) crowd.step(kDt);
+    for (; steps < 2000 && !crowd.state(a)->reached; ++steps)
+        crowd.step(kDt);
     ASSERT_LT(steps, 2000);
     const NavAgentState s = *crowd.state(a);
     EXPECT_TRUE(s.partialPath);
@@ -448,7 +511,8 @@ TEST_F(NavCrowdTest, FollowingAMovingDestinationSlidesThePathInsteadOfReplanning
         target.z += 1.0f * kDt;
         crowd.setDestination(chaser, target);
         crowd.step(kDt);
-        if (distXZ(st(crowd, chaser).position, target) <= 1.6f) break;
+        if (distXZ(st(crowd, chaser).position, target) <= 1.6f)
+            break;
     }
     EXPECT_LT(steps, 1500) << "the chaser never caught up";
     EXPECT_GT(crowd.stats().slides, 100u);
@@ -469,9 +533,11 @@ TEST_F(NavCrowdTest, ClearedDestinationBrakesToAStand) {
     NavCrowd crowd = makeCrowd();
     const NavAgentId a = crowd.add({-20, 0, 0}, {}, "walker");
     crowd.setDestination(a, {20, 0, 0});
-    for (int i = 0; i < 60; ++i) crowd.step(kDt);
+    for (int i = 0; i < 60; ++i)
+        crowd.step(kDt);
     crowd.clearDestination(a);
-    for (int i = 0; i < 60; ++i) crowd.step(kDt);
+    for (int i = 0; i < 60; ++i)
+        crowd.step(kDt);
     const NavAgentState s = st(crowd, a);
     EXPECT_FALSE(s.hasDestination);
     EXPECT_FALSE(s.reached);
@@ -503,7 +569,7 @@ TEST_F(NavCrowdTest, IdsAreGenerationChecked) {
 // The bulk read the scene layer copies objects from must say what state() says, for agents in
 // every condition and after every kind of call that moves or turns them.
 TEST_F(NavCrowdTest, PosesAgreeWithStatesForEveryKindOfAgent) {
-    LogCapture log;  // the agent off the mesh writes one line
+    LogCapture log; // the agent off the mesh writes one line
     NavCrowd crowd = makeCrowd();
     const NavAgentId walker = crowd.add({-10, 0, 0}, {}, "walker", true, 45);
     const NavAgentId standing = crowd.add({5, 0, 5}, {}, "standing", true, 300);
@@ -537,7 +603,8 @@ TEST_F(NavCrowdTest, PosesAgreeWithStatesForEveryKindOfAgent) {
         }
     };
     expectAgree("added");
-    for (int i = 0; i < 30; ++i) crowd.step(kDt);
+    for (int i = 0; i < 30; ++i)
+        crowd.step(kDt);
     expectAgree("walking");
     crowd.setFacing(standing, 123);
     crowd.warp(walker, {-4, 0, -4});
@@ -606,8 +673,8 @@ TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
     auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
     ASSERT_TRUE(mesh);
     NavCrowdConfig small, steppedInTurns, busy;
-    steppedInTurns.largeCrowdThreshold = 100;  // 300 agents: a large crowd, stepped every 2nd step
-    busy.busyCrowdThreshold = 100;             // a busy crowd: low sampling, stepped every 2nd step
+    steppedInTurns.largeCrowdThreshold = 100; // 300 agents: a large crowd, stepped every 2nd step
+    busy.busyCrowdThreshold = 100;            // a busy crowd: low sampling, stepped every 2nd step
     for (const NavCrowdConfig& cfg : {small, steppedInTurns, busy}) {
         SCOPED_TRACE(cfg.largeCrowdThreshold);
         SCOPED_TRACE(cfg.busyCrowdThreshold);
@@ -617,18 +684,22 @@ TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
             for (int step = 0; step < 300; ++step) {
                 // Some soldiers are frozen and woken again, some retargeted, as a battle does.
                 if (step == 50)
-                    for (std::size_t i = 0; i < b.agents.size(); i += 7) b.crowd->disable(b.agents[i]);
+                    for (std::size_t i = 0; i < b.agents.size(); i += 7)
+                        b.crowd->disable(b.agents[i]);
                 if (step == 80)
                     for (std::size_t i = 0; i < b.agents.size(); i += 7)
-                        b.crowd->enable(b.agents[i], b.crowd->state(b.agents[i])->position + Vec3(0.5f, 0, 0));
+                        b.crowd->enable(b.agents[i],
+                                        b.crowd->state(b.agents[i])->position + Vec3(0.5f, 0, 0));
                 if (step % 10 == 0)
                     for (std::size_t i = 0; i < b.agents.size(); i += 5)
-                        b.crowd->setDestination(b.agents[i],
-                                                b.crowd->state(b.agents[(i + 37) % b.agents.size()])->position);
+                        b.crowd->setDestination(
+                            b.agents[i], b.crowd->state(b.agents[(i + 37) % b.agents.size()])->position);
                 b.crowd->step(kDt);
-                for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
+                for (NavAgentId id : b.agents)
+                    trace.push_back(b.crowd->state(id)->position);
             }
-            EXPECT_EQ(b.crowd->stepInterval(), cfg.largeCrowdThreshold == 100 || cfg.busyCrowdThreshold == 100 ? 2 : 1);
+            EXPECT_EQ(b.crowd->stepInterval(),
+                      cfg.largeCrowdThreshold == 100 || cfg.busyCrowdThreshold == 100 ? 2 : 1);
             return trace;
         };
         const std::vector<Vec3> first = run();
@@ -654,16 +725,21 @@ TEST(NavCrowdDeterminism, StandingAgentsSkipSamplingWithTheSamePositions) {
             std::vector<Vec3> trace;
             for (int step = 0; step < 250; ++step) {
                 if (step % 30 == 10)
-                    for (std::size_t i = step % 4; i < b.agents.size(); i += 4) b.crowd->setStopped(b.agents[i], true);
+                    for (std::size_t i = step % 4; i < b.agents.size(); i += 4)
+                        b.crowd->setStopped(b.agents[i], true);
                 if (step % 30 == 25)
-                    for (std::size_t i = 0; i < b.agents.size(); ++i) b.crowd->setStopped(b.agents[i], false);
+                    for (std::size_t i = 0; i < b.agents.size(); ++i)
+                        b.crowd->setStopped(b.agents[i], false);
                 if (step == 60)
-                    for (std::size_t i = 0; i < b.agents.size(); i += 9) b.crowd->clearDestination(b.agents[i]);
+                    for (std::size_t i = 0; i < b.agents.size(); i += 9)
+                        b.crowd->clearDestination(b.agents[i]);
                 if (step == 120)
                     for (std::size_t i = 0; i < b.agents.size(); i += 9)
-                        b.crowd->setDestination(b.agents[i], b.crowd->state(b.agents[(i + 11) % b.agents.size()])->position);
+                        b.crowd->setDestination(
+                            b.agents[i], b.crowd->state(b.agents[(i + 11) % b.agents.size()])->position);
                 b.crowd->step(kDt);
-                for (NavAgentId id : b.agents) trace.push_back(b.crowd->state(id)->position);
+                for (NavAgentId id : b.agents)
+                    trace.push_back(b.crowd->state(id)->position);
             }
             return std::make_pair(trace, b.crowd->stats().velocitySamples);
         };
@@ -686,7 +762,8 @@ TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {
     EXPECT_EQ(b.crowd->movingCount(), 10000);
     // Paths are handed out maxPlansPerStep at a time.
     const int steps = 10000 / cfg.maxPlansPerStep + 10;
-    for (int i = 0; i < steps; ++i) b.crowd->step(kDt);
+    for (int i = 0; i < steps; ++i)
+        b.crowd->step(kDt);
     EXPECT_EQ(b.crowd->lastAvoidance(), cfg.largeCrowdAvoidance);
     EXPECT_EQ(b.crowd->stats().waitingPlans, 0);
     int walking = 0;

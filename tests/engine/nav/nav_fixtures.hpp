@@ -25,7 +25,8 @@ inline NavBakeInput flatField(float size) {
 inline NavBakeInput fieldWithObstacles(float size, int count) {
     NavBakeInput in = flatField(size);
     for (int i = 0; i < count; ++i) {
-        const float x = -size * 0.4f + size * 0.8f * static_cast<float>((i * 7) % count) / static_cast<float>(count);
+        const float x =
+            -size * 0.4f + size * 0.8f * static_cast<float>((i * 7) % count) / static_cast<float>(count);
         const float z = (i % 2 ? 1.0f : -1.0f) * (10.0f + static_cast<float>((i * 13) % 5) * size * 0.07f);
         in.addBox({x, 1.5f, z}, {2.0f, 1.5f, 2.0f}, static_cast<float>(i * 17));
     }

@@ -24,7 +24,7 @@ TEST(NavMeshBake, FlatFieldGivesWalkableMeshCoveringTheFieldLessTheAgentRadius) 
     const auto p = mesh->nearestPoint({3, 0.5f, -4}, {1, 2, 1});
     ASSERT_TRUE(p);
     EXPECT_NEAR(p->position.x, 3, 1e-4);
-    EXPECT_NEAR(p->position.y, 0, 0.25);  // within a cell height
+    EXPECT_NEAR(p->position.y, 0, 0.25); // within a cell height
     EXPECT_NEAR(p->position.z, -4, 1e-4);
 }
 
@@ -84,13 +84,13 @@ std::vector<BakeFailureCase> bakeFailureCases() {
         cases.push_back({"everything blocked", NavBakeStatus::NoWalkableSurface, in, {}});
     }
     {
-        NavBakeInput in;  // a 60 degree ramp
+        NavBakeInput in; // a 60 degree ramp
         in.addTriangle({-10, 0, -5}, {10, 0, -5}, {10, 17.32f, 5});
         in.addTriangle({-10, 0, -5}, {10, 17.32f, 5}, {-10, 17.32f, 5});
         cases.push_back({"too steep", NavBakeStatus::NoWalkableSurface, in, {}});
     }
     {
-        NavBakeInput in = flatField(1.5f);  // erosion by the radius leaves nothing
+        NavBakeInput in = flatField(1.5f); // erosion by the radius leaves nothing
         cases.push_back({"smaller than the agent", NavBakeStatus::NoWalkableSurface, in, {}});
     }
     {
@@ -113,7 +113,8 @@ TEST(NavMeshBake, RefusesBadInputWithAReason) {
 }
 
 TEST(NavMeshBake, AllRegionStylesBakeTheObstacleField) {
-    for (NavRegionStyle style : {NavRegionStyle::Monotone, NavRegionStyle::Watershed, NavRegionStyle::Layers}) {
+    for (NavRegionStyle style :
+         {NavRegionStyle::Monotone, NavRegionStyle::Watershed, NavRegionStyle::Layers}) {
         SCOPED_TRACE(static_cast<int>(style));
         NavBakeConfig cfg;
         cfg.regionStyle = style;
@@ -148,7 +149,7 @@ TEST(NavBakeInput, ContentHashFollowsGeometryAndAreas) {
 
 // A 4 m box in the middle of a field: no mesh inside it, paths go round it.
 class NavMeshWithBox : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         NavBakeInput in = flatField(40);
         in.addBox({0, 1.5f, 0}, {2, 1.5f, 2});
@@ -185,7 +186,8 @@ TEST_F(NavMeshWithBox, PathGoesAroundTheBox) {
     EXPECT_NEAR(path.corners.front().x, -8, 1e-3);
     EXPECT_NEAR(path.corners.back().x, 8, 1e-3);
     EXPECT_GT(path.length(), 16.5f);
-    for (const Vec3& c : path.corners) EXPECT_GE(std::max(std::fabs(c.x), std::fabs(c.z)), 2.0f);
+    for (const Vec3& c : path.corners)
+        EXPECT_GE(std::max(std::fabs(c.x), std::fabs(c.z)), 2.0f);
 }
 
 TEST_F(NavMeshWithBox, WalkStopsAtTheBox) {

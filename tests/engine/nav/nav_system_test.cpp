@@ -8,8 +8,8 @@
 #include <sf/nav/nav_obstacle.hpp>
 #include <sf/nav/nav_surface.hpp>
 #include <sf/nav/nav_system.hpp>
-#include <sf/physics/plane_collider.hpp>
 #include <sf/physics/physics_system.hpp>
+#include <sf/physics/plane_collider.hpp>
 
 #include "nav_fixtures.hpp"
 
@@ -23,10 +23,11 @@ namespace sf {
 /// Sets its agent's destination to its target's position in every fixed step, like a soldier
 /// chasing an enemy.
 class NavTestChaser final : public Behaviour {
-public:
+  public:
     ObjectRef target;
     void onFixedStep() override {
-        if (target) getComponent<NavAgent>()->setDestination(target->transform().position());
+        if (target)
+            getComponent<NavAgent>()->setDestination(target->transform().position());
     }
 };
 SF_BEHAVIOUR(NavTestChaser, "test: follows an object with its navigation agent",
@@ -36,12 +37,14 @@ namespace {
 
 using navtest::LogCapture;
 
-constexpr double kFrame = 0.02;  // one fixed step per frame
+constexpr double kFrame = 0.02; // one fixed step per frame
 
-float distXZ(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float distXZ(Vec3 a, Vec3 b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class NavSceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host = std::make_unique<HeadlessHost>(HostOptions{SF_TEST_DATA_DIR});
         nav = &host->world().addSystem<NavSystem>();
@@ -56,7 +59,8 @@ protected:
     /// Runs frames until `done` or `maxFrames`; returns the frames run.
     template <class F> int runUntil(int maxFrames, F done) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return i;
+            if (done())
+                return i;
             host->runFrames(1, kFrame);
         }
         return maxFrames;
@@ -115,7 +119,7 @@ TEST_F(NavSceneTest, AgentsWalkTheirObjectsAroundTheObstacleAndFaceAlongTheirVel
 TEST_F(NavSceneTest, TurnsGivenToTheObjectBecomeTheFacingAndStay) {
     struct Case {
         float yaw;
-        Vec3 extra;  // pitch and roll besides the turn: kept by the facing's write-back
+        Vec3 extra; // pitch and roll besides the turn: kept by the facing's write-back
     };
     const Case cases[] = {{30, {}}, {100, {}}, {30, {}}, {359.5f, {}}, {0, {}}, {30, {}}, {200, {10, 0, 0}}};
     for (const Case& c : cases) {
@@ -124,7 +128,8 @@ TEST_F(NavSceneTest, TurnsGivenToTheObjectBecomeTheFacingAndStay) {
         a->transform().setRotation(q);
         host->runFrames(1, kFrame);
         EXPECT_NEAR(std::fabs(deltaAngle(agent(a).state()->facingYaw, c.yaw)), 0.0f, 1e-3f);
-        EXPECT_EQ(a->transform().rotation(), glm::normalize(q)) << "a standing agent does not turn its object";
+        EXPECT_EQ(a->transform().rotation(), glm::normalize(q))
+            << "a standing agent does not turn its object";
     }
     // Walking, the agent turns its object along the velocity (towards +x: 90 degrees) and keeps
     // its pitch.
@@ -182,7 +187,7 @@ TEST_F(NavSceneTest, ClonedTemplateJoinsTheCrowdAndFieldChangesTakeEffect) {
     ASSERT_TRUE(c);
     EXPECT_EQ(nav->crowd()->size(), 3);
     NavAgent& w = agent(c);
-    w.stoppingDistance = 5.0f;  // a behaviour changing its reach
+    w.stoppingDistance = 5.0f; // a behaviour changing its reach
     w.setDestination({0, 0, -25});
     ASSERT_LT(runUntil(1500, [&] { return w.reached(); }), 1500);
     host->runFrames(50, kFrame);
@@ -192,11 +197,12 @@ TEST_F(NavSceneTest, ClonedTemplateJoinsTheCrowdAndFieldChangesTakeEffect) {
 TEST_F(NavSceneTest, BehaviourChasingAMovingObjectCatchesItWithoutReplanningEveryStep) {
     NavTestChaser& chaser = a->addComponent<NavTestChaser>();
     chaser.target = b;
-    agent(b).setDestination({10, 0, 25});  // walks away, slower
+    agent(b).setDestination({10, 0, 25}); // walks away, slower
     agent(b).speed = 1.5f;
     const auto plansBefore = nav->crowd()->stats().plans;
     const int frames = runUntil(1500, [&] {
-        return distXZ(a->transform().position(), b->transform().position()) <= agent(a).stoppingDistance + 0.1f;
+        return distXZ(a->transform().position(), b->transform().position()) <=
+               agent(a).stoppingDistance + 0.1f;
     });
     EXPECT_LT(frames, 1500);
     EXPECT_LT(nav->crowd()->stats().plans - plansBefore, 10u) << "the chase must slide the path, not re-plan";
@@ -247,13 +253,15 @@ TEST(NavSceneFromColliders, BakesStaticCollidersButNotTriggersMovingBodiesOrSold
     EXPECT_FALSE(mesh.nearestPoint({8, 0, 8}, box)) << "the capsule pillar is solid";
     EXPECT_TRUE(mesh.nearestPoint({-8, 0, 8}, box)) << "a trigger is not an obstacle";
     EXPECT_TRUE(mesh.nearestPoint({-8, 0, -8}, box)) << "a body that moves is not an obstacle";
-    EXPECT_TRUE(mesh.nearestPoint({-12, 0, 0}, {0.2f, 1, 0.2f})) << "a soldier's own colliders are not obstacles";
+    EXPECT_TRUE(mesh.nearestPoint({-12, 0, 0}, {0.2f, 1, 0.2f}))
+        << "a soldier's own colliders are not obstacles";
     Object* soldier = host.world().find("Soldier");
     NavAgent& agent = *soldier->getComponent<NavAgent>();
     EXPECT_TRUE(agent.isOnNavMesh());
     agent.setDestination({12, 0, 0});
     int frames = 0;
-    for (; frames < 1500 && !agent.reached(); ++frames) host.runFrames(1, kFrame);
+    for (; frames < 1500 && !agent.reached(); ++frames)
+        host.runFrames(1, kFrame);
     EXPECT_LT(frames, 1500);
 }
 
@@ -343,12 +351,13 @@ TEST(NavSceneInCode, RebuildBakesAPrimitiveCubeFieldBuiltInCode) {
     Object& walker = w.createObject("Walker");
     walker.transform().setPosition({-8, 0, 0});
     NavAgent& agent = walker.addComponent<NavAgent>();
-    agent.setDestination({8, 0, 0});  // kept until the mesh exists
+    agent.setDestination({8, 0, 0}); // kept until the mesh exists
     ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
     EXPECT_EQ(nav.crowd()->capacity(), 12000);
     EXPECT_TRUE(agent.isOnNavMesh());
     int frames = 0;
-    for (; frames < 2000 && !agent.reached(); ++frames) w.frame(kFrame);
+    for (; frames < 2000 && !agent.reached(); ++frames)
+        w.frame(kFrame);
     ASSERT_LT(frames, 2000);
     EXPECT_LT(distXZ(walker.transform().position(), {8, 0, 0}), 0.1f);
     // It went round the wall's end (the wall spans z in [-10, 10]).

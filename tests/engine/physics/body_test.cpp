@@ -28,9 +28,9 @@ TEST(BodyTest, DroppedShapesLandAndComeToRestOnTheGround) {
     struct Case {
         const char* name;
         ColliderDef def;
-        float restHeight;  // height of the body origin when resting
+        float restHeight; // height of the body origin when resting
     };
-    ColliderDef upright = capsuleDef(0.3f, 1.6f, 0);  // lying along x: rests on its side
+    ColliderDef upright = capsuleDef(0.3f, 1.6f, 0); // lying along x: rests on its side
     const Case cases[] = {
         {"sphere", sphereDef(0.5f), 0.5f},
         {"box", boxDef({1, 0.4f, 2}), 0.2f},
@@ -41,7 +41,7 @@ TEST(BodyTest, DroppedShapesLandAndComeToRestOnTheGround) {
         PhysicsWorld w;
         addGround(w);
         BodyId b = addDynamic(w, c.def, {1, 4, -2}, 2.0f);
-        steps(w, 250);  // 5 s
+        steps(w, 250); // 5 s
         Pose p = w.pose(b).value;
         EXPECT_NEAR(p.position.y, c.restHeight, 0.02f);
         EXPECT_NEAR(p.position.x, 1.0f, 0.05f);
@@ -55,9 +55,9 @@ TEST(BodyTest, ForceModesChangeVelocityAsDocumented) {
     struct Case {
         ForceMode mode;
         Vec3 input;
-        float velocityAtOnce;     // x velocity right after the call
-        float velocityAfterStep;  // x velocity after one step
-        float velocityAfterTwo;   // x velocity after a second step (forces last one step)
+        float velocityAtOnce;    // x velocity right after the call
+        float velocityAfterStep; // x velocity after one step
+        float velocityAfterTwo;  // x velocity after a second step (forces last one step)
     };
     const float mass = 4.0f, dt = 0.02f;
     const Case cases[] = {
@@ -102,7 +102,7 @@ TEST(BodyTest, PositiveSpinAboutUpTurnsForwardTowardsRight) {
     d.position = {0, 5, 0};
     d.useGravity = false;
     d.angularDamping = 0;
-    d.angularVelocity = {0, 90, 0};  // degrees per second
+    d.angularVelocity = {0, 90, 0}; // degrees per second
     auto b = w.createBody(d);
     ASSERT_TRUE(w.createCollider(b.value, sphereDef(0.5f)).ok());
     EXPECT_NEAR(w.angularVelocity(b.value).value.y, 90.0f, 1e-3f);
@@ -139,9 +139,9 @@ TEST(BodyTest, KinematicBodiesFollowTheirPoseAndReportTheSpeedOfTheMove) {
     ASSERT_EQ(w.setPose(soldier, {0.1f, 0, 0}, Quat(1, 0, 0, 0)), Status::Ok);
     w.step();
     EXPECT_NEAR(w.pose(soldier).value.position.x, 0.1f, 1e-6f);
-    EXPECT_NEAR(w.pose(soldier).value.position.y, 0.0f, 1e-6f);  // gravity does not pull it
+    EXPECT_NEAR(w.pose(soldier).value.position.y, 0.0f, 1e-6f); // gravity does not pull it
     EXPECT_NEAR(w.linearVelocity(soldier).value.x, 0.1f / 0.02f, 1e-3f);
-    w.step();  // no move: no speed
+    w.step(); // no move: no speed
     EXPECT_NEAR(glm::length(w.linearVelocity(soldier).value), 0.0f, 1e-6f);
     // A teleport carries no speed.
     ASSERT_EQ(w.setPose(soldier, {50, 0, 0}, Quat(1, 0, 0, 0), true), Status::Ok);
@@ -212,7 +212,7 @@ TEST(BodyTest, DynamicBodyWithAllCollidersOffStillFallsButTouchesNothing) {
     auto c = w.createCollider(b.value, sphereDef(0.5f));
     ASSERT_EQ(w.setColliderEnabled(c.value, false), Status::Ok);
     steps(w, 50);
-    EXPECT_LT(w.pose(b.value).value.position.y, -2.0f);  // fell through the ground
+    EXPECT_LT(w.pose(b.value).value.position.y, -2.0f); // fell through the ground
 }
 
 TEST(BodyTest, DisabledBodyNeitherMovesNorTouchesUntilEnabled) {

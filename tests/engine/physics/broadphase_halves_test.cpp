@@ -18,10 +18,10 @@ struct Side {
 
 struct PairCase {
     const char* name;
-    Side mover;   // walked from x = -4 to x = 0 in 0.1 m steps
-    Side rester;  // stands at the origin from the start (asleep if dynamic)
-    bool expectEnter;  // a trigger contact is reported
-    bool expectPush;   // the resting body is pushed away
+    Side mover;       // walked from x = -4 to x = 0 in 0.1 m steps
+    Side rester;      // stands at the origin from the start (asleep if dynamic)
+    bool expectEnter; // a trigger contact is reported
+    bool expectPush;  // the resting body is pushed away
 };
 
 BodyId addBox(PhysicsWorld& w, Side s, Vec3 at, ColliderId* collider) {
@@ -37,15 +37,31 @@ BodyId addBox(PhysicsWorld& w, Side s, Vec3 at, ColliderId* collider) {
 
 TEST(BroadphaseHalves, PairsAcrossTheHalvesAreFoundWhicheverSideMoves) {
     const PairCase cases[] = {
-        {"solid kinematic into resting kinematic trigger", {BodyType::Kinematic, false},
-         {BodyType::Kinematic, true}, true, false},
-        {"kinematic trigger into resting solid kinematic", {BodyType::Kinematic, true},
-         {BodyType::Kinematic, false}, true, false},
-        {"solid kinematic into static trigger", {BodyType::Kinematic, false}, {BodyType::Static, true}, true, false},
-        {"solid kinematic into sleeping dynamic box", {BodyType::Kinematic, false}, {BodyType::Dynamic, false},
-         false, true},
-        {"solid kinematic into resting solid kinematic", {BodyType::Kinematic, false},
-         {BodyType::Kinematic, false}, false, false},
+        {"solid kinematic into resting kinematic trigger",
+         {BodyType::Kinematic, false},
+         {BodyType::Kinematic, true},
+         true,
+         false},
+        {"kinematic trigger into resting solid kinematic",
+         {BodyType::Kinematic, true},
+         {BodyType::Kinematic, false},
+         true,
+         false},
+        {"solid kinematic into static trigger",
+         {BodyType::Kinematic, false},
+         {BodyType::Static, true},
+         true,
+         false},
+        {"solid kinematic into sleeping dynamic box",
+         {BodyType::Kinematic, false},
+         {BodyType::Dynamic, false},
+         false,
+         true},
+        {"solid kinematic into resting solid kinematic",
+         {BodyType::Kinematic, false},
+         {BodyType::Kinematic, false},
+         false,
+         false},
     };
     for (const PairCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,9 +75,10 @@ TEST(BroadphaseHalves, PairsAcrossTheHalvesAreFoundWhicheverSideMoves) {
         for (int i = 1; i <= 40; ++i) {
             ASSERT_EQ(w.setPose(mover, {-4 + 0.1f * float(i), 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
             w.step();
-            enters += int(std::count_if(w.triggerEnters().begin(), w.triggerEnters().end(), [&](const ContactEvent& e) {
-                return e.collider == resterCollider && e.other == moverCollider;
-            }));
+            enters += int(
+                std::count_if(w.triggerEnters().begin(), w.triggerEnters().end(), [&](const ContactEvent& e) {
+                    return e.collider == resterCollider && e.other == moverCollider;
+                }));
         }
         EXPECT_EQ(enters, c.expectEnter ? 1 : 0);
         const float moved = glm::length(w.pose(rester).value.position - Vec3(0, 0.5f, 0));
@@ -78,10 +95,10 @@ TEST(BroadphaseHalves, AKinematicBodyMadeDynamicFallsOntoTheGroundAndBack) {
     ColliderId box;
     BodyId b = addBox(w, {BodyType::Kinematic, false}, {0, 3, 0}, &box);
     steps(w, 10);
-    EXPECT_NEAR(w.pose(b).value.position.y, 3.0f, 1e-6f);  // kinematic: stays where put
+    EXPECT_NEAR(w.pose(b).value.position.y, 3.0f, 1e-6f); // kinematic: stays where put
     ASSERT_EQ(w.setBodyType(b, BodyType::Dynamic), Status::Ok);
     steps(w, 150);
-    EXPECT_NEAR(w.pose(b).value.position.y, 0.5f, 0.05f);  // landed on the ground, not through it
+    EXPECT_NEAR(w.pose(b).value.position.y, 0.5f, 0.05f); // landed on the ground, not through it
     // Kinematic again, walked into a static trigger: the contact is reported.
     ColliderDef t = boxDef({1, 1, 1});
     t.isTrigger = true;
@@ -91,7 +108,8 @@ TEST(BroadphaseHalves, AKinematicBodyMadeDynamicFallsOntoTheGroundAndBack) {
     for (int i = 1; i <= 30; ++i) {
         ASSERT_EQ(w.setPose(b, {0.1f * float(i), 0.5f, 0}, Quat(1, 0, 0, 0)), Status::Ok);
         w.step();
-        for (const ContactEvent& e : w.triggerEnters()) enters += e.collider == zone;
+        for (const ContactEvent& e : w.triggerEnters())
+            enters += e.collider == zone;
     }
     EXPECT_EQ(enters, 1);
 }
@@ -102,14 +120,15 @@ TEST(BroadphaseHalves, AKinematicBodyMadeDynamicFallsOntoTheGroundAndBack) {
 TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
     struct Walk {
         const char* name;
-        Vec3 (*at)(int step);  // the soldier's feet at each step
+        Vec3 (*at)(int step); // the soldier's feet at each step
     };
     const Walk walks[] = {
         {"fast, straight through", [](int s) { return Vec3(-6 + 0.12f * float(s), 0, 0); }},
         {"slow, straight through", [](int s) { return Vec3(-3 + 0.02f * float(s), 0, 0.3f); }},
         {"back and forth across the edge",
          [](int s) { return Vec3(-1.45f + 0.2f * float((s / 7) % 2 ? 7 - s % 7 : s % 7) * 0.1f, 0, 0); }},
-        {"sideways along the edge", [](int s) { return Vec3(-1.3f + 0.001f * float(s), 0, -4 + 0.05f * float(s)); }},
+        {"sideways along the edge",
+         [](int s) { return Vec3(-1.3f + 0.001f * float(s), 0, -4 + 0.05f * float(s)); }},
         {"teleports in and out", [](int s) { return Vec3((s / 20) % 2 ? 0.0f : -8.0f, 0, 0); }},
     };
     const int stepsTotal = 160;
@@ -125,16 +144,22 @@ TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
         kd.position = {0, 1, 3};
         BodyId carried = w.createBody(kd).value;
         ColliderId carriedZone = w.createCollider(carried, zone).value;
-        std::vector<int> events;  // step * 8 + kind
+        std::vector<int> events; // step * 8 + kind
         for (int s = 1; s < stepsTotal; ++s) {
             const bool jump = std::abs(walk.at(s).x - walk.at(s - 1).x) > 1;
             w.setPose(soldier, walk.at(s), angleAxis(float(s) * 3, kUp), jump);
             w.setPose(carried, {0, 1, 3 - 0.03f * float(s)}, Quat(1, 0, 0, 0));
             w.step();
             for (const ContactEvent& e : w.triggerEnters())
-                if (e.other == capsule) events.push_back(s * 8 + (e.collider == fixed.collider ? 0 : e.collider == carriedZone ? 1 : 2));
+                if (e.other == capsule)
+                    events.push_back(s * 8 + (e.collider == fixed.collider ? 0
+                                              : e.collider == carriedZone  ? 1
+                                                                           : 2));
             for (const ContactEvent& e : w.triggerExits())
-                if (e.other == capsule) events.push_back(s * 8 + (e.collider == fixed.collider ? 4 : e.collider == carriedZone ? 5 : 6));
+                if (e.other == capsule)
+                    events.push_back(s * 8 + (e.collider == fixed.collider ? 4
+                                              : e.collider == carriedZone  ? 5
+                                                                           : 6));
         }
         return events;
     };
@@ -156,7 +181,8 @@ TEST(BroadphaseHalves, UnpairableHalvesSkippedWithoutLosingPairs) {
         PhysicsWorld w;
         addGround(w);
         std::vector<BodyId> soldiers;
-        for (int i = 0; i < 60; ++i) soldiers.push_back(addSoldier(w, {float(i % 10) - 5, 0, float(i / 10) - 3}).first);
+        for (int i = 0; i < 60; ++i)
+            soldiers.push_back(addSoldier(w, {float(i % 10) - 5, 0, float(i / 10) - 3}).first);
         ColliderDef zone = boxDef({1, 2, 1});
         zone.isTrigger = true;
         const ColliderId gate = w.createStaticCollider(zone, {0, 1, 4}).value.collider;
@@ -165,13 +191,15 @@ TEST(BroadphaseHalves, UnpairableHalvesSkippedWithoutLosingPairs) {
         std::vector<int> events;
         for (int s = 0; s < 150; ++s) {
             for (std::size_t i = 0; i < soldiers.size(); ++i)
-                w.setPose(soldiers[i], {float(i % 10) - 5 + 0.01f * float(s), 0, float(i / 10) - 3 + 0.02f * float(s)},
+                w.setPose(soldiers[i],
+                          {float(i % 10) - 5 + 0.01f * float(s), 0, float(i / 10) - 3 + 0.02f * float(s)},
                           Quat(1, 0, 0, 0));
             if (s % 10 == 0 && s < 100) {
                 ColliderDef body = boxDef({0.3f, 0.8f, 0.3f});
                 body.group = kFallenLayer;
                 body.mask = kAllLayers & ~kSoldierLayer;
-                fallen.push_back(addDynamic(w, body, {float(s / 10) - 4.5f, 1.5f, -2.5f + 0.1f * float(s / 10)}));
+                fallen.push_back(
+                    addDynamic(w, body, {float(s / 10) - 4.5f, 1.5f, -2.5f + 0.1f * float(s / 10)}));
             }
             if (s == 60) {
                 // The first body that can touch a soldier, dropped on one: the soldiers' half now
@@ -181,10 +209,13 @@ TEST(BroadphaseHalves, UnpairableHalvesSkippedWithoutLosingPairs) {
                 crate = addDynamic(w, box, w.pose(soldiers[44]).value.position + Vec3(0.3f, 2.2f, 0));
             }
             w.step();
-            for (const ContactEvent& e : w.triggerEnters()) if (e.collider == gate) events.push_back(s);
+            for (const ContactEvent& e : w.triggerEnters())
+                if (e.collider == gate)
+                    events.push_back(s);
         }
         std::vector<Pose> poses;
-        for (BodyId b : fallen) poses.push_back(w.pose(b).value);
+        for (BodyId b : fallen)
+            poses.push_back(w.pose(b).value);
         poses.push_back(w.pose(crate).value);
         return std::pair{events, poses};
     };

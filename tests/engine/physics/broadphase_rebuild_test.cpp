@@ -10,8 +10,8 @@
 namespace sf::physics::test {
 namespace {
 
-constexpr int kSide = 40;  // soldiers on a kSide x kSide grid, 2 m apart
-constexpr LayerMask kRagdollLayer = layerBit(5);  // left out of the probes: ragdolls lie anywhere
+constexpr int kSide = 40;                        // soldiers on a kSide x kSide grid, 2 m apart
+constexpr LayerMask kRagdollLayer = layerBit(5); // left out of the probes: ragdolls lie anywhere
 
 RayQuery probeRay(Vec3 origin) {
     RayQuery q = down(origin);
@@ -19,7 +19,9 @@ RayQuery probeRay(Vec3 origin) {
     return q;
 }
 
-Vec3 gridPoint(int i) { return {float(i % kSide) * 2 - 40, 0, float(i / kSide) * 2 - 40}; }
+Vec3 gridPoint(int i) {
+    return {float(i % kSide) * 2 - 40, 0, float(i / kSide) * 2 - 40};
+}
 
 struct Probe {
     float distance;
@@ -27,7 +29,8 @@ struct Probe {
 };
 
 // Rays straight down onto every soldier placed so far and between them.
-void probe(const PhysicsWorld& w, int placed, const std::vector<ColliderId>& capsules, std::vector<Probe>& out) {
+void probe(const PhysicsWorld& w, int placed, const std::vector<ColliderId>& capsules,
+           std::vector<Probe>& out) {
     for (int i = 0; i < placed; i += 7) {
         Vec3 at = gridPoint(i);
         auto onSoldier = w.raycast(probeRay(at + Vec3(0.1f, 10, 0.05f)));
@@ -61,18 +64,21 @@ std::vector<Probe> placeAndProbe(detail::StepOptions options) {
         c.mask = kAllLayers & ~kGroundLayer & ~kSoldierLayer;
         capsules.push_back(w.createCollider(bodies.back(), c).value);
         (void)w.raycast(down(gridPoint(i) + Vec3(0.5f, 10, 0.5f)));
-        if (i % 400 == 399) probe(w, i + 1, capsules, out);
+        if (i % 400 == 399)
+            probe(w, i + 1, capsules, out);
     }
     w.step();
     // The soldiers start walking: each becomes kinematic (re-added to the other half).
-    for (BodyId b : bodies) EXPECT_EQ(w.setBodyType(b, BodyType::Kinematic), Status::Ok);
+    for (BodyId b : bodies)
+        EXPECT_EQ(w.setBodyType(b, BodyType::Kinematic), Status::Ok);
     for (int s = 0; s < 3; ++s) {
         for (std::size_t i = 0; i < bodies.size(); ++i)
             w.setPose(bodies[i], gridPoint(int(i)) + Vec3(0, 0, 0.01f * float(s + 1)), Quat(1, 0, 0, 0));
         w.step();
         probe(w, int(bodies.size()), capsules, out);
     }
-    for (std::size_t i = 0; i < bodies.size(); ++i) w.setPose(bodies[i], gridPoint(int(i)), Quat(1, 0, 0, 0));
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        w.setPose(bodies[i], gridPoint(int(i)), Quat(1, 0, 0, 0));
     // Ragdolls come (hundreds of dynamic bodies into the movers' half) and go.
     std::vector<RagdollInstance> ragdolls;
     const RagdollDef ragdoll = humanoidRagdoll(1.8f, 64, kRagdollLayer, kGroundLayer);
@@ -83,7 +89,8 @@ std::vector<Probe> placeAndProbe(detail::StepOptions options) {
         }
         steps(w, 2);
         probe(w, int(bodies.size()), capsules, out);
-        for (std::size_t i = 0; i < ragdolls.size(); i += 2) w.destroyRagdoll(ragdolls[i]);
+        for (std::size_t i = 0; i < ragdolls.size(); i += 2)
+            w.destroyRagdoll(ragdolls[i]);
         steps(w, 2);
     }
     return out;
@@ -91,7 +98,8 @@ std::vector<Probe> placeAndProbe(detail::StepOptions options) {
 
 TEST(BroadphaseRebuild, RaysStayExactAfterManyAdds) {
     const std::vector<Probe> light = placeAndProbe({true, true, true});
-    if (HasFailure()) return;
+    if (HasFailure())
+        return;
     const std::vector<Probe> plain = placeAndProbe({false, false, false, false});
     ASSERT_EQ(light.size(), plain.size());
     for (std::size_t i = 0; i < light.size(); ++i) {

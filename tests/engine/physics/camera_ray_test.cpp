@@ -21,7 +21,7 @@ TEST(CameraRayTest, ScreenPointsMapToTheirViewDirections) {
     struct Case {
         const char* name;
         Vec2 point;
-        Vec3 local;  // expected direction in the camera frame, before normalising
+        Vec3 local; // expected direction in the camera frame, before normalising
     };
     const Case cases[] = {
         {"centre", {640, 360}, {0, 0, 1}},
@@ -44,7 +44,7 @@ TEST(CameraRayTest, ScreenPointsMapToTheirViewDirections) {
 
 TEST(CameraRayTest, FollowsTheCameraRotation) {
     CameraView cam;
-    cam.rotation = fromEuler({0, 90, 0});  // yaw 90: looks along +x
+    cam.rotation = fromEuler({0, 90, 0}); // yaw 90: looks along +x
     Ray r = screenPointToRay(cam, kScreen * 0.5f, kScreen);
     EXPECT_NEAR(r.direction.x, 1.0f, 1e-6f);
     // The top of the screen is still up.
@@ -60,7 +60,7 @@ TEST(CameraRayTest, RayThroughTheScreenFindsTheGroundUnderIt) {
     addGround(w);
     CameraView cam;
     cam.position = {0, 10, -10};
-    cam.rotation = fromEuler({45, 0, 0});  // pitched down 45 degrees towards the origin
+    cam.rotation = fromEuler({45, 0, 0}); // pitched down 45 degrees towards the origin
     Ray r = screenPointToRay(cam, kScreen * 0.5f, kScreen);
     RayQuery q;
     q.origin = r.origin;

@@ -26,13 +26,16 @@ std::vector<unsigned char> runScene(float nudge) {
         bodies.insert(bodies.end(), r.value.bodies.begin(), r.value.bodies.end());
     }
     for (int i = 0; i < 20; ++i) {
-        ColliderDef c = (i % 3 == 0) ? sphereDef(0.3f) : (i % 3 == 1) ? boxDef({0.5f, 0.3f, 0.7f}) : capsuleDef(0.2f, 1);
+        ColliderDef c = (i % 3 == 0)   ? sphereDef(0.3f)
+                        : (i % 3 == 1) ? boxDef({0.5f, 0.3f, 0.7f})
+                                       : capsuleDef(0.2f, 1);
         float x = float(i % 5) - 2 + (i == 7 ? nudge : 0.0f);
         bodies.push_back(addDynamic(w, c, {x, 3 + float(i) * 0.4f, -2 + float(i / 5)}, 1.0f + float(i) * 0.1f,
                                     fromEuler({float(i) * 13, float(i) * 7, 0})));
     }
     std::vector<BodyId> soldiers;
-    for (int i = 0; i < 30; ++i) soldiers.push_back(addSoldier(w, {float(i % 6) * 2 - 5, 0, float(i / 6) * 2 - 10}).first);
+    for (int i = 0; i < 30; ++i)
+        soldiers.push_back(addSoldier(w, {float(i % 6) * 2 - 5, 0, float(i / 6) * 2 - 10}).first);
     ColliderDef zone = boxDef({6, 2, 6});
     zone.isTrigger = true;
     w.createStaticCollider(zone, {0, 1, -6});
@@ -43,10 +46,13 @@ std::vector<unsigned char> runScene(float nudge) {
             Pose p = w.pose(soldiers[i]).value;
             w.setPose(soldiers[i], p.position + Vec3(0, 0, 0.03f), angleAxis(float(step + int(i)), kUp));
         }
-        if (step == 50) w.addForce(bodies[3], {0, 300, 100}, ForceMode::Impulse);
+        if (step == 50)
+            w.addForce(bodies[3], {0, 300, 100}, ForceMode::Impulse);
         w.step();
-        for (const ContactEvent& e : w.triggerEnters()) rec.add(e.collider.bits() ^ (e.other.bits() << 1));
-        for (const ContactEvent& e : w.triggerExits()) rec.add(e.collider.bits() + 7 * e.other.bits());
+        for (const ContactEvent& e : w.triggerEnters())
+            rec.add(e.collider.bits() ^ (e.other.bits() << 1));
+        for (const ContactEvent& e : w.triggerExits())
+            rec.add(e.collider.bits() + 7 * e.other.bits());
         if (step % 10 == 0) {
             for (BodyId b : bodies) {
                 Pose p = w.pose(b).value;

@@ -25,7 +25,7 @@ TEST(JointTest, HingeToTheWorldSwingsAboutItsAxisAndKeepsItsAnchor) {
     j.anchor = {0, 5, 0};
     j.axis = kRight;
     j.lowerLimit = 1;
-    j.upperLimit = -1;  // free
+    j.upperLimit = -1; // free
     auto joint = w.createJoint(j);
     ASSERT_TRUE(joint.ok()) << toString(joint.status);
     ASSERT_EQ(w.setLinearVelocity(bar, {0, 0, 2}), Status::Ok);
@@ -35,7 +35,7 @@ TEST(JointTest, HingeToTheWorldSwingsAboutItsAxisAndKeepsItsAnchor) {
         Pose p = w.pose(bar).value;
         Vec3 top = p.position + p.rotation * Vec3(0, 0.5f, 0);
         EXPECT_NEAR(glm::length(top - Vec3(0, 5, 0)), 0.0f, 0.01f);
-        EXPECT_NEAR(p.position.x, 0.0f, 1e-3f);  // stays in its plane
+        EXPECT_NEAR(p.position.x, 0.0f, 1e-3f); // stays in its plane
         maxZ = std::max(maxZ, p.position.z);
     }
     EXPECT_GT(maxZ, 0.1f);
@@ -109,10 +109,10 @@ TEST_P(RagdollTest, SettlesOnTheGroundWherePlaced) {
         Vec3 euler;
     };
     const Placement placements[] = {
-        {{0, 0.2f, 0}, {0, 0, 0}},          // standing: topples and lies down
-        {{12, 1.5f, -7}, {0, 135, 0}},      // dropped, turned about up
-        {{-30, 1, 40}, {80, 20, 0}},        // pitched almost flat
-        {{5, 3, 5}, {30, 250, 170}},        // upside down-ish from 3 m
+        {{0, 0.2f, 0}, {0, 0, 0}},     // standing: topples and lies down
+        {{12, 1.5f, -7}, {0, 135, 0}}, // dropped, turned about up
+        {{-30, 1, 40}, {80, 20, 0}},   // pitched almost flat
+        {{5, 3, 5}, {30, 250, 170}},   // upside down-ish from 3 m
     };
     const Placement& p = placements[GetParam()];
     PhysicsWorld w;
@@ -130,7 +130,7 @@ TEST_P(RagdollTest, SettlesOnTheGroundWherePlaced) {
         EXPECT_LT(glm::length(w.pose(r.value.bodies[i]).value.position - expected), 1e-4f);
     }
 
-    steps(w, 250);  // 5 s
+    steps(w, 250); // 5 s
     for (std::size_t i = 0; i < r.value.bodies.size(); ++i) {
         SCOPED_TRACE(def.bones[i].name);
         BodyId b = r.value.bodies[i];
@@ -148,7 +148,8 @@ TEST_P(RagdollTest, SettlesOnTheGroundWherePlaced) {
     Vec3 pelvis = w.pose(r.value.bodies[0]).value.position, chest = w.pose(r.value.bodies[1]).value.position;
     EXPECT_LT(glm::length(chest - pelvis), 0.45f);
     steps(w, 100);
-    for (BodyId b : r.value.bodies) EXPECT_TRUE(w.isSleeping(b).value);
+    for (BodyId b : r.value.bodies)
+        EXPECT_TRUE(w.isSleeping(b).value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, RagdollTest, ::testing::Range(0, 4));
@@ -162,9 +163,10 @@ TEST(RagdollDescription, BadJointIndicesCreateNothing) {
         EXPECT_EQ(w.instantiateRagdoll(def, {0, 0, 0}, Quat(1, 0, 0, 0)).status, Status::InvalidArgument);
     }
     RagdollDef bad = humanoidRagdoll();
-    bad.bones[3].collider.radius = -1;  // fails half-way: what was made is taken down again
+    bad.bones[3].collider.radius = -1; // fails half-way: what was made is taken down again
     EXPECT_EQ(w.instantiateRagdoll(bad, {0, 0, 0}, Quat(1, 0, 0, 0)).status, Status::InvalidArgument);
-    EXPECT_EQ(w.instantiateRagdoll(RagdollDef{}, {0, 0, 0}, Quat(1, 0, 0, 0)).status, Status::InvalidArgument);
+    EXPECT_EQ(w.instantiateRagdoll(RagdollDef{}, {0, 0, 0}, Quat(1, 0, 0, 0)).status,
+              Status::InvalidArgument);
     EXPECT_EQ(w.bodyCount(), 0u);
     EXPECT_EQ(w.colliderCount(), 0u);
     EXPECT_EQ(w.jointCount(), 0u);
@@ -177,9 +179,9 @@ TEST(RagdollDescription, DestroyTakesEverythingDown) {
     ASSERT_TRUE(r.ok());
     EXPECT_GT(w.linearVelocity(r.value.bodies[0]).value.z, 2.9f);
     steps(w, 10);
-    w.destroyBody(r.value.bodies[5]);  // one part gone early
+    w.destroyBody(r.value.bodies[5]); // one part gone early
     ASSERT_EQ(w.destroyRagdoll(r.value), Status::Ok);
-    EXPECT_EQ(w.bodyCount(), 1u);  // the ground
+    EXPECT_EQ(w.bodyCount(), 1u); // the ground
     EXPECT_EQ(w.colliderCount(), 1u);
     EXPECT_EQ(w.jointCount(), 0u);
     steps(w, 10);
@@ -225,7 +227,8 @@ TEST(RagdollDescription, IslandJointsFoundByCursorSolveExactlyAsTheLibrary) {
                                               fromEuler({0, float(s) * 7, 0}), {0.5f, 0, 1.5f});
                 EXPECT_TRUE(r.ok());
                 ragdolls.push_back(r.value);
-                for (BodyId b : r.value.bodies) watched.push_back(b);
+                for (BodyId b : r.value.bodies)
+                    watched.push_back(b);
             }
             if (s == 100) {
                 EXPECT_EQ(w.destroyRagdoll(ragdolls[1]), Status::Ok);
@@ -234,13 +237,14 @@ TEST(RagdollDescription, IslandJointsFoundByCursorSolveExactlyAsTheLibrary) {
         }
         std::vector<Pose> poses;
         for (BodyId b : watched)
-            if (w.pose(b).ok()) poses.push_back(w.pose(b).value);
+            if (w.pose(b).ok())
+                poses.push_back(w.pose(b).value);
         return poses;
     };
     const std::vector<Pose> library = run(false);
     const std::vector<Pose> cursor = run(true);
     ASSERT_EQ(library.size(), cursor.size());
-    ASSERT_EQ(library.size(), 31u + 7u * 11u);  // one ragdoll of eight destroyed
+    ASSERT_EQ(library.size(), 31u + 7u * 11u); // one ragdoll of eight destroyed
     for (std::size_t i = 0; i < library.size(); ++i) {
         EXPECT_EQ(cursor[i].position, library[i].position) << "body " << i;
         EXPECT_EQ(cursor[i].rotation, library[i].rotation) << "body " << i;

@@ -74,7 +74,8 @@ inline std::pair<BodyId, ColliderId> addSoldier(PhysicsWorld& w, Vec3 feet, std:
 }
 
 inline void steps(PhysicsWorld& w, int n) {
-    for (int i = 0; i < n; ++i) w.step();
+    for (int i = 0; i < n; ++i)
+        w.step();
 }
 
 inline RayQuery down(Vec3 origin, float maxDistance = kUnlimitedDistance) {

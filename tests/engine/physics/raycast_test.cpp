@@ -8,7 +8,7 @@ namespace sf::physics::test {
 namespace {
 
 class RaycastTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld world;
     StaticCollider ground = addGround(world);
 };
@@ -46,14 +46,46 @@ TEST_F(RaycastTest, HitsOnABoxGroundAreExactFromAnyHeightAndAngle) {
 
 TEST_F(RaycastTest, MissesWhatIsNotOnTheRay) {
     const RayQuery misses[] = {
-        [] { RayQuery q; q.origin = {0, 1, 0}; q.direction = {0, 1, 0}; return q; }(),     // pointing up
-        [] { RayQuery q; q.origin = {150, 10, 0}; q.direction = {0, -1, 0}; return q; }(), // beside the ground
-        [] { RayQuery q; q.origin = {0, 1, 0}; q.direction = {1, 0, 0}; return q; }(),     // parallel above it
-        [] { RayQuery q; q.origin = {0, 1, 0}; q.direction = {0, 0, 0}; return q; }(),     // no direction
-        [] { RayQuery q; q.origin = {0, NAN, 0}; q.direction = {0, -1, 0}; return q; }(),  // no origin
-        [] { RayQuery q; q.origin = {0, 1, 0}; q.direction = {0, -1, 0}; q.maxDistance = -1; return q; }(),
+        [] {
+            RayQuery q;
+            q.origin = {0, 1, 0};
+            q.direction = {0, 1, 0};
+            return q;
+        }(), // pointing up
+        [] {
+            RayQuery q;
+            q.origin = {150, 10, 0};
+            q.direction = {0, -1, 0};
+            return q;
+        }(), // beside the ground
+        [] {
+            RayQuery q;
+            q.origin = {0, 1, 0};
+            q.direction = {1, 0, 0};
+            return q;
+        }(), // parallel above it
+        [] {
+            RayQuery q;
+            q.origin = {0, 1, 0};
+            q.direction = {0, 0, 0};
+            return q;
+        }(), // no direction
+        [] {
+            RayQuery q;
+            q.origin = {0, NAN, 0};
+            q.direction = {0, -1, 0};
+            return q;
+        }(), // no origin
+        [] {
+            RayQuery q;
+            q.origin = {0, 1, 0};
+            q.direction = {0, -1, 0};
+            q.maxDistance = -1;
+            return q;
+        }(),
     };
-    for (const RayQuery& q : misses) EXPECT_FALSE(world.raycast(q).has_value());
+    for (const RayQuery& q : misses)
+        EXPECT_FALSE(world.raycast(q).has_value());
 }
 
 TEST_F(RaycastTest, MaxDistanceCutsTheRay) {
@@ -90,7 +122,7 @@ TEST_F(RaycastTest, EveryShapeKindIsHitExactlyWithItsNormal) {
         Vec3 point, normal;
     };
     ColliderDef rotatedBox = boxDef({2, 2, 2});
-    rotatedBox.rotation = angleAxis(45, kUp);  // diamond seen from above
+    rotatedBox.rotation = angleAxis(45, kUp); // diamond seen from above
     ColliderDef offsetSphere = sphereDef(0.5f);
     offsetSphere.center = {0, 2, 0};
     ColliderDef plane;
@@ -105,26 +137,96 @@ TEST_F(RaycastTest, EveryShapeKindIsHitExactlyWithItsNormal) {
     mesh.center = {0, 4, 0};
     const float r2 = std::sqrt(2.0f);
     const Case cases[] = {
-        {"box from the side", boxDef({2, 4, 6}), {10, 5, 0}, {1, 0, 0, 0}, {0, 5, 0}, {1, 0, 0}, {9, 5, 0}, {-1, 0, 0}},
+        {"box from the side",
+         boxDef({2, 4, 6}),
+         {10, 5, 0},
+         {1, 0, 0, 0},
+         {0, 5, 0},
+         {1, 0, 0},
+         {9, 5, 0},
+         {-1, 0, 0}},
         // A positive turn about y takes the box's -x face normal to (-1, 0, 1) / sqrt 2.
-        {"box turned about y", rotatedBox, {10, 5, 0}, {1, 0, 0, 0}, {0, 5, 0.3f}, {1, 0, 0}, {10.3f - r2, 5, 0.3f},
+        {"box turned about y",
+         rotatedBox,
+         {10, 5, 0},
+         {1, 0, 0, 0},
+         {0, 5, 0.3f},
+         {1, 0, 0},
+         {10.3f - r2, 5, 0.3f},
          {-1 / r2, 0, 1 / r2}},
-        {"box on a turned body", boxDef({2, 2, 2}), {10, 5, 0}, angleAxis(45, kUp), {0, 5, 0.3f}, {1, 0, 0},
-         {10.3f - r2, 5, 0.3f}, {-1 / r2, 0, 1 / r2}},
-        {"sphere", sphereDef(1.5f), {0, 10, 20}, {1, 0, 0, 0}, {0, 10, 0}, {0, 0, 1}, {0, 10, 18.5f}, {0, 0, -1}},
-        {"sphere off the body origin", offsetSphere, {0, 10, 20}, {1, 0, 0, 0}, {0, 30, 20}, {0, -1, 0},
-         {0, 12.5f, 20}, {0, 1, 0}},
-        {"capsule side", capsuleDef(0.5f, 3), {0, 10, 20}, {1, 0, 0, 0}, {-5, 10.9f, 20}, {1, 0, 0},
-         {-0.5f, 10.9f, 20}, {-1, 0, 0}},
-        {"capsule tip", capsuleDef(0.5f, 3), {0, 10, 20}, {1, 0, 0, 0}, {0, 30, 20}, {0, -1, 0}, {0, 11.5f, 20},
+        {"box on a turned body",
+         boxDef({2, 2, 2}),
+         {10, 5, 0},
+         angleAxis(45, kUp),
+         {0, 5, 0.3f},
+         {1, 0, 0},
+         {10.3f - r2, 5, 0.3f},
+         {-1 / r2, 0, 1 / r2}},
+        {"sphere",
+         sphereDef(1.5f),
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {0, 10, 0},
+         {0, 0, 1},
+         {0, 10, 18.5f},
+         {0, 0, -1}},
+        {"sphere off the body origin",
+         offsetSphere,
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {0, 30, 20},
+         {0, -1, 0},
+         {0, 12.5f, 20},
          {0, 1, 0}},
-        {"capsule along x, tip", capsuleDef(0.5f, 3, 0), {0, 10, 20}, {1, 0, 0, 0}, {-9, 10, 20}, {1, 0, 0},
-         {-1.5f, 10, 20}, {-1, 0, 0}},
-        {"capsule along z, side", capsuleDef(0.5f, 3, 2), {0, 10, 20}, {1, 0, 0, 0}, {0, 30, 21}, {0, -1, 0},
-         {0, 10.5f, 21}, {0, 1, 0}},
-        {"plane above the ground", plane, {50, 0, 0}, {1, 0, 0, 0}, {50, 10, 0}, {0, -1, 0}, {50, 3, 0}, {0, 1, 0}},
+        {"capsule side",
+         capsuleDef(0.5f, 3),
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {-5, 10.9f, 20},
+         {1, 0, 0},
+         {-0.5f, 10.9f, 20},
+         {-1, 0, 0}},
+        {"capsule tip",
+         capsuleDef(0.5f, 3),
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {0, 30, 20},
+         {0, -1, 0},
+         {0, 11.5f, 20},
+         {0, 1, 0}},
+        {"capsule along x, tip",
+         capsuleDef(0.5f, 3, 0),
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {-9, 10, 20},
+         {1, 0, 0},
+         {-1.5f, 10, 20},
+         {-1, 0, 0}},
+        {"capsule along z, side",
+         capsuleDef(0.5f, 3, 2),
+         {0, 10, 20},
+         {1, 0, 0, 0},
+         {0, 30, 21},
+         {0, -1, 0},
+         {0, 10.5f, 21},
+         {0, 1, 0}},
+        {"plane above the ground",
+         plane,
+         {50, 0, 0},
+         {1, 0, 0, 0},
+         {50, 10, 0},
+         {0, -1, 0},
+         {50, 3, 0},
+         {0, 1, 0}},
         {"mesh triangle", mesh, {-50, 0, 0}, {1, 0, 0, 0}, {-50, 10, 0}, {0, -1, 0}, {-50, 4, 0}, {0, 1, 0}},
-        {"mesh triangle from below", mesh, {-50, 0, 0}, {1, 0, 0, 0}, {-50, 3, 0}, {0, 1, 0}, {-50, 4, 0}, {0, -1, 0}},
+        {"mesh triangle from below",
+         mesh,
+         {-50, 0, 0},
+         {1, 0, 0, 0},
+         {-50, 3, 0},
+         {0, 1, 0},
+         {-50, 4, 0},
+         {0, -1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +255,7 @@ TEST_F(RaycastTest, RayStartingInsideASolidIgnoresIt) {
     up.direction = {0, 1, 0};
     auto hit = world.raycast(up);
     ASSERT_TRUE(hit.has_value());
-    EXPECT_EQ(hit->collider, ball.value.collider);  // not the inside of the box's top face
+    EXPECT_EQ(hit->collider, ball.value.collider); // not the inside of the box's top face
     EXPECT_NEAR(hit->point.y, 9.0f, 1e-5f);
     // From outside the same box is hit.
     EXPECT_EQ(world.raycast(down({0, 6, 0}))->collider, box.value.collider);
@@ -173,7 +275,7 @@ TEST_F(RaycastTest, SwitchedOffCollidersLetRaysThroughUntilSwitchedOn) {
     ASSERT_TRUE(through.has_value());
     EXPECT_EQ(through->collider, ground.collider);
     EXPECT_NEAR(through->point.y, 0.0f, 1e-4f);
-    world.step();  // still off after a step
+    world.step(); // still off after a step
     EXPECT_EQ(world.raycast(down({3, 100, 4}))->collider, ground.collider);
 
     ASSERT_EQ(world.setColliderEnabled(capsule, true), Status::Ok);
@@ -237,7 +339,8 @@ TEST_F(RaycastTest, MeshGroundFarAwayIsStillExact) {
     auto grid = std::make_shared<TriangleMesh>();
     const int n = 20;
     for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) grid->vertices.push_back({-100 + 10.0f * i, 0, -100 + 10.0f * j});
+        for (int j = 0; j <= n; ++j)
+            grid->vertices.push_back({-100 + 10.0f * i, 0, -100 + 10.0f * j});
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             std::uint32_t a = std::uint32_t(i * (n + 1) + j), b = a + 1, c = a + n + 1, d = c + 1;

@@ -25,9 +25,9 @@ int entersBetween(const PhysicsWorld& w, ColliderId a, ColliderId b) {
 TEST(RestingKinematic, MovedAfterRestingIsFoundAtItsNewPlace) {
     struct Case {
         const char* name;
-        int restSteps;     // steps left alone before the move
-        bool teleport;     // the move is a teleport (no speed derived)
-        int stepsBetween;  // steps after the move before looking (0: ray cast before any step)
+        int restSteps;    // steps left alone before the move
+        bool teleport;    // the move is a teleport (no speed derived)
+        int stepsBetween; // steps after the move before looking (0: ray cast before any step)
     };
     const Case cases[] = {
         {"after one step", 1, false, 1},
@@ -57,7 +57,7 @@ TEST(RestingKinematic, MovedAfterRestingIsFoundAtItsNewPlace) {
         EXPECT_NEAR(atNew->point.y, 1.8f, 1e-4f);
         auto atOld = w.raycast(solidsDown({0, 5, 0}));
         ASSERT_TRUE(atOld.has_value());
-        EXPECT_NE(atOld->collider, capsule);  // the ground where the soldier stood
+        EXPECT_NE(atOld->collider, capsule); // the ground where the soldier stood
         if (c.stepsBetween > 0) {
             EXPECT_EQ(enters, 1);
         }
@@ -119,16 +119,19 @@ std::vector<unsigned char> busyScene(detail::StepOptions options) {
     PhysicsWorld w;
     addGround(w);
     std::vector<BodyId> soldiers;
-    for (int i = 0; i < 200; ++i) soldiers.push_back(addSoldier(w, {float(i % 20) - 10, 0, float(i / 20) - 5}).first);
+    for (int i = 0; i < 200; ++i)
+        soldiers.push_back(addSoldier(w, {float(i % 20) - 10, 0, float(i / 20) - 5}).first);
     BodyDef pd;
     pd.type = BodyType::Kinematic;
     pd.position = {0, 0.25f, 12};
     BodyId platform = w.createBody(pd).value;
     w.createCollider(platform, boxDef({6, 0.5f, 6}));
     std::vector<BodyId> dynamics;
-    for (int i = 0; i < 4; ++i) dynamics.push_back(addDynamic(w, boxDef({0.8f, 0.8f, 0.8f}), {float(i) - 1.5f, 1, 12}));
+    for (int i = 0; i < 4; ++i)
+        dynamics.push_back(addDynamic(w, boxDef({0.8f, 0.8f, 0.8f}), {float(i) - 1.5f, 1, 12}));
     for (int i = 0; i < 4; ++i) {
-        auto r = w.instantiateRagdoll(humanoidRagdoll(), {float(i) * 3 - 4.5f, 1.2f, -0.5f}, fromEuler({60, float(i) * 50, 0}));
+        auto r = w.instantiateRagdoll(humanoidRagdoll(), {float(i) * 3 - 4.5f, 1.2f, -0.5f},
+                                      fromEuler({60, float(i) * 50, 0}));
         dynamics.insert(dynamics.end(), r.value.bodies.begin(), r.value.bodies.end());
     }
     BodyDef td;
@@ -143,15 +146,19 @@ std::vector<unsigned char> busyScene(detail::StepOptions options) {
     for (int step = 0; step < 240; ++step) {
         for (std::size_t i = 0; i < soldiers.size(); ++i) {
             // One in ten walks; the walkers change every 60 steps, so some stop and others start.
-            if ((i + std::size_t(step / 60)) % 10 != 0) continue;
+            if ((i + std::size_t(step / 60)) % 10 != 0)
+                continue;
             Pose p = w.pose(soldiers[i]).value;
             w.setPose(soldiers[i], p.position + Vec3(0.01f, 0, 0.02f), angleAxis(float(step) * 0.5f, kUp));
         }
-        if (step % 40 == 0) w.setPose(platform, {0.02f * float(step / 40), 0.25f, 12}, Quat(1, 0, 0, 0));
+        if (step % 40 == 0)
+            w.setPose(platform, {0.02f * float(step / 40), 0.25f, 12}, Quat(1, 0, 0, 0));
         w.setPose(sweeper, {-12 + 0.1f * float(step), 1, 0}, Quat(1, 0, 0, 0));
         w.step();
-        for (const ContactEvent& e : w.triggerEnters()) rec.add(e.collider.bits() ^ (e.other.bits() << 1));
-        for (const ContactEvent& e : w.triggerExits()) rec.add(e.collider.bits() + 7 * e.other.bits());
+        for (const ContactEvent& e : w.triggerEnters())
+            rec.add(e.collider.bits() ^ (e.other.bits() << 1));
+        for (const ContactEvent& e : w.triggerExits())
+            rec.add(e.collider.bits() + 7 * e.other.bits());
         if (step % 8 == 0) {
             for (BodyId b : dynamics) {
                 Pose p = w.pose(b).value;
@@ -160,7 +167,8 @@ std::vector<unsigned char> busyScene(detail::StepOptions options) {
                 rec.add(w.linearVelocity(b).value);
                 rec.add(w.angularVelocity(b).value);
             }
-            for (BodyId b : soldiers) rec.add(w.linearVelocity(b).value);
+            for (BodyId b : soldiers)
+                rec.add(w.linearVelocity(b).value);
             for (int r = 0; r < 20; ++r) {
                 auto hit = w.raycast(down({float(r) - 10.3f, 10, float(r % 10) - 5.1f}));
                 rec.add(hit ? hit->distance : -1.0f);
@@ -179,7 +187,7 @@ TEST(RestingKinematic, StepsBitIdenticalToThePlainLibraryPath) {
             SCOPED_TRACE(testing::Message() << "light rebuilds " << light << ", leading leaves " << lead);
             const std::vector<unsigned char> fast = busyScene({true, light, lead});
             ASSERT_FALSE(fast.empty());
-            EXPECT_EQ(fast, busyScene({true, light, lead}));  // deterministic
+            EXPECT_EQ(fast, busyScene({true, light, lead})); // deterministic
             const std::vector<unsigned char> plain = busyScene({false, light, lead});
             ASSERT_EQ(fast.size(), plain.size());
             EXPECT_EQ(std::memcmp(fast.data(), plain.data(), fast.size()), 0);

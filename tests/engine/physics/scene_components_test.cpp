@@ -25,10 +25,10 @@
 namespace sf::test {
 namespace {
 
-constexpr double kStep = 0.02;  // one frame, one fixed step
+constexpr double kStep = 0.02; // one frame, one fixed step
 
 class PhysicsSceneTest : public ::testing::Test {
-protected:
+  protected:
     HeadlessHost host{{.contentRoot = SF_TEST_DATA_DIR}};
     World& w = host.world();
     PhysicsSystem& physics = w.addSystem<PhysicsSystem>();
@@ -98,20 +98,20 @@ TEST_F(PhysicsSceneTest, ClonedTemplatesGetWorkingCollidersThatSwitchOffAndOn) {
     Object& a = cloneOf("Soldier", {5, 0, -5});
     Object& b = cloneOf("Soldier", {-5, 0, -5});
     EXPECT_EQ(a.name(), "Soldier(Clone)");
-    EXPECT_EQ(rayDown({5, 50, -5}), &a);  // before any step: built on demand
+    EXPECT_EQ(rayDown({5, 50, -5}), &a); // before any step: built on demand
     EXPECT_EQ(rayDown({-5, 50, -5}), &b);
     auto hit = physics.raycast(Vec3(5, 50, -5), Vec3(0, -1, 0));
     EXPECT_NEAR(hit->point.y, 1.8f, 1e-4f);
 
     auto* capsule = a.getComponent<CapsuleCollider>();
-    capsule->setEnabled(false);  // disableUnit switches the collider off
+    capsule->setEnabled(false); // disableUnit switches the collider off
     EXPECT_EQ(rayDown({5, 50, -5}), w.find("Ground"));
     frames(3);
     EXPECT_EQ(rayDown({5, 50, -5}), w.find("Ground"));
     capsule->setEnabled(true);
     EXPECT_EQ(rayDown({5, 50, -5}), &a);
 
-    b.setActive(false);  // an inactive object takes part in nothing
+    b.setActive(false); // an inactive object takes part in nothing
     EXPECT_EQ(rayDown({-5, 50, -5}), w.find("Ground"));
     b.setActive(true);
     EXPECT_EQ(rayDown({-5, 50, -5}), &b);
@@ -148,13 +148,15 @@ TEST_F(PhysicsSceneTest, TriggerContactsReachBothObjectsOncePerEntry) {
         walker.transform().setPosition({0, 0, z});
         frames(1);
     };
-    for (float z = 4; z <= 16; z += 0.5f) walkTo(z);
+    for (float z = 4; z <= 16; z += 0.5f)
+        walkTo(z);
     EXPECT_EQ(count(zoneLog->touched, "Walker"), 1);
     EXPECT_EQ(count(walkerLog->touched, "Zone"), 1);
-    for (float z = 16; z >= 10; z -= 0.5f) walkTo(z);
+    for (float z = 16; z >= 10; z -= 0.5f)
+        walkTo(z);
     EXPECT_EQ(count(zoneLog->touched, "Walker"), 2);
     EXPECT_EQ(count(walkerLog->touched, "Zone"), 2);
-    frames(20);  // standing inside: nothing new
+    frames(20); // standing inside: nothing new
     EXPECT_EQ(count(zoneLog->touched, "Walker"), 2);
     // Switched off and on while inside: a new touch.
     walker.getComponent<CapsuleCollider>()->setEnabled(false);
@@ -171,7 +173,7 @@ TEST_F(PhysicsSceneTest, ArrowSticksInAnEnemyAndVanishesOnTheGround) {
     target.setName("Target");
     Object& arrow = cloneOf("Arrow", {0, 1.2f, 26});
     auto* body = arrow.getComponent<RigidBody>();
-    body->setVelocity({0, 1, 20});  // the body is built on demand, in the frame of the clone
+    body->setVelocity({0, 1, 20}); // the body is built on demand, in the frame of the clone
     ObjectRef arrowRef(arrow);
     frames(25);
     ASSERT_TRUE(arrowRef);
@@ -200,7 +202,7 @@ TEST_F(PhysicsSceneTest, RigidBodyFieldsWrittenByCodeTakeEffectAtTheNextStep) {
     Object* crate = w.find("Crate");
     auto* body = crate->getComponent<RigidBody>();
     frames(5);
-    body->isKinematic = true;  // a plain field write
+    body->isKinematic = true; // a plain field write
     frames(1);
     float y = crate->transform().position().y;
     frames(10);
@@ -223,11 +225,11 @@ TEST_F(PhysicsSceneTest, ForcesAddedInTheCloneFrameAreApplied) {
     Object& arrow = cloneOf("Arrow", {0, 5, -30});
     auto* body = arrow.getComponent<RigidBody>();
     body->useGravity = false;
-    body->addForce({0, 0, 50});  // 50 N on 0.1 kg for one 0.02 s step: 10 m/s
+    body->addForce({0, 0, 50}); // 50 N on 0.1 kg for one 0.02 s step: 10 m/s
     frames(1);
     EXPECT_NEAR(body->velocity().z, 10.0f, 1e-3f);
     frames(1);
-    EXPECT_NEAR(body->velocity().z, 10.0f, 1e-3f);  // a force lasts one step
+    EXPECT_NEAR(body->velocity().z, 10.0f, 1e-3f); // a force lasts one step
 }
 
 TEST_F(PhysicsSceneTest, RagdollFallsSettlesAndShowsItsBones) {
@@ -240,17 +242,18 @@ TEST_F(PhysicsSceneTest, RagdollFallsSettlesAndShowsItsBones) {
     ASSERT_EQ(ragdoll->instance().bodies.size(), 11u);
     Object* head = fallen.findChild("chest/head");
     ASSERT_NE(head, nullptr);
-    EXPECT_EQ(ragdoll->boneObject(2), head);  // found below another bone
-    EXPECT_EQ(ragdoll->boneObject(3), nullptr);  // no arm objects: simulated, not shown
+    EXPECT_EQ(ragdoll->boneObject(2), head);    // found below another bone
+    EXPECT_EQ(ragdoll->boneObject(3), nullptr); // no arm objects: simulated, not shown
     frames(300);
     EXPECT_LT(head->transform().position().y, 0.4f);
     EXPECT_GT(head->transform().position().y, 0.0f);
-    for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(physics.physics().isSleeping(ragdoll->instance().bodies[i]).value);
+    for (std::size_t i = 0; i < 11; ++i)
+        EXPECT_TRUE(physics.physics().isSleeping(ragdoll->instance().bodies[i]).value);
     auto hit = physics.raycast(head->transform().position() + Vec3(0, 1, 0), Vec3(0, -1, 0));
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->object, head);
     EXPECT_EQ(hit->collider, nullptr);
-    EXPECT_EQ(fallen.transform().position(), Vec3(3, 0.2f, -8));  // the root stays put
+    EXPECT_EQ(fallen.transform().position(), Vec3(3, 0.2f, -8)); // the root stays put
 
     std::size_t bodies = physics.physics().bodyCount();
     ragdoll->setEnabled(false);
@@ -268,7 +271,7 @@ TEST_F(PhysicsSceneTest, JointComponentsHoldAChainTogetherUntilSwitchedOff) {
     Object* lower = chain.findChild("Lower");
     ASSERT_TRUE(upper && lower);
     auto* cone = lower->getComponent<ConeTwistJoint>();
-    EXPECT_EQ(cone->connectedBody.get(), upper->getComponent<RigidBody>());  // the clone's own part
+    EXPECT_EQ(cone->connectedBody.get(), upper->getComponent<RigidBody>()); // the clone's own part
     lower->getComponent<RigidBody>()->addForce({0, 0, 3}, physics::ForceMode::Impulse);
     auto topOf = [](Object* o) { return o->transform().transformPoint({0, 0.5f, 0}); };
     auto bottomOf = [](Object* o) { return o->transform().transformPoint({0, -0.5f, 0}); };
@@ -277,13 +280,13 @@ TEST_F(PhysicsSceneTest, JointComponentsHoldAChainTogetherUntilSwitchedOff) {
         EXPECT_LT(glm::length(topOf(upper) - Vec3(0, 5.5f, -60)), 0.03f);
         EXPECT_LT(glm::length(topOf(lower) - bottomOf(upper)), 0.03f);
     }
-    EXPECT_GT(std::abs(lower->transform().position().z + 60), 0.05f);  // it did swing
+    EXPECT_GT(std::abs(lower->transform().position().z + 60), 0.05f); // it did swing
     EXPECT_TRUE(upper->getComponent<HingeJoint>()->physicsId());
 
     cone->setEnabled(false);
     EXPECT_FALSE(cone->physicsId());
     frames(100);
-    EXPECT_LT(lower->transform().position().y, 0.5f);  // dropped to the ground
+    EXPECT_LT(lower->transform().position().y, 0.5f); // dropped to the ground
     EXPECT_LT(glm::length(topOf(upper) - Vec3(0, 5.5f, -60)), 0.03f);
 
     // Switched on again it pins the bodies where they are now; destroying the body it is pinned
@@ -335,7 +338,7 @@ TEST_F(PhysicsSceneTest, LayersThatDoNotCollidePassThroughButRaysSeeBoth) {
     sphere.layer = 3;
     ball.addComponent<RigidBody>();
     frames(100);
-    EXPECT_LT(ball.transform().position().y, -5.0f);  // through the ground (layer 0)
+    EXPECT_LT(ball.transform().position().y, -5.0f); // through the ground (layer 0)
     EXPECT_TRUE(physics.layersCollide(3, 3));
     EXPECT_FALSE(physics.layersCollide(3, 0));
     ball.transform().setPosition({-30, 2, -30});
@@ -347,14 +350,16 @@ TEST_F(PhysicsSceneTest, LayersThatDoNotCollidePassThroughButRaysSeeBoth) {
 TEST_F(PhysicsSceneTest, DestroyingObjectsAndLoadingScenesLeavesNothingBehind) {
     frames(2);
     EXPECT_GT(physics.physics().bodyCount(), 0u);
-    for (int i = 0; i < 5; ++i) cloneOf("Soldier", {float(i), 0, 0});
+    for (int i = 0; i < 5; ++i)
+        cloneOf("Soldier", {float(i), 0, 0});
     frames(2);
     ASSERT_TRUE(host.loadScene("Field").isOk());
     frames(2);
     // One scene's worth again: ground, crate, zone, wall, sentry.
     EXPECT_EQ(physics.physics().bodyCount(), 5u);
     EXPECT_EQ(physics.bodyObjectCount(), 5u);
-    for (Object* root : std::vector<Object*>(w.roots())) w.destroy(ObjectRef(root));
+    for (Object* root : std::vector<Object*>(w.roots()))
+        w.destroy(ObjectRef(root));
     frames(1);
     EXPECT_EQ(physics.physics().bodyCount(), 0u);
     EXPECT_EQ(physics.physics().colliderCount(), 0u);
@@ -363,12 +368,12 @@ TEST_F(PhysicsSceneTest, DestroyingObjectsAndLoadingScenesLeavesNothingBehind) {
 
 TEST_F(PhysicsSceneTest, BadPhysicsContentIsLoggedAndLeftOut) {
     const ::sf::test::LogCapture capture;
-    Object& rock = cloneOf("HeavyRock", {0, 3, -40});  // a mesh on a dynamic body
+    Object& rock = cloneOf("HeavyRock", {0, 3, -40}); // a mesh on a dynamic body
     frames(2);
     ASSERT_FALSE(capture.lines.empty());
     EXPECT_NE(capture.lines.front().find("MeshCollider"), std::string::npos) << capture.lines.front();
     EXPECT_NE(capture.lines.front().find("HeavyRock(Clone)"), std::string::npos);
-    EXPECT_LT(rock.transform().position().y, 3.0f);  // a body without colliders still falls
+    EXPECT_LT(rock.transform().position().y, 3.0f); // a body without colliders still falls
 }
 
 // The same scene stepped the same way twice gives the same bytes in every transform.
@@ -379,15 +384,18 @@ std::vector<unsigned char> runBattleScene() {
     EXPECT_TRUE(host.loadScene("Field").isOk());
     std::vector<Object*> movers;
     TemplateRef soldier = w.assets().loadTemplate("Soldier");
-    for (int i = 0; i < 12; ++i) movers.push_back(w.clone(soldier, Vec3(float(i) - 6, 0, 5), Quat(1, 0, 0, 0)));
+    for (int i = 0; i < 12; ++i)
+        movers.push_back(w.clone(soldier, Vec3(float(i) - 6, 0, 5), Quat(1, 0, 0, 0)));
     TemplateRef fallen = w.assets().loadTemplate("Fallen");
     TemplateRef arrow = w.assets().loadTemplate("Arrow");
     std::vector<ObjectRef> watched;
     for (int frame = 0; frame < 200; ++frame) {
-        for (Object* m : movers) m->transform().translate({0, 0, 0.05f}, Space::World);
+        for (Object* m : movers)
+            m->transform().translate({0, 0, 0.05f}, Space::World);
         if (frame % 40 == 0) {
             Object* r = w.clone(fallen, Vec3(float(frame) * 0.1f, 0.3f, -3), fromEuler({0, float(frame), 0}));
-            for (Object* c : r->children()) watched.push_back(ObjectRef(c));
+            for (Object* c : r->children())
+                watched.push_back(ObjectRef(c));
             Object* a = w.clone(arrow, Vec3(float(frame) * 0.05f - 5, 1.2f, 3), Quat(1, 0, 0, 0));
             a->getComponent<RigidBody>()->addForce({0, 2, 10}, physics::ForceMode::Impulse);
             watched.push_back(ObjectRef(a));

@@ -6,7 +6,8 @@ namespace sf::test {
 
 void StickyArrow::onTriggerContact(Object& other) {
     ++contacts;
-    if (stuck) return;
+    if (stuck)
+        return;
     if (other.compareTag("Enemy")) {
         auto* body = getComponent<RigidBody>();
         body->setVelocity(Vec3(0));

@@ -9,14 +9,14 @@ namespace sf::test {
 
 /// Writes down the name of every object whose trigger contact it receives.
 class ContactLog final : public Behaviour {
-public:
+  public:
     std::vector<std::string> touched;
     void onTriggerContact(Object& other) override { touched.push_back(other.name()); }
 };
 
 /// An arrow: sticks into the first "Enemy" it touches, vanishes on "Battle ground".
 class StickyArrow final : public Behaviour {
-public:
+  public:
     bool stuck = false;
     int contacts = 0;
     void onTriggerContact(Object& other) override;

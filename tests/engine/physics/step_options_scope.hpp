@@ -6,13 +6,15 @@
 namespace sf::physics::test {
 
 class OptionsScope {
-public:
-    explicit OptionsScope(detail::StepOptions o) : saved_(detail::stepOptions()) { detail::stepOptions() = o; }
+  public:
+    explicit OptionsScope(detail::StepOptions o) : saved_(detail::stepOptions()) {
+        detail::stepOptions() = o;
+    }
     ~OptionsScope() { detail::stepOptions() = saved_; }
     OptionsScope(const OptionsScope&) = delete;
     OptionsScope& operator=(const OptionsScope&) = delete;
 
-private:
+  private:
     detail::StepOptions saved_;
 };
 

@@ -14,7 +14,7 @@ int count(const std::vector<ContactEvent>& events, ColliderId self, ColliderId o
 
 // A static trigger box around the origin and a kinematic sphere moved along x by the test.
 class TriggerTest : public ::testing::Test {
-protected:
+  protected:
     PhysicsWorld world;
     StaticCollider zone;
     BodyId mover;
@@ -47,14 +47,14 @@ protected:
 TEST_F(TriggerTest, EnterIsReportedOnceFromBothSidesAndAgainOnlyAfterLeaving) {
     struct Stage {
         float x;
-        int enters;  // enter events for the pair (per side) in the step after this move
+        int enters; // enter events for the pair (per side) in the step after this move
         int exits;
     };
     const Stage path[] = {
-        {-4, 0, 0}, {-3, 0, 0}, {-1.2f, 1, 0},  // the ball's edge (-0.7) crosses the box's face (-1)
-        {-0.5f, 0, 0}, {0, 0, 0}, {0.5f, 0, 0}, // stays inside: nothing new
-        {3, 0, 1},                              // leaves
-        {4, 0, 0}, {0.8f, 1, 0},                // back in: a new enter
+        {-4, 0, 0},    {-3, 0, 0},   {-1.2f, 1, 0}, // the ball's edge (-0.7) crosses the box's face (-1)
+        {-0.5f, 0, 0}, {0, 0, 0},    {0.5f, 0, 0},  // stays inside: nothing new
+        {3, 0, 1},                                  // leaves
+        {4, 0, 0},     {0.8f, 1, 0},                // back in: a new enter
         {0.9f, 0, 0},
     };
     int step = 0;
@@ -134,13 +134,14 @@ TEST(TriggerContacts, FallingTriggerReportsTheGroundAndFallsThroughIt) {
     for (int i = 0; i < 100; ++i) {
         w.step();
         int n = count(w.triggerEnters(), col.value, ground.collider);
-        if (n && firstStep < 0) firstStep = i;
+        if (n && firstStep < 0)
+            firstStep = i;
         enters += n;
         EXPECT_EQ(count(w.triggerEnters(), ground.collider, col.value), n);
     }
     EXPECT_EQ(enters, 1);
     EXPECT_GT(firstStep, 0);
-    EXPECT_LT(w.pose(arrow.value).value.position.y, -1.0f);  // no contact response
+    EXPECT_LT(w.pose(arrow.value).value.position.y, -1.0f); // no contact response
 }
 
 TEST(TriggerContacts, SolidsTouchingEachOtherReportNothing) {

@@ -20,7 +20,9 @@
 
 namespace sf::platform {
 
-void PrintTo(OpenUrlStatus s, std::ostream* os) { *os << toString(s); }
+void PrintTo(OpenUrlStatus s, std::ostream* os) {
+    *os << toString(s);
+}
 
 namespace {
 
@@ -32,21 +34,25 @@ using test::writeFile;
 
 // Sets (or with nullopt unsets) environment variables for the life of the object.
 class ScopedEnv {
-public:
+  public:
     void set(const char* name, std::optional<std::string> value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            else ::unsetenv(it->first.c_str());
+            if (it->second)
+                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                ::unsetenv(it->first.c_str());
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -160,19 +166,23 @@ TEST(OpenUrl, ValidationTable) {
         {"file:relative.html", OpenUrlStatus::Rejected},
         {"file://page.html", OpenUrlStatus::Rejected},
     };
-    for (const auto& c : cases) EXPECT_EQ(validateUrl(c.url), c.expected) << "\"" << c.url << "\"";
+    for (const auto& c : cases)
+        EXPECT_EQ(validateUrl(c.url), c.expected) << "\"" << c.url << "\"";
 }
 
 // ---- starting xdg-open -----------------------------------------------------------------------
 
 class OpenUrlRun : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A stand-in xdg-open that writes its argument count and its first argument, then
         // publishes the record by renaming (so a reader never sees half of it).
         const std::string script = "#!/bin/sh\n"
-                                   "printf '%s\\n%s' \"$#\" \"$1\" > '" + (tmp / "record.part").string() + "'\n"
-                                   "/bin/mv '" + (tmp / "record.part").string() + "' '" + record().string() + "'\n";
+                                   "printf '%s\\n%s' \"$#\" \"$1\" > '" +
+                                   (tmp / "record.part").string() +
+                                   "'\n"
+                                   "/bin/mv '" +
+                                   (tmp / "record.part").string() + "' '" + record().string() + "'\n";
         fs::create_directories(tmp / "bin");
         writeFile(tmp / "bin" / "xdg-open", script);
         ::chmod((tmp / "bin" / "xdg-open").c_str(), 0755);
@@ -204,8 +214,10 @@ protected:
             std::ifstream status(e.path() / "status");
             std::string line, state, ppid;
             while (std::getline(status, line)) {
-                if (line.rfind("State:", 0) == 0) state = line;
-                if (line.rfind("PPid:", 0) == 0) ppid = line.substr(5);
+                if (line.rfind("State:", 0) == 0)
+                    state = line;
+                if (line.rfind("PPid:", 0) == 0)
+                    ppid = line.substr(5);
             }
             ppid.erase(0, ppid.find_first_not_of(" \t"));
             n += ppid == self && state.find('Z') != std::string::npos;

@@ -40,7 +40,8 @@ TEST(AppOptions, WindowOptionsParseAndBadOnesAreRefused) {
     }
     app::Options o;
     std::string error;
-    const char* argv[] = {"sixfronts", "--screenshot", "out.png", "--frames", "7", "--width", "640", "--height", "360"};
+    const char* argv[] = {"sixfronts", "--screenshot", "out.png",  "--frames", "7",
+                          "--width",   "640",          "--height", "360"};
     ASSERT_TRUE(app::parseOptions(9, argv, o, error));
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.frames, 7);
@@ -51,19 +52,22 @@ TEST(AppOptions, WindowOptionsParseAndBadOnesAreRefused) {
 }
 
 class AppWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::WindowDesc d;
         d.hidden = true;
         d.width = 64;
         d.height = 64;
-        if (!platform::Window::create(d).window) GTEST_SKIP() << "no window can be made here";
+        if (!platform::Window::create(d).window)
+            GTEST_SKIP() << "no window can be made here";
         const char* old = std::getenv("SF_CONTENT_DIR");
         oldContent = old ? old : "";
     }
     void TearDown() override {
-        if (oldContent.empty()) ::unsetenv("SF_CONTENT_DIR");
-        else ::setenv("SF_CONTENT_DIR", oldContent.c_str(), 1);
+        if (oldContent.empty())
+            ::unsetenv("SF_CONTENT_DIR");
+        else
+            ::setenv("SF_CONTENT_DIR", oldContent.c_str(), 1);
     }
     std::string oldContent;
 };

@@ -1,6 +1,6 @@
+#include <sf/physics/camera_ray.hpp>
 #include <sf/render/camera.hpp>
 #include <sf/render/shadow.hpp>
-#include <sf/physics/camera_ray.hpp>
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,8 @@ TEST(Camera, FrustumCullingKeepsVisibleAndDropsHiddenSpheres) {
         {{0, 0, 99.5f}, 1.0f, true}, {{40, 0, 10}, 1.0f, false}, {{40, 0, 10}, 35.0f, true},
         {{0, 0, 0.1f}, 0.3f, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(sphereInFrustum(planes, c.c, c.r), c.inside) << c.c.x << "," << c.c.z;
+    for (const Case& c : cases)
+        EXPECT_EQ(sphereInFrustum(planes, c.c, c.r), c.inside) << c.c.x << "," << c.c.z;
 }
 
 TEST(Shadow, SplitsRiseFromNearToTheShadowDistance) {
@@ -77,7 +78,8 @@ TEST(Shadow, SplitsRiseFromNearToTheShadowDistance) {
         auto s = cascadeSplits(0.3f, 80.0f, n);
         EXPECT_FLOAT_EQ(s[0], 0.3f);
         EXPECT_FLOAT_EQ(s[std::size_t(n)], 80.0f);
-        for (int i = 0; i < n; ++i) EXPECT_LT(s[std::size_t(i)], s[std::size_t(i + 1)]);
+        for (int i = 0; i < n; ++i)
+            EXPECT_LT(s[std::size_t(i)], s[std::size_t(i + 1)]);
     }
 }
 
@@ -103,7 +105,8 @@ TEST(Shadow, EveryCascadeHoldsItsWholeViewSlice) {
                 const ShadowCascade& c = s.cascades[std::size_t(i)];
                 for (const Vec3& corner : cam.frustumCorners(16.0f / 9.0f, c.splitNear, c.splitFar)) {
                     Vec4 clip = c.viewProjection * Vec4(corner, 1.0f);
-                    for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(clip[k] / clip.w), 1.0001f);
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_LE(std::abs(clip[k] / clip.w), 1.0001f);
                 }
                 // A caster 100 m towards the sun above the slice still lands inside the depth range.
                 Vec3 mid = cam.position + cam.forward() * (0.5f * (c.splitNear + c.splitFar));
@@ -128,7 +131,8 @@ TEST(Shadow, StableFitKeepsItsSizeAndTexelGridWhenTheCameraTurns) {
         const ShadowCascade& cb = b.cascades[std::size_t(i)];
         EXPECT_FLOAT_EQ(ca.texelSize, cb.texelSize);
         // The same world point lands on the same sub-texel offset in both fits.
-        Vec4 pa = ca.viewProjection * Vec4(1.234f, 0, 2.345f, 1), pb = cb.viewProjection * Vec4(1.234f, 0, 2.345f, 1);
+        Vec4 pa = ca.viewProjection * Vec4(1.234f, 0, 2.345f, 1),
+             pb = cb.viewProjection * Vec4(1.234f, 0, 2.345f, 1);
         float texelsA = (pa.x * 0.5f + 0.5f) * 1024.0f, texelsB = (pb.x * 0.5f + 0.5f) * 1024.0f;
         float fa = texelsA - std::floor(texelsA), fb = texelsB - std::floor(texelsB);
         EXPECT_NEAR(std::abs(fa - fb) < 0.5f ? fa - fb : 1.0f - std::abs(fa - fb), 0.0f, 2e-2f);
@@ -137,10 +141,15 @@ TEST(Shadow, StableFitKeepsItsSizeAndTexelGridWhenTheCameraTurns) {
 
 TEST(Shadow, NoCascadesWithoutShadowDistance) {
     Camera cam;
-    EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, 0.0f)).count, 0);
-    EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, -5.0f)).count, 0);
+    EXPECT_EQ(
+        fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, 0.0f)).count,
+        0);
+    EXPECT_EQ(
+        fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, -5.0f)).count,
+        0);
     // A straight-down sun works too (no degenerate light frame).
-    EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::StableFit)).count, 2);
+    EXPECT_EQ(fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::StableFit)).count,
+              2);
 }
 
 TEST(Camera, ScreenRaysAgreeWithThePhysicsModule) {

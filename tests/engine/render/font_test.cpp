@@ -16,27 +16,29 @@ TEST(Utf8, DecodesAndReplacesMalformedBytes) {
     };
     const Case cases[] = {
         {"Az", U"Az"},
-        {"\xC4\x9F\xC5\x9F\xC4\xB1\xC4\xB0", U"ğşıİ"},   // Turkish letters
+        {"\xC4\x9F\xC5\x9F\xC4\xB1\xC4\xB0", U"ğşıİ"}, // Turkish letters
         {"\xD0\x96", U"Ж"},
         {"\xE2\x82\xAC", U"€"},
         {"\xF0\x9F\x98\x80", U"\U0001F600"},
-        {"\xC4", U"\uFFFD"},                              // cut short
+        {"\xC4", U"\uFFFD"}, // cut short
         {"\xFFx", U"\uFFFDx"},
         {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},
     };
     for (const Case& c : cases) {
         std::string_view s(c.text);
         std::u32string got;
-        for (std::size_t i = 0; i < s.size();) got.push_back(decodeUtf8(s, i));
+        for (std::size_t i = 0; i < s.size();)
+            got.push_back(decodeUtf8(s, i));
         EXPECT_EQ(got, c.expect) << c.text;
     }
 }
 
 class FontTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto path = systemFontPath();
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " missing: install fonts-dejavu-core";
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << path << " missing: install fonts-dejavu-core";
         auto r = Font::load(path, 24.0f);
         ASSERT_TRUE(r.ok) << r.error;
         font = r.font;
@@ -45,7 +47,8 @@ protected:
 };
 
 TEST_F(FontTest, BakesLatinTurkishAndCyrillicGlyphs) {
-    for (char32_t c : {U'A', U'z', U'0', U'é', U'ğ', U'ş', U'İ', U'Ж', U'€', U'…'}) EXPECT_TRUE(font->hasGlyph(c)) << int(c);
+    for (char32_t c : {U'A', U'z', U'0', U'é', U'ğ', U'ş', U'İ', U'Ж', U'€', U'…'})
+        EXPECT_TRUE(font->hasGlyph(c)) << int(c);
     EXPECT_FALSE(font->hasGlyph(U'\u4E2D')); // no CJK in the atlas
     EXPECT_GT(font->ascent(), 15.0f);
     EXPECT_GT(font->lineHeight(), font->ascent());

@@ -16,20 +16,22 @@ namespace sf::render::test {
 
 inline std::filesystem::path outputDir() {
     const char* env = std::getenv("SF_TEST_OUTPUT_DIR");
-    std::filesystem::path p = env && *env ? env : std::filesystem::temp_directory_path() / "sixfronts-render-tests";
+    std::filesystem::path p =
+        env && *env ? env : std::filesystem::temp_directory_path() / "sixfronts-render-tests";
     std::filesystem::create_directories(p);
     return p;
 }
 
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
     static void SetUpTestSuite() { gl() = sf::test::OffscreenGl::open(kWidth, kHeight); }
     static void TearDownTestSuite() { gl().close(); }
     void SetUp() override {
-        if (!renderer()) GTEST_SKIP() << gl().error;
+        if (!renderer())
+            GTEST_SKIP() << gl().error;
         Renderer& r = *renderer();
         // Every test starts from the same state.
         r.quality() = defaultQuality();
@@ -63,20 +65,23 @@ protected:
         return {int(s.x), int(float(kHeight) - s.y)};
     }
     static Mat4 at(Vec3 p, Vec3 scale = Vec3(1.0f), Vec3 euler = Vec3(0.0f)) {
-        return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(fromEuler(euler)) * glm::scale(Mat4(1.0f), scale);
+        return glm::translate(Mat4(1.0f), p) * glm::mat4_cast(fromEuler(euler)) *
+               glm::scale(Mat4(1.0f), scale);
     }
     static float luminance(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 };
 
-inline float luminanceOf(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+inline float luminanceOf(Color c) {
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+}
 
 /// Each of red, green and blue within `tol` of the wanted colour.
 inline ::testing::AssertionResult colorNear(Color got, Color want, float tol) {
     if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol && std::abs(got.b - want.b) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255
-                                         << ") want (" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255
-                                         << ") +- " << tol * 255 << " of 255";
+    return ::testing::AssertionFailure() << "got (" << got.r * 255 << ", " << got.g * 255 << ", "
+                                         << got.b * 255 << ") want (" << want.r * 255 << ", " << want.g * 255
+                                         << ", " << want.b * 255 << ") +- " << tol * 255 << " of 255";
 }
 #define EXPECT_COLOR_NEAR(got, want, tol) EXPECT_TRUE(::sf::render::test::colorNear((got), (want), (tol)))
 

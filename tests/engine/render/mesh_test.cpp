@@ -36,7 +36,8 @@ TEST_P(Primitives, AreValidWoundOutwardAndHaveTheExpectedExtent) {
             Vec3 a = c.mesh.positions[c.mesh.indices[t]], p = c.mesh.positions[c.mesh.indices[t + 1]],
                  q = c.mesh.positions[c.mesh.indices[t + 2]];
             Vec3 face = glm::cross(p - a, q - a);
-            if (glm::length(face) < 1e-9f) continue;
+            if (glm::length(face) < 1e-9f)
+                continue;
             EXPECT_GT(glm::dot(face, (a + p + q) / 3.0f), 0.0f) << c.name << " triangle " << t / 3;
         }
     }
@@ -44,26 +45,33 @@ TEST_P(Primitives, AreValidWoundOutwardAndHaveTheExpectedExtent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Render, Primitives,
-    ::testing::Values(PrimitiveCase{"cube", makeCube(), Vec3(-0.5f), Vec3(0.5f)},
-                      PrimitiveCase{"box", makeCube({2, 1, 4}), {-1, -0.5f, -2}, {1, 0.5f, 2}},
-                      PrimitiveCase{"sphere", makeSphere(0.5f, 12, 8), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                      PrimitiveCase{"smooth sphere", makeSphere(1.0f, 12, 8, false), {-1, -1, -1}, {1, 1, 1}},
-                      PrimitiveCase{"capsule", makeCapsule(0.5f, 2.0f, 12, 2), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      PrimitiveCase{"short capsule", makeCapsule(0.5f, 0.2f, 12, 2), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                      PrimitiveCase{"cylinder", makeCylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      PrimitiveCase{"smooth cylinder", makeCylinder(0.25f, 1.0f, 8, false), {-0.25f, -0.5f, -0.25f}, {0.25f, 0.5f, 0.25f}},
-                      PrimitiveCase{"plane", makePlane(), {-5, 0, -5}, {5, 0, 5}},
-                      PrimitiveCase{"quad", makeQuad(), {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
+    ::testing::Values(
+        PrimitiveCase{"cube", makeCube(), Vec3(-0.5f), Vec3(0.5f)},
+        PrimitiveCase{"box", makeCube({2, 1, 4}), {-1, -0.5f, -2}, {1, 0.5f, 2}},
+        PrimitiveCase{"sphere", makeSphere(0.5f, 12, 8), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        PrimitiveCase{"smooth sphere", makeSphere(1.0f, 12, 8, false), {-1, -1, -1}, {1, 1, 1}},
+        PrimitiveCase{"capsule", makeCapsule(0.5f, 2.0f, 12, 2), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        PrimitiveCase{
+            "short capsule", makeCapsule(0.5f, 0.2f, 12, 2), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        PrimitiveCase{"cylinder", makeCylinder(), {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+        PrimitiveCase{"smooth cylinder",
+                      makeCylinder(0.25f, 1.0f, 8, false),
+                      {-0.25f, -0.5f, -0.25f},
+                      {0.25f, 0.5f, 0.25f}},
+        PrimitiveCase{"plane", makePlane(), {-5, 0, -5}, {5, 0, 5}},
+        PrimitiveCase{"quad", makeQuad(), {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
-            if (ch == ' ') ch = '_';
+            if (ch == ' ')
+                ch = '_';
         return n;
     });
 
 TEST(Mesh, CubeTopFacesUpAndPlaneFacesUpWithClockwiseWindingSeenFromAbove) {
     MeshData plane = makePlane(2.0f, 2);
-    for (const Vec3& n : plane.normals) EXPECT_EQ(n, kUp);
+    for (const Vec3& n : plane.normals)
+        EXPECT_EQ(n, kUp);
     // Seen from above (looking down -y) with x right and z up the page, cross(b-a, c-a) = +y.
     for (std::size_t t = 0; t < plane.indices.size(); t += 3) {
         Vec3 a = plane.positions[plane.indices[t]], b = plane.positions[plane.indices[t + 1]],
@@ -100,7 +108,8 @@ TEST(Mesh, FlatAndComputedNormalsAgreeOnACube) {
     MeshData m = makeCube();
     MeshData before = m;
     m.computeNormals(); // cube vertices are not shared between faces: normals stay the face normals
-    for (std::size_t i = 0; i < m.normals.size(); ++i) EXPECT_NEAR(glm::distance(m.normals[i], before.normals[i]), 0.0f, 1e-5f);
+    for (std::size_t i = 0; i < m.normals.size(); ++i)
+        EXPECT_NEAR(glm::distance(m.normals[i], before.normals[i]), 0.0f, 1e-5f);
     MeshData s = makeSphere(0.5f, 8, 6, false);
     s.makeFlat();
     EXPECT_EQ(s.validate(), "");
@@ -154,9 +163,12 @@ TEST(MeshFile, RejectsBadFilesNamingTheField) {
         {R"({"format":"sixfronts-mesh","version":1,"indices":[0]})", "\"positions\" is missing"},
         {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0],"indices":[]})", "multiple of 3"},
         {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,"x"],"indices":[]})", "\"positions\"[2]"},
-        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0]})", "\"indices\" is missing"},
-        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0],"indices":[0,1,7]})", "out of range"},
-        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0],"indices":[0,-1,2]})", "\"indices\"[1]"},
+        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0]})",
+         "\"indices\" is missing"},
+        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0],"indices":[0,1,7]})",
+         "out of range"},
+        {R"({"format":"sixfronts-mesh","version":1,"positions":[0,0,0,0,0,1,1,0,0],"indices":[0,-1,2]})",
+         "\"indices\"[1]"},
     };
     for (const Case& c : cases) {
         MeshFileResult r = parseMeshJson(c.text, "unit.mesh.json");

@@ -9,7 +9,8 @@ using namespace sf::render;
 namespace {
 
 void run(ParticleEmitter& e, float seconds, const Mat4& world = Mat4(1.0f), float dt = 0.02f) {
-    for (float t = 0; t < seconds - 1e-6f; t += dt) e.update(dt, world);
+    for (float t = 0; t < seconds - 1e-6f; t += dt)
+        e.update(dt, world);
 }
 
 ParticleSettings dust() {
@@ -101,7 +102,8 @@ TEST(Particles, LiveInWorldSpaceSoAMovingEmitterLeavesATrail) {
     s.lifetime = 2;
     ParticleEmitter e(s);
     e.play();
-    for (int i = 0; i < 50; ++i) e.update(0.02f, glm::translate(Mat4(1.0f), Vec3(float(i) * 0.1f, 0, 0)));
+    for (int i = 0; i < 50; ++i)
+        e.update(0.02f, glm::translate(Mat4(1.0f), Vec3(float(i) * 0.1f, 0, 0)));
     ASSERT_GT(e.aliveCount(), 10u);
     EXPECT_LT(e.particles().front().position.x, 0.5f);
     EXPECT_GT(e.particles().back().position.x, 4.0f);
@@ -120,8 +122,9 @@ TEST(Particles, ColourAndSizeFollowTheirCurvesOverLife) {
         Color c;
         float size;
     };
-    const Case cases[] = {{0, {1, 0, 0, 1}, 1}, {0.5f, {0.5f, 0.5f, 0, 1}, 1.5f}, {1, {0, 1, 0, 1}, 2},
-                          {1.5f, {0, 0.5f, 0.5f, 0.5f}, 2.5f}, {2, {0, 0, 1, 0}, 3}, {5, {0, 0, 1, 0}, 3}};
+    const Case cases[] = {{0, {1, 0, 0, 1}, 1}, {0.5f, {0.5f, 0.5f, 0, 1}, 1.5f},
+                          {1, {0, 1, 0, 1}, 2}, {1.5f, {0, 0.5f, 0.5f, 0.5f}, 2.5f},
+                          {2, {0, 0, 1, 0}, 3}, {5, {0, 0, 1, 0}, 3}};
     for (const Case& c : cases) {
         p.age = c.age;
         Color got = e.colorOf(p);
@@ -142,7 +145,8 @@ TEST(Particles, SpreadStaysInsideTheCone) {
     e.play();
     e.update(0.5f, Mat4(1.0f));
     ASSERT_GT(e.aliveCount(), 10u);
-    for (const Particle& p : e.particles()) EXPECT_LE(angleBetween(p.velocity, kUp), 20.01f);
+    for (const Particle& p : e.particles())
+        EXPECT_LE(angleBetween(p.velocity, kUp), 20.01f);
 }
 
 } // namespace

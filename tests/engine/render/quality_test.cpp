@@ -34,7 +34,7 @@ TEST(Quality, StoredValuesAreKeptAndMappedToWhatTheGpuDoes) {
     struct Case {
         int aa, maxSamples, expect;
     };
-    const Case cases[] = {{0, 4, 0}, {1, 4, 0}, {2, 4, 2}, {3, 4, 2}, {4, 4, 4},
+    const Case cases[] = {{0, 4, 0}, {1, 4, 0}, {2, 4, 2},  {3, 4, 2}, {4, 4, 4},
                           {8, 4, 4}, {8, 8, 8}, {16, 8, 8}, {4, 0, 0}, {-2, 4, 0}};
     for (const Case& c : cases) {
         QualitySettings q;

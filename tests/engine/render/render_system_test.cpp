@@ -35,7 +35,7 @@ constexpr const char* kScene = R"([
 ])";
 
 class RenderSystemTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kW = 320, kH = 240;
 
     void SetUp() override {
@@ -44,7 +44,8 @@ protected:
         d.height = kH;
         d.hidden = true;
         auto w = platform::Window::create(d);
-        if (!w.window) GTEST_SKIP() << "no window: " << w.error;
+        if (!w.window)
+            GTEST_SKIP() << "no window: " << w.error;
         window = std::move(w.window);
         content.scene("Field", kScene);
         host = std::make_unique<HeadlessHost>(HostOptions{.contentRoot = content.root()});
@@ -138,7 +139,8 @@ TEST_F(RenderSystemTest, DrawCallsStayFlatFrom10To1000Soldiers) {
         }
         frame();
         int calls = rs->stats().drawCalls;
-        for (Object* o : made) world().destroyNow(*o);
+        for (Object* o : made)
+            world().destroyNow(*o);
         return calls;
     };
     int few = army(10);
@@ -171,7 +173,8 @@ TEST_F(RenderSystemTest, ParticlesStandStillWhileTheGameIsPaused) {
     std::vector<render::Particle> a = sim.particles();
     host->runFrames(5);
     ASSERT_EQ(sim.particles().size(), a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(sim.particles()[i].position, a[i].position);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_EQ(sim.particles()[i].position, a[i].position);
     world().setTimeScale(1);
 }
 
@@ -190,7 +193,8 @@ TEST_F(RenderSystemTest, BehavioursDrawTwoDimensionalTextOverTheScene) {
     ASSERT_TRUE(render::writePng(outputDir() / "render_system_text.png", img));
     int bright = 0;
     for (int y = 10; y < 40; ++y)
-        for (int x = 10; x < 150; ++x) bright += img.pixel(x, y).r > 0.8f;
+        for (int x = 10; x < 150; ++x)
+            bright += img.pixel(x, y).r > 0.8f;
     EXPECT_GT(bright, 50);
     EXPECT_GE(rs->stats().canvasDrawCalls, 2); // the panel, then the glyphs
     auto path = outputDir() / "render_system_shot.png";

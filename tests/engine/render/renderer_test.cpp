@@ -14,12 +14,13 @@ constexpr Color kRed{0.85f, 0.33f, 0.17f, 1};
 constexpr Color kMarker{0.0f, 1.0f, 0.0f, 1};
 
 class RendererTest : public GlTest {
-protected:
+  protected:
     Camera cam = lookAt({0, 7, -11}, {0, 0.5f, 0});
 
     void SetUp() override {
         GlTest::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         // A sun from above and a little behind the camera's left: shadows fall towards +x, +z.
         R().light().rotation = lookRotation(glm::normalize(Vec3(0.5f, -1.0f, 0.35f)));
     }
@@ -50,7 +51,8 @@ protected:
 TEST_F(RendererTest, TestSceneHasSkyLitCubesShadowsAndExactUnlitColours) {
     begin();
     ground();
-    for (int i = 0; i < 3; ++i) R().draw(mesh("cube"), lit(), at({-3.0f + 3.0f * float(i), 0.5f, 1}), i == 1 ? kRed : kBlue);
+    for (int i = 0; i < 3; ++i)
+        R().draw(mesh("cube"), lit(), at({-3.0f + 3.0f * float(i), 0.5f, 1}), i == 1 ? kRed : kBlue);
     R().draw(mesh("cube"), lit(), at({-2, 1.5f, 4}, {0.6f, 3, 0.6f}), kBlue); // a pillar
     R().draw(mesh("sphere"), lit(), at({2.5f, 0.6f, -2}, Vec3(1.2f)), kRed);
     R().draw(mesh("capsule"), lit(), at({-3.5f, 1, -2}), kBlue);
@@ -61,7 +63,8 @@ TEST_F(RendererTest, TestSceneHasSkyLitCubesShadowsAndExactUnlitColours) {
     ps.colorOverLife = {{0, {0.8f, 0.7f, 0.55f, 0.7f}}, {1, {0.8f, 0.7f, 0.55f, 0}}};
     ParticleEmitter dust(ps);
     dust.play();
-    for (int i = 0; i < 30; ++i) dust.update(0.02f, at({-3, 0.1f, 1}));
+    for (int i = 0; i < 30; ++i)
+        dust.update(0.02f, at({-3, 0.1f, 1}));
     R().drawParticles(dust);
     FontId font = R().defaultFont(16);
     R().canvas().fillRect({8, 8, 120, 24}, {0, 0, 0, 0.5f});
@@ -96,7 +99,8 @@ TEST_F(RendererTest, TestSceneHasSkyLitCubesShadowsAndExactUnlitColours) {
     // Text: light glyph pixels inside the dark label.
     int bright = 0;
     for (int y = 10; y < 32; ++y)
-        for (int x = 12; x < 128; ++x) bright += img.pixel(x, y).r > 0.8f;
+        for (int x = 12; x < 128; ++x)
+            bright += img.pixel(x, y).r > 0.8f;
     EXPECT_GT(bright, 40);
 }
 
@@ -106,7 +110,8 @@ TEST_F(RendererTest, TranslucentCubeBlendsWithTheLitCubeBehindIt) {
         begin();
         ground();
         R().draw(mesh("cube"), lit(), at({0, 1, 0}, Vec3(2)), kRed);
-        if (withGlass) R().draw(mesh("cube"), fade(), at({0, 1, glassBehind ? 3.0f : -2.0f}), {0.1f, 0.3f, 1.0f, 0.5f});
+        if (withGlass)
+            R().draw(mesh("cube"), fade(), at({0, 1, glassBehind ? 3.0f : -2.0f}), {0.1f, 0.3f, 1.0f, 0.5f});
         return end();
     };
     Image solid = frame(false, false);
@@ -130,14 +135,17 @@ TEST_F(RendererTest, TranslucentPartsDrawBackToFrontWhateverTheSubmissionOrder) 
     Color near{1, 0, 0, 0.5f}, far{0, 0, 1, 0.5f};
     for (bool nearFirst : {true, false}) {
         begin();
-        if (nearFirst) R().draw(mesh("cube"), fade(), at({0, 0, -1}), near);
+        if (nearFirst)
+            R().draw(mesh("cube"), fade(), at({0, 0, -1}), near);
         R().draw(mesh("cube"), fade(), at({0, 0, 1}), far);
-        if (!nearFirst) R().draw(mesh("cube"), fade(), at({0, 0, -1}), near);
+        if (!nearFirst)
+            R().draw(mesh("cube"), fade(), at({0, 0, -1}), near);
         Image img = end();
         Color bg = R().environment().background;
         Color want{0.5f * near.r + 0.25f * far.r + 0.25f * bg.r, 0.5f * near.g + 0.25f * far.g + 0.25f * bg.g,
                    0.5f * near.b + 0.25f * far.b + 0.25f * bg.b, 1};
-        EXPECT_COLOR_NEAR(img.pixel(kWidth / 2, kHeight / 2), want, 2.5f / 255) << "near first: " << nearFirst;
+        EXPECT_COLOR_NEAR(img.pixel(kWidth / 2, kHeight / 2), want, 2.5f / 255)
+            << "near first: " << nearFirst;
     }
 }
 
@@ -176,9 +184,11 @@ TEST_F(RendererTest, TextLandsWhereItIsDrawnAndClipsCutIt) {
     auto frame = [&](bool clip) {
         R().environment().background = {0, 0, 0, 1};
         begin();
-        if (clip) R().canvas().pushClip({40, 60, size.x * 0.5f, 40});
+        if (clip)
+            R().canvas().pushClip({40, 60, size.x * 0.5f, 40});
         R().canvas().drawText(font, "Hello", {40, 60}, {1, 1, 1, 1});
-        if (clip) R().canvas().popClip();
+        if (clip)
+            R().canvas().popClip();
         return end();
     };
     Image img = frame(false);
@@ -186,7 +196,8 @@ TEST_F(RendererTest, TextLandsWhereItIsDrawnAndClipsCutIt) {
     auto brightIn = [&](const Image& im, int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += im.pixel(x, y).r > 0.5f;
+            for (int x = x0; x < x1; ++x)
+                n += im.pixel(x, y).r > 0.5f;
         return n;
     };
     int inside = brightIn(img, 40, 60, 40 + int(size.x) + 1, 60 + int(size.y) + 1);
@@ -232,8 +243,8 @@ TEST_F(RendererTest, PicturesOnMeshesReadTheRightWayRound) {
     for (const char* meshName : {"quad", "cube"}) {
         begin();
         // The cube's -z face sits at z = -0.5: move it back so both faces lie at z = 0.
-        R().draw(mesh(meshName), R().material("Unlit/Color", tex), at({0, 0, std::string(meshName) == "cube" ? 0.5f : 0.0f}),
-                 {1, 1, 1, 1});
+        R().draw(mesh(meshName), R().material("Unlit/Color", tex),
+                 at({0, 0, std::string(meshName) == "cube" ? 0.5f : 0.0f}), {1, 1, 1, 1});
         Image img = end();
         auto px = [&](float x, float y) {
             glm::ivec2 p = pixelOf(cam, {x, y, 0});
@@ -328,7 +339,8 @@ TEST_F(RendererTest, QualityChangesTakeEffectOnTheNextFrame) {
 }
 
 TEST_F(RendererTest, AntiAliasingSoftensEdges) {
-    if (R().maxSamples() < 2) GTEST_SKIP() << "the GPU has no multisampling";
+    if (R().maxSamples() < 2)
+        GTEST_SKIP() << "the GPU has no multisampling";
     R().environment().background = {0, 0, 0, 1};
     cam = lookAt({0, 0, -4}, {0, 0, 0});
     auto edgeShades = [&](int aa) {
@@ -337,7 +349,8 @@ TEST_F(RendererTest, AntiAliasingSoftensEdges) {
         R().draw(mesh("cube"), unlit(), at({0, 0, 0}, Vec3(1.5f), {0, 0, 17}), {1, 1, 1, 1});
         Image img = end();
         std::set<int> shades;
-        for (std::size_t i = 0; i < img.rgba.size(); i += 4) shades.insert(img.rgba[i]);
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4)
+            shades.insert(img.rgba[i]);
         return shades.size();
     };
     EXPECT_LE(edgeShades(0), 2u); // black and white only
@@ -430,8 +443,8 @@ TEST_F(RendererTest, FarRoundPartsUseTheirCoarserMeshInEveryPass) {
     ASSERT_TRUE(coarse);
     EXPECT_LT(R().meshInfo(coarse)->triangleCount, R().meshInfo(sphere)->triangleCount);
     begin();
-    R().draw(sphere, lit(), at({0, 1, 0}), kRed);      // near: about 30 px radius
-    R().draw(sphere, lit(), at({0, 1, 60}), kRed);     // far: about 2 px
+    R().draw(sphere, lit(), at({0, 1, 0}), kRed);  // near: about 30 px radius
+    R().draw(sphere, lit(), at({0, 1, 60}), kRed); // far: about 2 px
     R().draw(sphere, lit(), at({3, 1, 80}), kRed);
     end();
     EXPECT_EQ(R().stats().drawn, 3);
@@ -478,7 +491,8 @@ TEST_F(RendererTest, FlatShadingShowsFacetsWithSharedVertices) {
         R().destroyMesh(id);
         std::set<int> s;
         for (int y = 80; y < 160; ++y)
-            for (int x = 120; x < 200; ++x) s.insert(int(img.rgba[(std::size_t(y) * kWidth + std::size_t(x)) * 4]));
+            for (int x = 120; x < 200; ++x)
+                s.insert(int(img.rgba[(std::size_t(y) * kWidth + std::size_t(x)) * 4]));
         return s.size();
     };
     std::size_t flat = shades(true), smooth = shades(false);

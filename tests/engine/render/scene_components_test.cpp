@@ -36,7 +36,7 @@ constexpr const char* kScene = R"([
 ])";
 
 class SceneComponents : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         render::Image checker = render::Image::filled(4, 4, {1, 1, 1, 1});
         checker.setPixel(0, 0, {0, 0, 0, 1});

@@ -14,7 +14,7 @@
 namespace sf::render::test {
 
 class TempContent {
-public:
+  public:
     TempContent() : dir_("sf-render-content") {
         std::filesystem::create_directories(root() / "scenes");
         std::filesystem::create_directories(root() / "pictures");
@@ -36,7 +36,7 @@ public:
         ASSERT_TRUE(writeMeshFile(root() / "meshes" / (name + ".mesh.json"), mesh));
     }
 
-private:
+  private:
     sf::test::TempDir dir_;
 };
 

@@ -11,14 +11,15 @@ using namespace sf::platform;
 namespace {
 
 class WindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WindowDesc d;
         d.width = 200;
         d.height = 100;
         d.hidden = true;
         auto r = Window::create(d);
-        if (!r.window) GTEST_SKIP() << "no window: " << r.error;
+        if (!r.window)
+            GTEST_SKIP() << "no window: " << r.error;
         w = std::move(r.window);
         std::vector<WindowEvent> drain;
         w->pollEvents(drain);
@@ -36,11 +37,13 @@ TEST(KeyNames, AreLowerCaseWords) {
         SDL_Keycode code;
         const char* name;
     };
-    const Case cases[] = {{SDLK_w, "w"},           {SDLK_x, "x"},         {SDLK_1, "1"},
-                          {SDLK_LSHIFT, "left shift"}, {SDLK_ESCAPE, "escape"}, {SDLK_SPACE, "space"},
-                          {SDLK_RETURN, "return"}, {SDLK_UP, "up"},       {SDLK_F11, "f11"},
-                          {SDLK_LCTRL, "left ctrl"}};
-    for (const Case& c : cases) EXPECT_EQ(keyName(c.code), c.name);
+    const Case cases[] = {{SDLK_w, "w"},           {SDLK_x, "x"},
+                          {SDLK_1, "1"},           {SDLK_LSHIFT, "left shift"},
+                          {SDLK_ESCAPE, "escape"}, {SDLK_SPACE, "space"},
+                          {SDLK_RETURN, "return"}, {SDLK_UP, "up"},
+                          {SDLK_F11, "f11"},       {SDLK_LCTRL, "left ctrl"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(keyName(c.code), c.name);
 }
 
 TEST_F(WindowTest, MakesACoreContextOfTheAskedSize) {
@@ -96,7 +99,9 @@ TEST_F(WindowTest, PumpReportsKeysButtonsMotionWheelTouchAndQuit) {
     auto ev = pump();
     std::vector<WindowEvent> seen;
     for (auto& x : ev)
-        if (x.type != EventType::FocusGained && x.type != EventType::FocusLost && x.type != EventType::Resized) seen.push_back(x);
+        if (x.type != EventType::FocusGained && x.type != EventType::FocusLost &&
+            x.type != EventType::Resized)
+            seen.push_back(x);
     ASSERT_EQ(seen.size(), 8u);
     EXPECT_EQ(seen[0].type, EventType::KeyDown);
     EXPECT_EQ(seen[0].key, "left shift");

@@ -26,12 +26,15 @@ namespace fs = std::filesystem;
 // reports each value on the pipe only after setInt returned Ok (the value is then on disk).
 [[noreturn]] void writeForever(const fs::path& file, int reportFd) {
     Preferences p(file);
-    if (p.status() != PrefStatus::Ok) _exit(3);
+    if (p.status() != PrefStatus::Ok)
+        _exit(3);
     int value = p.getInt("counter");
     for (;;) {
         ++value;
-        if (p.setInt("counter", value) != PrefStatus::Ok) _exit(4);
-        if (::write(reportFd, &value, sizeof value) != sizeof value) _exit(5);
+        if (p.setInt("counter", value) != PrefStatus::Ok)
+            _exit(4);
+        if (::write(reportFd, &value, sizeof value) != sizeof value)
+            _exit(5);
     }
 }
 

@@ -24,7 +24,9 @@
 
 namespace sf {
 
-void PrintTo(PrefStatus s, std::ostream* os) { *os << toString(s); }
+void PrintTo(PrefStatus s, std::ostream* os) {
+    *os << toString(s);
+}
 
 namespace {
 
@@ -42,7 +44,8 @@ uint32_t bits(float f) {
 
 int filesStartingWith(const fs::path& dir, const std::string& prefix) {
     int n = 0;
-    for (auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().rfind(prefix, 0) == 0;
+    for (auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().rfind(prefix, 0) == 0;
     return n;
 }
 
@@ -55,11 +58,21 @@ struct Op {
     float f = 0;
     std::string s;
 };
-Op setI(std::string k, int v) { return {Op::SetInt, std::move(k), v}; }
-Op setF(std::string k, float v) { return {Op::SetFloat, std::move(k), 0, v}; }
-Op setS(std::string k, std::string v) { return {Op::SetString, std::move(k), 0, 0, std::move(v)}; }
-Op del(std::string k) { return {Op::Delete, std::move(k)}; }
-Op delAll() { return {Op::DeleteAll, ""}; }
+Op setI(std::string k, int v) {
+    return {Op::SetInt, std::move(k), v};
+}
+Op setF(std::string k, float v) {
+    return {Op::SetFloat, std::move(k), 0, v};
+}
+Op setS(std::string k, std::string v) {
+    return {Op::SetString, std::move(k), 0, 0, std::move(v)};
+}
+Op del(std::string k) {
+    return {Op::Delete, std::move(k)};
+}
+Op delAll() {
+    return {Op::DeleteAll, ""};
+}
 
 struct Read {
     std::string key;
@@ -77,11 +90,16 @@ struct SemanticsCase {
 
 PrefStatus apply(Preferences& p, const Op& op) {
     switch (op.kind) {
-    case Op::SetInt: return p.setInt(op.key, op.i);
-    case Op::SetFloat: return p.setFloat(op.key, op.f);
-    case Op::SetString: return p.setString(op.key, op.s);
-    case Op::Delete: return p.deleteKey(op.key);
-    case Op::DeleteAll: return p.deleteAll();
+    case Op::SetInt:
+        return p.setInt(op.key, op.i);
+    case Op::SetFloat:
+        return p.setFloat(op.key, op.f);
+    case Op::SetString:
+        return p.setString(op.key, op.s);
+    case Op::Delete:
+        return p.deleteKey(op.key);
+    case Op::DeleteAll:
+        return p.deleteAll();
     }
     return PrefStatus::WriteFailed;
 }
@@ -101,7 +119,8 @@ TEST(Preferences, SemanticsTableHoldsLiveAndAfterReopen) {
     const SemanticsCase cases[] = {
         {"absent key reads as zero", {}, {{"level", false, 0, 0.0f, ""}}},
         {"int", {setI("level", 5)}, {{"level", true, 5, 0.0f, ""}}},
-        {"negative and extreme ints", {setI("lo", INT32_MIN), setI("hi", INT32_MAX)},
+        {"negative and extreme ints",
+         {setI("lo", INT32_MIN), setI("hi", INT32_MAX)},
          {{"lo", true, INT32_MIN, 0.0f, ""}, {"hi", true, INT32_MAX, 0.0f, ""}}},
         {"float", {setF("volume", 0.75f)}, {{"volume", true, 0, 0.75f, ""}}},
         {"string", {setS("name", "Ankara")}, {{"name", true, 0, 0.0f, "Ankara"}}},
@@ -114,21 +133,28 @@ TEST(Preferences, SemanticsTableHoldsLiveAndAfterReopen) {
         {"deleteKey removes one key",
          {setI("a", 1), setI("b", 2), del("a")},
          {{"a", false, 0, 0.0f, ""}, {"b", true, 2, 0.0f, ""}}},
-        {"deleteKey of an absent key", {setI("a", 1), del("zz")},
+        {"deleteKey of an absent key",
+         {setI("a", 1), del("zz")},
          {{"a", true, 1, 0.0f, ""}, {"zz", false, 0, 0.0f, ""}}},
         {"deleteAll removes everything",
          {setI("level", 3), setI("level3", 1), setF("volume", 1.0f), setS("s", "t"), delAll()},
-         {{"level", false, 0, 0.0f, ""}, {"level3", false, 0, 0.0f, ""},
-          {"volume", false, 0, 0.0f, ""}, {"s", false, 0, 0.0f, ""}}},
+         {{"level", false, 0, 0.0f, ""},
+          {"level3", false, 0, 0.0f, ""},
+          {"volume", false, 0, 0.0f, ""},
+          {"s", false, 0, 0.0f, ""}}},
         {"writes after deleteAll",
          {setI("a", 1), delAll(), setF("camMoveSpeed", 12.5f)},
          {{"a", false, 0, 0.0f, ""}, {"camMoveSpeed", true, 0, 12.5f, ""}}},
-        {"keys are case-sensitive", {setI("Vsync", 1), setI("vsync", 2)},
+        {"keys are case-sensitive",
+         {setI("Vsync", 1), setI("vsync", 2)},
          {{"Vsync", true, 1, 0.0f, ""}, {"vsync", true, 2, 0.0f, ""}, {"VSYNC", false, 0, 0.0f, ""}}},
         {"UTF-8, quotes, backslashes, NUL and the empty key",
          {setI("Dünya 世界 🎖", 1), setS("q\"\\\n\t", "ş\"\\🎖"), setI(nul, 2), setI("", 3)},
-         {{"Dünya 世界 🎖", true, 1, 0.0f, ""}, {"q\"\\\n\t", true, 0, 0.0f, "ş\"\\🎖"},
-          {nul, true, 2, 0.0f, ""}, {"a", false, 0, 0.0f, ""}, {"", true, 3, 0.0f, ""}}},
+         {{"Dünya 世界 🎖", true, 1, 0.0f, ""},
+          {"q\"\\\n\t", true, 0, 0.0f, "ş\"\\🎖"},
+          {nul, true, 2, 0.0f, ""},
+          {"a", false, 0, 0.0f, ""},
+          {"", true, 3, 0.0f, ""}}},
     };
     for (const SemanticsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +163,8 @@ TEST(Preferences, SemanticsTableHoldsLiveAndAfterReopen) {
         {
             Preferences p(file);
             EXPECT_EQ(p.status(), PrefStatus::Ok);
-            for (const Op& op : c.ops) EXPECT_EQ(apply(p, op), PrefStatus::Ok) << "op on " << op.key;
+            for (const Op& op : c.ops)
+                EXPECT_EQ(apply(p, op), PrefStatus::Ok) << "op on " << op.key;
             expectReads(p, c.reads, "live");
             EXPECT_EQ(p.status(), PrefStatus::Ok);
         }
@@ -162,19 +189,22 @@ TEST(Preferences, FileFormatKeepsEachValueType) {
     EXPECT_EQ(doc["entries"]["volume"], nlohmann::json({{"float", 0.5}}));
     EXPECT_EQ(doc["entries"]["far"], nlohmann::json({{"float", "inf"}}));
     EXPECT_EQ(doc["entries"]["name"], nlohmann::json({{"string", "x"}}));
-    EXPECT_EQ(filesStartingWith(dir.path(), "prefs.json.tmp"), 0) << "the temporary file is renamed, not left";
+    EXPECT_EQ(filesStartingWith(dir.path(), "prefs.json.tmp"), 0)
+        << "the temporary file is renamed, not left";
 }
 
 TEST(Preferences, OpeningRemovesTemporariesOfDeadWriters) {
     TempDir dir;
     pid_t dead = ::fork();
     ASSERT_GE(dead, 0);
-    if (dead == 0) _exit(0);
+    if (dead == 0)
+        _exit(0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
     const fs::path stale = dir / ("prefs.json.tmp-" + std::to_string(dead));
     const fs::path alive = dir / ("prefs.json.tmp-" + std::to_string(::getppid()));
     const fs::path other = dir / "prefs.json.tmp-notes";
-    for (const fs::path& p : {stale, alive, other}) writeFile(p, "{\"version\":1,");
+    for (const fs::path& p : {stale, alive, other})
+        writeFile(p, "{\"version\":1,");
     Preferences p(dir / "prefs.json");
     EXPECT_EQ(p.status(), PrefStatus::Ok);
     EXPECT_FALSE(fs::exists(stale));
@@ -192,23 +222,28 @@ TEST(Preferences, StoreCreatesItsFolder) {
 }
 
 TEST(Preferences, FloatsRoundTripBitForBit) {
-    std::vector<float> values = {0.1f, 1.0f / 3.0f, 3.14159265f, -2.5f, 37.8f, 0.0f, -0.0f,
-        FLT_MIN, FLT_MAX, -FLT_MAX, FLT_EPSILON, std::numeric_limits<float>::denorm_min(),
-        16777217.0f, 1e-38f, 123456.789f, INFINITY, -INFINITY};
+    std::vector<float> values = {0.1f,        1.0f / 3.0f, 3.14159265f,
+                                 -2.5f,       37.8f,       0.0f,
+                                 -0.0f,       FLT_MIN,     FLT_MAX,
+                                 -FLT_MAX,    FLT_EPSILON, std::numeric_limits<float>::denorm_min(),
+                                 16777217.0f, 1e-38f,      123456.789f,
+                                 INFINITY,    -INFINITY};
     std::mt19937 rng(12345);
     std::uniform_int_distribution<uint32_t> any;
     while (values.size() < 3000) { // random bit patterns cover every exponent
         uint32_t u = any(rng);
         float f;
         std::memcpy(&f, &u, sizeof f);
-        if (std::isfinite(f)) values.push_back(f);
+        if (std::isfinite(f))
+            values.push_back(f);
     }
     TempDir dir;
     const fs::path file = dir / "prefs.json";
     {
         Preferences p(file);
         Preferences::Batch batch(p);
-        for (size_t i = 0; i < values.size(); ++i) p.setFloat("f" + std::to_string(i), values[i]);
+        for (size_t i = 0; i < values.size(); ++i)
+            p.setFloat("f" + std::to_string(i), values[i]);
         EXPECT_EQ(batch.commit(), PrefStatus::Ok);
         EXPECT_EQ(p.setFloat("nan", NAN), PrefStatus::Ok);
     }
@@ -236,7 +271,8 @@ TEST(Preferences, UnchangedValueWritesNothing) {
     ASSERT_EQ(p.setFloat("z", 0.0f), PrefStatus::Ok);
     for (auto change : std::vector<std::function<PrefStatus()>>{[&] { return p.setFloat("z", -0.0f); },
                                                                 [&] { return p.setInt("z", 0); }}) {
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         ASSERT_EQ(::stat(file.c_str(), &a), 0);
         EXPECT_EQ(change(), PrefStatus::Ok);
         ASSERT_EQ(::stat(file.c_str(), &b), 0);
@@ -330,8 +366,7 @@ TEST(Preferences, DamagedFileIsKeptAsideByteForByte) {
         EXPECT_FALSE(fs::exists(file));
         ASSERT_FALSE(p.damagedCopy().empty());
         EXPECT_EQ(p.damagedCopy().parent_path(), dir.path());
-        EXPECT_EQ(p.damagedCopy().filename().string().rfind("prefs.json.damaged-", 0), 0u)
-            << p.damagedCopy();
+        EXPECT_EQ(p.damagedCopy().filename().string().rfind("prefs.json.damaged-", 0), 0u) << p.damagedCopy();
         EXPECT_EQ(readFile(p.damagedCopy()), c.bytes);
         EXPECT_EQ(log.count(log::Level::Error, p.damagedCopy().string()), 1);
         // The new store works.
@@ -350,7 +385,7 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEarlierOnes) {
     std::vector<std::pair<fs::path, std::string>> placeholders;
     for (int s = 0; s < 4; ++s) {
         std::time_t t = std::time(nullptr) + s;
-        std::tm tm {};
+        std::tm tm{};
         localtime_r(&t, &tm);
         char stamp[32];
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
@@ -368,7 +403,8 @@ TEST(Preferences, DamagedCopiesNeverOverwriteEarlierOnes) {
         EXPECT_EQ(readFile(p.damagedCopy()), bytes);
         copies.push_back(p.damagedCopy());
     }
-    for (auto& [name, content] : placeholders) EXPECT_EQ(readFile(name), content) << name;
+    for (auto& [name, content] : placeholders)
+        EXPECT_EQ(readFile(name), content) << name;
     for (int round = 0; round < 3; ++round)
         EXPECT_EQ(readFile(copies[size_t(round)]), "damage " + std::to_string(round));
 }
@@ -401,16 +437,19 @@ void runUnprivileged(const fs::path& dir, const std::function<void()>& body) {
     }
     // The folder tree must be reachable by the unprivileged user.
     for (fs::path p = dir; p != p.parent_path() && !p.empty(); p = p.parent_path()) {
-        if (p == fs::temp_directory_path()) break;
+        if (p == fs::temp_directory_path())
+            break;
         ::chmod(p.c_str(), 0755);
     }
     ::chown(dir.c_str(), 65534, 65534);
-    for (auto& e : fs::recursive_directory_iterator(dir)) ::lchown(e.path().c_str(), 65534, 65534);
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        ::lchown(e.path().c_str(), 65534, 65534);
     fflush(stdout);
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(2);
         body();
         fflush(stdout);
         _exit(::testing::Test::HasFailure() ? 1 : 0);

@@ -11,7 +11,7 @@ using namespace sf;
 using namespace sf::ui;
 
 class UiDemoScene : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Status s = w.world.loadSceneNow("UiDemo");
         ASSERT_TRUE(s.isOk()) << s.message();
@@ -28,7 +28,8 @@ protected:
 };
 
 TEST_F(UiDemoScene, EveryPictureExistsAndNothingIsReported) {
-    for (int i = 0; i < 3; ++i) w.frame();
+    for (int i = 0; i < 3; ++i)
+        w.frame();
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_NEAR(w.get<Canvas>("Canvas").currentScale(), 2.0f / 3.0f, 1e-5f);
 }

@@ -22,11 +22,12 @@ constexpr int kW = 320;
 constexpr int kH = 240;
 
 class UiDraw : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { gl() = sf::test::OffscreenGl::open(kW, kH); }
     static void TearDownTestSuite() { gl().close(); }
     void SetUp() override {
-        if (!renderer()) GTEST_SKIP() << gl().error;
+        if (!renderer())
+            GTEST_SKIP() << gl().error;
         renderer()->environment().background = {0, 0, 0, 1};
         renderer()->quality().antiAliasing = 0;
     }
@@ -54,29 +55,36 @@ protected:
 // A canvas of one canvas unit per pixel.
 std::string pixelCanvas(const std::string& children) {
     return R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}],
-               "children": [)" + children + "]}]}";
+               "children": [)" +
+           children + "]}]}";
 }
 
 std::string box(const char* name, int x, int y, int w, int h, const std::string& components) {
-    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
-        "pivot": [0, 0], "anchoredPosition": [)" + std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" +
-           std::to_string(w) + "," + std::to_string(h) + "]}, " + components + "]}";
+    return std::string(R"({"name": ")") + name +
+           R"(", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0],
+        "pivot": [0, 0], "anchoredPosition": [)" +
+           std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
+           std::to_string(h) + "]}, " + components + "]}";
 }
 
 TEST_F(UiDraw, HalfFilledHorizontalImage) {
     uitest::UiWorld w({kW, kH});
-    w.load(pixelCanvas(box("Bar", 40, 40, 200, 60,
-                           R"({"type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillAmount": 0.5})")));
+    w.load(pixelCanvas(
+        box("Bar", 40, 40, 200, 60,
+            R"({"type": "Image", "color": [1, 0, 0, 1], "imageType": "Filled", "fillAmount": 0.5})")));
     UiRenderer ui(*renderer());
     render::Image img = drawFrame(w.world, ui);
     // Filled from the left: x 40..140 red, 140..240 black; the bar's rows only.
-    for (int x : {41, 90, 138}) EXPECT_TRUE(near(at(img, x, 70), {1, 0, 0, 1})) << "x " << x;
-    for (int x : {142, 200, 238}) EXPECT_TRUE(near(at(img, x, 70), {0, 0, 0, 1})) << "x " << x;
+    for (int x : {41, 90, 138})
+        EXPECT_TRUE(near(at(img, x, 70), {1, 0, 0, 1})) << "x " << x;
+    for (int x : {142, 200, 238})
+        EXPECT_TRUE(near(at(img, x, 70), {0, 0, 0, 1})) << "x " << x;
     EXPECT_TRUE(near(at(img, 90, 38), {0, 0, 0, 1}));
     EXPECT_TRUE(near(at(img, 90, 102), {0, 0, 0, 1}));
     // Count the red columns along the middle row: 100 of them.
     int red = 0;
-    for (int x = 0; x < kW; ++x) red += near(at(img, x, 70), {1, 0, 0, 1});
+    for (int x = 0; x < kW; ++x)
+        red += near(at(img, x, 70), {1, 0, 0, 1});
     EXPECT_NEAR(red, 100, 1);
 
     // From the right, a quarter.
@@ -87,7 +95,8 @@ TEST_F(UiDraw, HalfFilledHorizontalImage) {
     EXPECT_TRUE(near(at(img, 230, 70), {1, 0, 0, 1}));
     EXPECT_TRUE(near(at(img, 180, 70), {0, 0, 0, 1}));
     red = 0;
-    for (int x = 0; x < kW; ++x) red += near(at(img, x, 70), {1, 0, 0, 1});
+    for (int x = 0; x < kW; ++x)
+        red += near(at(img, x, 70), {1, 0, 0, 1});
     EXPECT_NEAR(red, 50, 1);
     // Simple images ignore the amount.
     bar.imageType = ImageType::Simple;
@@ -102,7 +111,8 @@ TEST_F(UiDraw, PicturesAndTheMissingPicturePlaceholder) {
     std::filesystem::create_directories(root / "pictures" / "ui");
     render::Image pic = render::Image::filled(16, 8, {0, 0, 1, 1});
     for (int y = 0; y < 8; ++y)
-        for (int x = 8; x < 16; ++x) pic.setPixel(x, y, {0, 1, 0, 1});
+        for (int x = 8; x < 16; ++x)
+            pic.setPixel(x, y, {0, 1, 0, 1});
     ASSERT_TRUE(render::writePng(root / "pictures" / "ui" / "halves.png", pic));
 
     uitest::LogCapture log(sf::log::Level::Error);
@@ -110,11 +120,15 @@ TEST_F(UiDraw, PicturesAndTheMissingPicturePlaceholder) {
     World world(assets);
     UiSystem& uis = world.addSystem<UiSystem>();
     uis.setScreenSize({kW, kH});
-    ASSERT_TRUE(world.addSceneObjects(Json::parse(pixelCanvas(
-                                          box("Pic", 20, 20, 160, 80, R"({"type": "Image", "picture": "ui/halves"})") + "," +
-                                          box("Gone", 200, 20, 64, 64, R"({"type": "Image", "picture": "ui/absent", "color": [0, 0, 0, 1]})"))),
-                                      "draw.json")
-                    .isOk());
+    ASSERT_TRUE(
+        world
+            .addSceneObjects(
+                Json::parse(pixelCanvas(
+                    box("Pic", 20, 20, 160, 80, R"({"type": "Image", "picture": "ui/halves"})") + "," +
+                    box("Gone", 200, 20, 64, 64,
+                        R"({"type": "Image", "picture": "ui/absent", "color": [0, 0, 0, 1]})"))),
+                "draw.json")
+            .isOk());
     UiRenderer ui(*renderer());
     render::Image img = drawFrame(world, ui);
     drawFrame(world, ui);
@@ -135,7 +149,8 @@ TEST_F(UiDraw, PicturesAndTheMissingPicturePlaceholder) {
 TEST_F(UiDraw, TextOfAKnownStringAtAKnownPlace) {
     uitest::UiWorld w({kW, kH});
     // White "Six Fronts", 24 pixels high, top-left aligned in a box whose top-left is (30, 200).
-    w.load(pixelCanvas(box("Caption", 30, 120, 260, 80, R"({"type": "Text", "text": "Six Fronts", "fontSize": 24})")));
+    w.load(pixelCanvas(
+        box("Caption", 30, 120, 260, 80, R"({"type": "Text", "text": "Six Fronts", "fontSize": 24})")));
     UiRenderer ui(*renderer());
     render::Image img = drawFrame(w.world, ui);
     const render::Font* f = renderer()->font(renderer()->defaultFont(24));
@@ -163,7 +178,8 @@ TEST_F(UiDraw, TextOfAKnownStringAtAKnownPlace) {
     int cx0 = kW, cx1 = -1;
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            if (at(img, x, y).r > 0.5f) cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
+            if (at(img, x, y).r > 0.5f)
+                cx0 = std::min(cx0, x), cx1 = std::max(cx1, x);
     EXPECT_NEAR((cx0 + cx1) * 0.5f, 30 + 130, 3);
     // Hidden with its object: nothing drawn.
     w.world.find("Canvas/Caption")->setActive(false);
@@ -173,14 +189,15 @@ TEST_F(UiDraw, TextOfAKnownStringAtAKnownPlace) {
 
 TEST_F(UiDraw, ShadowUnderTheImageAndAlpha) {
     uitest::UiWorld w({kW, kH});
-    w.load(pixelCanvas(box("Card", 100, 100, 80, 60,
-                           R"({"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Shadow", "effectColor": [0, 0, 1, 1], "effectDistance": [6, -6]})")));
+    w.load(pixelCanvas(box(
+        "Card", 100, 100, 80, 60,
+        R"({"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Shadow", "effectColor": [0, 0, 1, 1], "effectDistance": [6, -6]})")));
     UiRenderer ui(*renderer());
     render::Image img = drawFrame(w.world, ui);
-    EXPECT_TRUE(near(at(img, 140, 130), {1, 1, 1, 1}));  // the image on top
-    EXPECT_TRUE(near(at(img, 183, 120), {0, 0, 1, 1}));  // right of it: the shadow
-    EXPECT_TRUE(near(at(img, 140, 97), {0, 0, 1, 1}));   // below it
-    EXPECT_TRUE(near(at(img, 140, 163), {0, 0, 0, 1}));  // above it: nothing
+    EXPECT_TRUE(near(at(img, 140, 130), {1, 1, 1, 1})); // the image on top
+    EXPECT_TRUE(near(at(img, 183, 120), {0, 0, 1, 1})); // right of it: the shadow
+    EXPECT_TRUE(near(at(img, 140, 97), {0, 0, 1, 1}));  // below it
+    EXPECT_TRUE(near(at(img, 140, 163), {0, 0, 0, 1})); // above it: nothing
     // Switched off: no shadow.
     w.get<Shadow>("Canvas/Card").setEnabled(false);
     img = drawFrame(w.world, ui);

@@ -15,12 +15,21 @@ std::string buttons(const std::string& extraButtonFields = "") {
         return std::string(R"({"name": ")") + name + R"(", "components": [
             {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "anchoredPosition": [)" +
                std::to_string(x) + R"(, 100], "sizeDelta": [200, 100]},
-            {"type": "Image"}, {"type": "Button")" + extraButtonFields + R"(, "onClick": [)" + binding + "]}]}";
+            {"type": "Image"}, {"type": "Button")" +
+               extraButtonFields + R"(, "onClick": [)" + binding + "]}]}";
     };
     return R"({"objects": [{"name": "Controller", "components": [{"type": "UiProbe"}]},)" +
-           uitest::canvas(button("Plain", 200, R"({"target": "Controller", "component": "UiProbe", "operation": "hit"})") + "," +
-                          button("Number", 500, R"({"target": "Controller", "component": "UiProbe", "operation": "hitInt", "argument": 7})") + "," +
-                          button("Clicked", 800, R"({"target": "Controller", "component": "UiProbe", "operation": "hitObject", "argument": "Canvas/Clicked"},
+           uitest::canvas(
+               button("Plain", 200,
+                      R"({"target": "Controller", "component": "UiProbe", "operation": "hit"})") +
+               "," +
+               button(
+                   "Number", 500,
+                   R"({"target": "Controller", "component": "UiProbe", "operation": "hitInt", "argument": 7})") +
+               "," +
+               button(
+                   "Clicked", 800,
+                   R"({"target": "Controller", "component": "UiProbe", "operation": "hitObject", "argument": "Canvas/Clicked"},
                                                    {"target": "Controller", "component": "UiProbe", "operation": "hit"})")) +
            "]}";
 }
@@ -30,7 +39,8 @@ uitest::PointerProbe& loadStick(UiWorld& w) {
     w.load(R"({"objects": [)" + uitest::canvas(R"(
       {"name": "Stick", "components": [
          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]},
-         {"type": "Image"}, {"type": "PointerProbe"}]})") + "]}");
+         {"type": "Image"}, {"type": "PointerProbe"}]})") +
+           "]}");
     return w.get<uitest::PointerProbe>("Canvas/Stick");
 }
 
@@ -203,28 +213,39 @@ TEST(UiEvents, BadBindingsAreRejectedAtLoad) {
         std::vector<const char*> mustMention;
     };
     const Case cases[] = {
-        {"unknown operation", R"({"target": "Controller", "component": "UiProbe", "operation": "launch"})",
+        {"unknown operation",
+         R"({"target": "Controller", "component": "UiProbe", "operation": "launch"})",
          {"ui_test.json", "Canvas/Plain", "Button.onClick[0]", "launch", "hitInt"}},
-        {"int operation given text", R"({"target": "Controller", "component": "UiProbe", "operation": "hitInt", "argument": "seven"})",
+        {"int operation given text",
+         R"({"target": "Controller", "component": "UiProbe", "operation": "hitInt", "argument": "seven"})",
          {"ui_test.json", "Canvas/Plain", "Button.onClick[0].argument"}},
-        {"argument to an operation that takes none", R"({"target": "Controller", "component": "UiProbe", "operation": "hit", "argument": 3})",
+        {"argument to an operation that takes none",
+         R"({"target": "Controller", "component": "UiProbe", "operation": "hit", "argument": 3})",
          {"ui_test.json", "Canvas/Plain", "argument", "takes none"}},
-        {"object operation without its object", R"({"target": "Controller", "component": "UiProbe", "operation": "hitObject"})",
+        {"object operation without its object",
+         R"({"target": "Controller", "component": "UiProbe", "operation": "hitObject"})",
          {"ui_test.json", "Canvas/Plain", "takes an object"}},
-        {"target without the component", R"({"target": "Canvas", "component": "UiProbe", "operation": "hit"})",
+        {"target without the component",
+         R"({"target": "Canvas", "component": "UiProbe", "operation": "hit"})",
          {"ui_test.json", "Canvas/Plain", "has no component UiProbe"}},
-        {"unknown component class", R"({"target": "Controller", "component": "Launcher", "operation": "hit"})",
+        {"unknown component class",
+         R"({"target": "Controller", "component": "Launcher", "operation": "hit"})",
          {"ui_test.json", "Canvas/Plain", "Launcher"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         UiWorld w;
-        const std::string scene = R"({"objects": [{"name": "Controller", "components": [{"type": "UiProbe"}]},)" +
-                                  uitest::canvas(std::string(R"({"name": "Plain", "components": [{"type": "UiRect"}, {"type": "Image"},
-                                      {"type": "Button", "onClick": [)") + c.binding + "]}]}") + "]}";
+        const std::string scene =
+            R"({"objects": [{"name": "Controller", "components": [{"type": "UiProbe"}]},)" +
+            uitest::canvas(
+                std::string(R"({"name": "Plain", "components": [{"type": "UiRect"}, {"type": "Image"},
+                                      {"type": "Button", "onClick": [)") +
+                c.binding + "]}]}") +
+            "]}";
         const Status s = w.tryLoad(scene);
         ASSERT_FALSE(s.isOk());
-        for (const char* part : c.mustMention) EXPECT_NE(s.message().find(part), std::string::npos) << s.message() << "\n  lacks: " << part;
+        for (const char* part : c.mustMention)
+            EXPECT_NE(s.message().find(part), std::string::npos) << s.message() << "\n  lacks: " << part;
         EXPECT_EQ(w.world.find("Canvas"), nullptr) << "nothing of a failed load stays";
     }
 }
@@ -246,10 +267,13 @@ TEST(UiEvents, BadWidgetFieldsAreRejectedAtLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.component);
         UiWorld w;
-        const Status s = w.tryLoad(R"({"objects": [)" + uitest::canvas(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}") + "]}");
+        const Status s = w.tryLoad(
+            R"({"objects": [)" +
+            uitest::canvas(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}") + "]}");
         ASSERT_FALSE(s.isOk());
         EXPECT_NE(s.message().find("Canvas/Thing"), std::string::npos) << s.message();
-        for (const char* part : c.mustMention) EXPECT_NE(s.message().find(part), std::string::npos) << s.message() << "\n  lacks: " << part;
+        for (const char* part : c.mustMention)
+            EXPECT_NE(s.message().find(part), std::string::npos) << s.message() << "\n  lacks: " << part;
     }
 }
 

@@ -35,7 +35,9 @@ TEST(UiLayout, NestedRectanglesAtSeveralScreenSizes) {
         Vec2 canvasUnits; // the canvas's size in its own units
     };
     // 960 x 540: half in both; 1080 x 1920 (portrait): x0.5625 and x1.78 blend to 1.
-    const Case cases[] = {{{1920, 1080}, 1.0f, {1920, 1080}}, {{960, 540}, 0.5f, {1920, 1080}}, {{1080, 1920}, 1.0f, {1080, 1920}}};
+    const Case cases[] = {{{1920, 1080}, 1.0f, {1920, 1080}},
+                          {{960, 540}, 0.5f, {1920, 1080}},
+                          {{1080, 1920}, 1.0f, {1080, 1920}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
         UiWorld w(c.screen);
@@ -96,7 +98,8 @@ TEST(UiLayout, ObjectScaleScalesAboutThePivotAndPassesToChildren) {
          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100],
           "sizeDelta": [200, 100]}, {"type": "Image"}],
        "children": [{"name": "Inner", "components": [{"type": "UiRect", "anchorMin": [1, 1], "anchorMax": [1, 1],
-          "pivot": [1, 1], "sizeDelta": [20, 10]}, {"type": "Image"}]}]})") + "]}");
+          "pivot": [1, 1], "sizeDelta": [20, 10]}, {"type": "Image"}]}]})") +
+           "]}");
     w.ui.layout();
     const ScreenRect box = w.get<UiRect>("Canvas/Box").screenRect();
     EXPECT_EQ(box, (ScreenRect{100, 100, 100, 200}));
@@ -109,11 +112,16 @@ TEST(UiLayout, GridPlacesActiveChildrenInOrder) {
     UiWorld w;
     std::string cells;
     for (int i = 0; i < 6; ++i) {
-        if (i) cells += ",";
+        if (i)
+            cells += ",";
         std::string extra;
-        if (i == 1) extra = R"(, "active": false)";
-        if (i == 4) extra = R"(, "children": [], "components": [{"type": "UiRect", "sizeDelta": [30, 30], "anchoredPosition": [5, 5]}, {"type": "LayoutElement", "ignoreLayout": true}, {"type": "Image"}])";
-        if (i != 4) extra += R"(, "components": [{"type": "UiRect"}, {"type": "Image"}])";
+        if (i == 1)
+            extra = R"(, "active": false)";
+        if (i == 4)
+            extra =
+                R"(, "children": [], "components": [{"type": "UiRect", "sizeDelta": [30, 30], "anchoredPosition": [5, 5]}, {"type": "LayoutElement", "ignoreLayout": true}, {"type": "Image"}])";
+        if (i != 4)
+            extra += R"(, "components": [{"type": "UiRect"}, {"type": "Image"}])";
         cells += R"({"name": ")" + std::to_string(i) + "\"" + extra + "}";
     }
     // The grid panel: 500 x 300 at the canvas's bottom-left corner, 2 columns of 100 x 50 cells.
@@ -122,10 +130,13 @@ TEST(UiLayout, GridPlacesActiveChildrenInOrder) {
          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [500, 300]},
          {"type": "GridLayout", "cellSize": [100, 50], "spacing": [10, 6], "padding": [8, 0, 4, 0],
           "constraint": "FixedColumnCount", "constraintCount": 2}],
-       "children": [)" + cells + "]}") + "]}");
+       "children": [)" + cells + "]}") +
+           "]}");
     w.ui.layout();
     // Laid-out children: 0, 2, 3, 5 -> cells 0..3. Top of the grid at y = 300 (y up).
-    auto rectOf = [&](const char* name) { return w.get<UiRect>((std::string("Canvas/Grid/") + name).c_str()).screenRect(); };
+    auto rectOf = [&](const char* name) {
+        return w.get<UiRect>((std::string("Canvas/Grid/") + name).c_str()).screenRect();
+    };
     EXPECT_EQ(rectOf("0"), (ScreenRect{8, 246, 100, 50}));
     EXPECT_EQ(rectOf("2"), (ScreenRect{118, 246, 100, 50}));
     EXPECT_EQ(rectOf("3"), (ScreenRect{8, 190, 100, 50}));

@@ -30,14 +30,20 @@ TEST(RectMath, PlacementTable) {
         ScreenRect want;
     };
     const Case cases[] = {
-        {"centred, fixed size", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}}, {250, 130, 100, 40}},
+        {"centred, fixed size",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 40}},
+         {250, 130, 100, 40}},
         {"stretched, no margin", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 400, 200}},
         {"stretched, 10 margin", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}}, {110, 60, 380, 180}},
-        {"top-right corner, pivot top-right, inset", {{1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 30}}, {440, 215, 50, 30}},
+        {"top-right corner, pivot top-right, inset",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -5}, {50, 30}},
+         {440, 215, 50, 30}},
         {"bottom-left, pivot bottom-left", {{0, 0}, {0, 0}, {0, 0}, {7, 3}, {20, 20}}, {107, 53, 20, 20}},
         {"top strip", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}}, {100, 190, 400, 60}},
         {"left half, pivot right", {{0, 0}, {0.5f, 1}, {1, 0.5f}, {0, 0}, {0, 0}}, {100, 50, 200, 200}},
-        {"moved by anchored position", {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {240, 72}}, {180, 90, 240, 72}},
+        {"moved by anchored position",
+         {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {240, 72}},
+         {180, 90, 240, 72}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,11 +106,26 @@ TEST(GridMath, CellOffsetsByCornerAndAxis) {
     };
     // Two columns, three rows: x in {4, 114}, y in {2, 57, 112}.
     const Case cases[] = {
-        {"top-left, rows first", Corner::TopLeft, Axis::Horizontal, {{4, 2}, {114, 2}, {4, 57}, {114, 57}, {4, 112}}},
-        {"top-right, rows first", Corner::TopRight, Axis::Horizontal, {{114, 2}, {4, 2}, {114, 57}, {4, 57}, {114, 112}}},
-        {"bottom-left, rows first", Corner::BottomLeft, Axis::Horizontal, {{4, 112}, {114, 112}, {4, 57}, {114, 57}, {4, 2}}},
-        {"top-left, columns first", Corner::TopLeft, Axis::Vertical, {{4, 2}, {4, 57}, {4, 112}, {114, 2}, {114, 57}}},
-        {"bottom-right, columns first", Corner::BottomRight, Axis::Vertical, {{114, 112}, {114, 57}, {114, 2}, {4, 112}, {4, 57}}},
+        {"top-left, rows first",
+         Corner::TopLeft,
+         Axis::Horizontal,
+         {{4, 2}, {114, 2}, {4, 57}, {114, 57}, {4, 112}}},
+        {"top-right, rows first",
+         Corner::TopRight,
+         Axis::Horizontal,
+         {{114, 2}, {4, 2}, {114, 57}, {4, 57}, {114, 112}}},
+        {"bottom-left, rows first",
+         Corner::BottomLeft,
+         Axis::Horizontal,
+         {{4, 112}, {114, 112}, {4, 57}, {114, 57}, {4, 2}}},
+        {"top-left, columns first",
+         Corner::TopLeft,
+         Axis::Vertical,
+         {{4, 2}, {4, 57}, {4, 112}, {114, 2}, {114, 57}}},
+        {"bottom-right, columns first",
+         Corner::BottomRight,
+         Axis::Vertical,
+         {{114, 112}, {114, 57}, {114, 2}, {4, 112}, {4, 57}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -131,7 +152,7 @@ TEST(GridMath, FlexibleFitsTheWidthAndAlignmentCentres) {
     s.childAlignment = Alignment::Center;
     const auto got = gridCellOffsets(s, {340, 340}, 2);
     ASSERT_EQ(got.size(), 2u);
-    EXPECT_NEAR(got[0].x, 60, 1e-4f); // (340 - 220) / 2
+    EXPECT_NEAR(got[0].x, 60, 1e-4f);  // (340 - 220) / 2
     EXPECT_NEAR(got[0].y, 120, 1e-4f); // (340 - 100) / 2
     EXPECT_NEAR(got[1].x, 180, 1e-4f);
     EXPECT_TRUE(gridCellOffsets(s, {340, 340}, 0).empty());
@@ -158,7 +179,8 @@ TEST(FillGeometry, AreaFollowsAmountForEveryMethod) {
     for (FillMethod m : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360}) {
         for (int origin = 0; origin < 4; ++origin) {
             for (float amount : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
-                SCOPED_TRACE(testing::Message() << "method " << int(m) << " origin " << origin << " amount " << amount);
+                SCOPED_TRACE(testing::Message()
+                             << "method " << int(m) << " origin " << origin << " amount " << amount);
                 const auto quads = fillQuads(r, {m, origin, amount, true});
                 if (amount == 0) {
                     EXPECT_TRUE(quads.empty());
@@ -203,10 +225,13 @@ TEST(FillGeometry, RadialQuarterFromTheBottomCoversTheRightSide) {
         for (const FillQuad& q : qs) {
             // Point in triangle (corners 0, 1, 2).
             const Vec2 a = q.corners[0], b = q.corners[1], c = q.corners[2];
-            auto side = [](Vec2 p1, Vec2 p2, Vec2 p3) { return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y); };
+            auto side = [](Vec2 p1, Vec2 p2, Vec2 p3) {
+                return (p1.x - p3.x) * (p2.y - p3.y) - (p2.x - p3.x) * (p1.y - p3.y);
+            };
             const float d1 = side(p, a, b), d2 = side(p, b, c), d3 = side(p, c, a);
-            const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
-            if (!(neg && pos)) return true;
+            const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos))
+                return true;
         }
         return false;
     };
@@ -219,7 +244,9 @@ TEST(FillGeometry, RadialQuarterFromTheBottomCoversTheRightSide) {
 }
 
 // Every character 10 units wide: a stand-in for a monospaced font.
-float mono(std::string_view s) { return 10.0f * float(s.size()); }
+float mono(std::string_view s) {
+    return 10.0f * float(s.size());
+}
 
 TEST(TextLayout, WrapsAtSpacesAndAligns) {
     TextBox box;
@@ -265,17 +292,30 @@ TEST(FormatNumber, ShortestRoundTripForm) {
         const char* want;
     };
     const Case cases[] = {
-        {12.5f, "12.5"}, {100.0f, "100"}, {0.25f, "0.25"}, {0.1f, "0.1"}, {3.5f, "3.5"},
-        {-3.0f, "-3"},   {1.0f / 3.0f, "0.33333334"}, {150.0f, "150"}, {0.0f, "0"}, {-0.0f, "0"},
-        {123456.78f, "123456.78"}, {1e15f, "1E+15"}, {1e-6f, "1E-06"},
-        {std::numeric_limits<float>::infinity(), "Infinity"}, {-std::numeric_limits<float>::infinity(), "-Infinity"},
+        {12.5f, "12.5"},
+        {100.0f, "100"},
+        {0.25f, "0.25"},
+        {0.1f, "0.1"},
+        {3.5f, "3.5"},
+        {-3.0f, "-3"},
+        {1.0f / 3.0f, "0.33333334"},
+        {150.0f, "150"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {123456.78f, "123456.78"},
+        {1e15f, "1E+15"},
+        {1e-6f, "1E-06"},
+        {std::numeric_limits<float>::infinity(), "Infinity"},
+        {-std::numeric_limits<float>::infinity(), "-Infinity"},
         {std::numeric_limits<float>::quiet_NaN(), "NaN"},
     };
-    for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value), c.want) << c.want;
+    for (const Case& c : cases)
+        EXPECT_EQ(formatNumber(c.value), c.want) << c.want;
     EXPECT_EQ(formatNumber(150), "150");
     EXPECT_EQ(formatNumber(-7), "-7");
     // Every printed value reads back as the same float.
-    for (float v : {0.1f, 2.2f, 37.8f, 1e-5f, 9.999999e14f, 16777217.0f}) EXPECT_EQ(std::stof(formatNumber(v)), v);
+    for (float v : {0.1f, 2.2f, 37.8f, 1e-5f, 9.999999e14f, 16777217.0f})
+        EXPECT_EQ(std::stof(formatNumber(v)), v);
 }
 
 } // namespace

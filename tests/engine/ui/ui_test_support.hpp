@@ -16,22 +16,26 @@ namespace uitest {
 
 /// Operations of every argument kind; each call is recorded.
 class UiProbe : public sf::Behaviour {
-public:
+  public:
     sf::Ref<sf::ui::Slider> slider;
     std::vector<std::string> calls;
 
     void hit() { calls.push_back("hit"); }
     void hitInt(int i) { calls.push_back("int " + std::to_string(i)); }
     void hitObject(sf::ObjectRef o) { calls.push_back("object " + (o ? o->name() : std::string("none"))); }
-    void readSlider() { calls.push_back("slider " + (slider ? sf::ui::formatNumber(slider->value) : std::string("none"))); }
+    void readSlider() {
+        calls.push_back("slider " + (slider ? sf::ui::formatNumber(slider->value) : std::string("none")));
+    }
 };
 
 /// Records the pointer events its object receives (a joystick-like widget behaviour).
 class PointerProbe : public sf::Behaviour, public sf::ui::PointerHandler {
-public:
+  public:
     std::vector<std::string> events;
     std::vector<sf::Vec2> positions;
-    unsigned pointerEvents() const override { return sf::ui::kPointerDown | sf::ui::kPointerUp | sf::ui::kPointerDrag; }
+    unsigned pointerEvents() const override {
+        return sf::ui::kPointerDown | sf::ui::kPointerUp | sf::ui::kPointerDrag;
+    }
     void onPointerDown(const sf::ui::PointerEvent& e) override { record("down", e); }
     void onPointerUp(const sf::ui::PointerEvent& e) override { record("up", e); }
     void onBeginDrag(const sf::ui::PointerEvent& e) override { record("begin", e); }
@@ -45,15 +49,19 @@ public:
 
 /// A world with a UiSystem over the default content folder, fed directly through Input.
 class UiWorld {
-public:
-    explicit UiWorld(sf::Vec2 screen = {1920, 1080}) : ui(world.addSystem<sf::ui::UiSystem>()) { ui.setScreenSize(screen); }
+  public:
+    explicit UiWorld(sf::Vec2 screen = {1920, 1080}) : ui(world.addSystem<sf::ui::UiSystem>()) {
+        ui.setScreenSize(screen);
+    }
 
     /// Builds a scene from JSON text (real loader); fails the test with the loader's message.
     void load(const std::string& json) {
         sf::Status s = world.addSceneObjects(sf::Json::parse(json), "ui_test.json");
         ASSERT_TRUE(s.isOk()) << s.message();
     }
-    sf::Status tryLoad(const std::string& json) { return world.addSceneObjects(sf::Json::parse(json), "ui_test.json"); }
+    sf::Status tryLoad(const std::string& json) {
+        return world.addSceneObjects(sf::Json::parse(json), "ui_test.json");
+    }
 
     void frame() { world.frame(1.0 / 60.0); }
     void moveTo(sf::Vec2 p) {
@@ -100,7 +108,8 @@ struct LogCapture : sf::test::LogCapture {
 /// A canvas at the reference 1920 x 1080, scaling by the blend of width and height.
 inline std::string canvas(const std::string& children, const std::string& extra = "") {
     return R"({"name": "Canvas", "components": [{"type": "UiRect"}, {"type": "Canvas", "referenceResolution": [1920, 1080],
-               "matchWidthOrHeight": 0.5)" + extra + R"(}], "children": [)" + children + "]}";
+               "matchWidthOrHeight": 0.5)" +
+           extra + R"(}], "children": [)" + children + "]}";
 }
 
 } // namespace uitest

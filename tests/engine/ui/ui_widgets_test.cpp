@@ -21,11 +21,13 @@ std::string sliderScene(const std::string& sliderFields) {
          {"type": "Image"},
          {"type": "Slider", "fillRect": "Canvas/Slider/Area/Fill", "handleRect": "Canvas/Slider/Area/Handle",
           "onValueChanged": [{"target": "Controller", "component": "UiProbe", "operation": "readSlider"},
-                             {"target": "Controller", "component": "UiProbe", "operation": "hitInt"}])" + sliderFields + R"(}],
+                             {"target": "Controller", "component": "UiProbe", "operation": "hitInt"}])" +
+                          sliderFields + R"(}],
        "children": [{"name": "Area", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}],
           "children": [
             {"name": "Fill", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]}, {"type": "Image"}]},
-            {"name": "Handle", "components": [{"type": "UiRect", "sizeDelta": [20, 40]}, {"type": "Image"}]}]}]})") + "]}";
+            {"name": "Handle", "components": [{"type": "UiRect", "sizeDelta": [20, 40]}, {"type": "Image"}]}]}]})") +
+           "]}";
 }
 
 TEST(UiSlider, ClampsAndSteps) {
@@ -44,9 +46,10 @@ TEST(UiSlider, ClampsAndSteps) {
         {R"(, "minValue": 1, "maxValue": 2, "step": 0.25)", 1.6f, 1.5f},
         {R"(, "minValue": 1, "maxValue": 2, "step": 0.25)", 1.9f, 2.0f},
         {R"(, "minValue": 0, "maxValue": 1, "step": 0.3)", 0.95f, 0.9f}, // 0.95 -> 3 steps, not past the end
-        {R"(, "minValue": 0, "maxValue": 1, "step": 0.05)", 0.91f, 0.9f}, // the float nearest 0.9, not 0.90000004
+        {R"(, "minValue": 0, "maxValue": 1, "step": 0.05)", 0.91f,
+         0.9f}, // the float nearest 0.9, not 0.90000004
         {R"(, "minValue": 0.5, "maxValue": 3, "step": 0.25)", 1.3f, 1.25f},
-        {R"(, "minValue": 10, "maxValue": 0)", 12.0f, 10.0f},          // reversed range: still clamped
+        {R"(, "minValue": 10, "maxValue": 0)", 12.0f, 10.0f}, // reversed range: still clamped
         {R"(, "minValue": 15, "maxValue": 100)", std::numeric_limits<float>::quiet_NaN(), 15.0f},
     };
     for (const Case& c : cases) {
@@ -115,7 +118,8 @@ std::string dropdownScene() {
                                                        {"type": "Text"}]}]},
       {"name": "Behind", "components": [{"type": "UiRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1],
           "anchoredPosition": [100, -200], "sizeDelta": [300, 60]}, {"type": "Image"},
-          {"type": "Button", "onClick": [{"target": "Controller", "component": "UiProbe", "operation": "hit"}]}]})") + "]}";
+          {"type": "Button", "onClick": [{"target": "Controller", "component": "UiProbe", "operation": "hit"}]}]})") +
+           "]}";
 }
 
 TEST(UiDropdown, ChoiceFiresItsIndexAndClosesTheList) {
@@ -183,7 +187,8 @@ TEST(UiDropdown, ListGoesAboveWhenThereIsNoRoomBelow) {
     w.load(R"({"objects": [)" + uitest::canvas(R"(
       {"name": "Low", "components": [
          {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 50],
-          "sizeDelta": [300, 60]}, {"type": "Image"}, {"type": "Dropdown", "options": ["a", "b", "c"]}]})") + "]}");
+          "sizeDelta": [300, 60]}, {"type": "Image"}, {"type": "Dropdown", "options": ["a", "b", "c"]}]})") +
+           "]}");
     Dropdown& d = w.get<Dropdown>("Canvas/Low");
     w.click({200, 80});
     ASSERT_TRUE(d.isOpen());
@@ -199,7 +204,8 @@ TEST(UiToggle, ClickFlipsAndNotifies) {
       {"name": "Mute", "components": [{"type": "UiRect"}, {"type": "Image"},
          {"type": "Toggle", "checkmark": "Canvas/Mute/Check",
           "onValueChanged": [{"target": "Controller", "component": "UiProbe", "operation": "hitInt"}]}],
-       "children": [{"name": "Check", "components": [{"type": "UiRect"}, {"type": "Image"}]}]})") + "]}");
+       "children": [{"name": "Check", "components": [{"type": "UiRect"}, {"type": "Image"}]}]})") +
+           "]}");
     Toggle& t = w.get<Toggle>("Canvas/Mute");
     Image& check = w.get<Image>("Canvas/Mute/Check");
     EXPECT_EQ(check.crossAlpha(), 0.0f);
@@ -217,8 +223,10 @@ TEST(UiPictures, MissingPictureIsReportedOnce) {
     w.load(R"({"objects": [)" + uitest::canvas(R"(
       {"name": "A", "components": [{"type": "UiRect"}, {"type": "Image", "picture": "ui/no-such-picture"}]},
       {"name": "B", "components": [{"type": "UiRect"}, {"type": "Image", "picture": "ui/no-such-picture"}]},
-      {"name": "C", "components": [{"type": "UiRect"}, {"type": "Image"}]})") + "]}");
-    for (int i = 0; i < 5; ++i) w.frame();
+      {"name": "C", "components": [{"type": "UiRect"}, {"type": "Image"}]})") +
+           "]}");
+    for (int i = 0; i < 5; ++i)
+        w.frame();
     EXPECT_EQ(log.count("ui/no-such-picture"), 1u);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find("pictures/ui/no-such-picture.png"), std::string::npos) << log.lines[0];
@@ -235,7 +243,8 @@ TEST(UiAnimation, AlphaAndOffsetComeFromTheAnimator) {
     w.load(R"({"objects": [)" + uitest::canvas(R"(
       {"name": "Panel", "components": [{"type": "UiRect", "sizeDelta": [400, 400]}, {"type": "Image"},
                                        {"type": "Animator", "controller": "PanelShow"}],
-       "children": [{"name": "Button", "components": [{"type": "UiRect", "sizeDelta": [100, 100]}, {"type": "Image"}]}]})") + "]}");
+       "children": [{"name": "Button", "components": [{"type": "UiRect", "sizeDelta": [100, 100]}, {"type": "Image"}]}]})") +
+           "]}");
     w.frame();
     w.frame();
     w.ui.layout();
@@ -245,7 +254,8 @@ TEST(UiAnimation, AlphaAndOffsetComeFromTheAnimator) {
     EXPECT_NEAR(panel.screenRect().center().y, 540 - 200, 1e-3f);
     EXPECT_EQ(w.hitName({960, 340}), "-") << "a faded-out panel does not block";
     w.get<Animator>("Canvas/Panel").setBool("show", true);
-    for (int i = 0; i < 30; ++i) w.frame(); // 0.5 s > the 0.3 s transition
+    for (int i = 0; i < 30; ++i)
+        w.frame(); // 0.5 s > the 0.3 s transition
     w.ui.layout();
     EXPECT_EQ(panel.alpha, 1.0f);
     EXPECT_EQ(panel.animatedOffset, Vec2(0, 0));

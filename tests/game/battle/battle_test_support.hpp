@@ -60,9 +60,10 @@ struct FrontEndProbe {
 inline constexpr double kFrame = 1.0 / 16.0; // exact in binary: 16 frames are exactly 1 s
 
 class BattleWorld {
-public:
+  public:
     /// Over the fixture content, or over another content root (a copy with parts left out).
-    explicit BattleWorld(std::filesystem::path contentRoot = SF_TEST_DATA_DIR) : prefsFile_(dir_ / "preferences.json") {
+    explicit BattleWorld(std::filesystem::path contentRoot = SF_TEST_DATA_DIR)
+        : prefsFile_(dir_ / "preferences.json") {
         prefs = std::make_unique<sf::Preferences>(prefsFile_);
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = contentRoot});
         sf::World& w = host->world();
@@ -83,7 +84,8 @@ public:
 
     /// Stores the current level, then loads the scene (the catalogue may be changed before).
     void load(int level = 0, const std::string& scene = "Battle") {
-        if (level != 0) prefs->setInt("level", level);
+        if (level != 0)
+            prefs->setInt("level", level);
         sf::Status s = host->loadScene(scene);
         ASSERT_TRUE(s.isOk()) << s.message();
         controller = world().findComponent<game::CharacterPlacement>();
@@ -154,10 +156,12 @@ public:
     std::map<std::string, int> storedInts() {
         std::map<std::string, int> out;
         std::ifstream in(prefsFile_);
-        if (!in) return out;
+        if (!in)
+            return out;
         const sf::Json j = sf::Json::parse(in);
         for (const auto& [key, value] : j.at("entries").items())
-            if (value.contains("int")) out[key] = value.at("int").get<int>();
+            if (value.contains("int"))
+                out[key] = value.at("int").get<int>();
         return out;
     }
 

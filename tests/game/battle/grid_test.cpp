@@ -39,14 +39,15 @@ TEST(BattleGrid, ProbeOverNoGroundGivesTheOrigin) {
     w.catalogue->gridSize = 19;
     w.load();
     CharacterPlacement& c = *w.controller;
-    EXPECT_EQ(c.gridIndexToPosition(0), sf::Vec3(0, 0, 0)); // probed at (-17, ., -37)
+    EXPECT_EQ(c.gridIndexToPosition(0), sf::Vec3(0, 0, 0));      // probed at (-17, ., -37)
     const sf::Vec3 inside = c.gridIndexToPosition(19 * 38 + 19); // (21, ., 1)
     EXPECT_NEAR(inside.x, 21.0f, 1e-4f);
     EXPECT_NEAR(inside.z, 1.0f, 1e-4f);
     // Border posts only where the ground is: none on the rows z = -38 and 38, and on the
     // columns x = -18 and 58 only for z in -30..30: 31 each.
     EXPECT_EQ(c.border->childCount(), 62u);
-    for (sf::Object* post : c.border->children()) EXPECT_LE(std::fabs(post->transform().position().z), 30.0f);
+    for (sf::Object* post : c.border->children())
+        EXPECT_LE(std::fabs(post->transform().position().z), 30.0f);
 }
 
 TEST(BattleGrid, BorderPostsForFourCells) {
@@ -129,14 +130,16 @@ TEST(BattleGrid, WithinGridEdges) {
         bool inside;
     };
     const Case cases[] = {
-        {{24, 0, 0}, true},          {{24.001f, 0, 0}, false}, {{16, 0, 0}, true},  {{15.999f, 0, 0}, false},
-        {{20, 0, 4}, true},          {{20, 0, 4.001f}, false}, {{20, 0, -4}, true}, {{20, 0, -4.001f}, false},
-        {{24, 50, 4}, true}, // the height is not tested
+        {{24, 0, 0}, true},       {{24.001f, 0, 0}, false},  {{16, 0, 0}, true},
+        {{15.999f, 0, 0}, false}, {{20, 0, 4}, true},        {{20, 0, 4.001f}, false},
+        {{20, 0, -4}, true},      {{20, 0, -4.001f}, false}, {{24, 50, 4}, true}, // the height is not tested
         {{-20, 0, 0}, false},
     };
-    for (const Case& k : cases) EXPECT_EQ(c.withinGrid(k.p), k.inside) << k.p.x << ", " << k.p.z;
+    for (const Case& k : cases)
+        EXPECT_EQ(c.withinGrid(k.p), k.inside) << k.p.x << ", " << k.p.z;
     w.catalogue->grid = false;
-    for (const Case& k : cases) EXPECT_TRUE(c.withinGrid(k.p));
+    for (const Case& k : cases)
+        EXPECT_TRUE(c.withinGrid(k.p));
 }
 
 TEST(BattleGrid, TapOnACellTogglesItsSoldier) {

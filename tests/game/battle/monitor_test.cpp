@@ -12,8 +12,12 @@ using battletest::BattleWorld;
 using battletest::cellCentre;
 using namespace game;
 
-float fill(BattleWorld& w) { return w.part<sf::ui::Image>("Canvas/Game Panel/Battle Indicator").fillAmount; }
-void setFill(BattleWorld& w, float f) { w.part<sf::ui::Image>("Canvas/Game Panel/Battle Indicator").fillAmount = f; }
+float fill(BattleWorld& w) {
+    return w.part<sf::ui::Image>("Canvas/Game Panel/Battle Indicator").fillAmount;
+}
+void setFill(BattleWorld& w, float f) {
+    w.part<sf::ui::Image>("Canvas/Game Panel/Battle Indicator").fillAmount = f;
+}
 
 TEST(BattleMonitor, StartWakesBothArmiesAndSwitchesTheInterface) {
     BattleWorld w;
@@ -35,9 +39,11 @@ TEST(BattleMonitor, StartWakesBothArmiesAndSwitchesTheInterface) {
     EXPECT_TRUE(w.knights()[0]->getComponent<Unit>()->enabled());
     // The army completes itself at the start and wakes every soldier, late ones included.
     ASSERT_EQ(w.enemies().size(), 4u);
-    for (sf::Object* e : w.enemies()) EXPECT_TRUE(e->getComponent<Unit>()->enabled());
+    for (sf::Object* e : w.enemies())
+        EXPECT_TRUE(e->getComponent<Unit>()->enabled());
     w.seconds(0.25);
-    for (sf::Object* e : w.enemies()) EXPECT_TRUE(e->getComponent<Unit>()->enabled());
+    for (sf::Object* e : w.enemies())
+        EXPECT_TRUE(e->getComponent<Unit>()->enabled());
 
     // The interface: the left and grid panels go at once, the battle panel after 0.5 s.
     EXPECT_TRUE(w.animBool("Canvas/Left Panel", "hide panel"));
@@ -71,9 +77,9 @@ struct RankCase {
 };
 
 TEST(BattleMonitor, VictoryRanksAndProgress) {
-    const RankCase cases[] = {{4, 3, "Squadron Leader"},  {13, 0, ""}, {17, 9, "Chief of Staff"},
-                              {0, 1, "Lieutenant"},       {2, 2, "Squadron Leader"}, {16, 0, ""},
-                              {36 + 12, 7, "Lieutenant General"}};
+    const RankCase cases[] = {
+        {4, 3, "Squadron Leader"}, {13, 0, ""}, {17, 9, "Chief of Staff"},         {0, 1, "Lieutenant"},
+        {2, 2, "Squadron Leader"}, {16, 0, ""}, {36 + 12, 7, "Lieutenant General"}};
     for (const RankCase& k : cases) {
         SCOPED_TRACE(testing::Message() << "level " << k.level);
         BattleWorld w;
@@ -137,7 +143,8 @@ TEST(BattleMonitor, IndicatorFollowsTheArmiesDuringTheBattle) {
     BattleWorld w;
     w.loadReady(0, true);
     CharacterPlacement& c = *w.controller;
-    for (int i : {12, 13, 14}) c.placeUnit(cellCentre(i), true);
+    for (int i : {12, 13, 14})
+        c.placeUnit(cellCentre(i), true);
     ASSERT_EQ(w.knights().size(), 3u);
     ASSERT_EQ(w.enemies().size(), 1u);
     setFill(w, 0.5f);
@@ -172,7 +179,8 @@ TEST(BattleMonitor, IndicatorOutsideTheBattle) {
         SCOPED_TRACE(c.what);
         BattleWorld w;
         w.loadReady(0, c.enemies);
-        if (c.placeKnight) w.controller->placeUnit(cellCentre(0), true);
+        if (c.placeKnight)
+            w.controller->placeUnit(cellCentre(0), true);
         setFill(w, 0.5f);
         w.seconds(0.5);
         EXPECT_NEAR(fill(w), c.afterHalfSecond, 1e-4f);
@@ -194,17 +202,20 @@ TEST(BattleMonitor, SpeedControl) {
         bool stored; // a stored "volume" of 0.4
         float volume;
     };
-    const Case cases[] = {{0, 0.0f, true, 0.0f},  {1, 0.5f, true, 0.4f}, {2, 1.0f, true, 0.4f}, {3, 1.5f, true, 0.4f},
-                          {4, 2.0f, true, 0.4f},  {3, 1.5f, false, 1.0f}, {0, 0.0f, false, 0.0f}};
+    const Case cases[] = {{0, 0.0f, true, 0.0f}, {1, 0.5f, true, 0.4f}, {2, 1.0f, true, 0.4f},
+                          {3, 1.5f, true, 0.4f}, {4, 2.0f, true, 0.4f}, {3, 1.5f, false, 1.0f},
+                          {0, 0.0f, false, 0.0f}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "value " << k.value << (k.stored ? " with" : " without") << " a stored volume");
+        SCOPED_TRACE(testing::Message()
+                     << "value " << k.value << (k.stored ? " with" : " without") << " a stored volume");
         BattleWorld w;
-        if (k.stored) w.prefs->setFloat("volume", 0.4f);
+        if (k.stored)
+            w.prefs->setFloat("volume", 0.4f);
         w.loadReady();
         w.audio->setMasterVolume(0.9f);
         auto& speed = w.part<sf::ui::Dropdown>("Canvas/Speed");
         speed.setValue(k.value == 2 ? 0 : 2); // make the next choice a change
-        speed.setValue(k.value);               // its binding calls setSpeed
+        speed.setValue(k.value);              // its binding calls setSpeed
         w.frame();
         EXPECT_EQ(w.world().time().timeScale, k.scale);
         EXPECT_EQ(w.audio->masterVolume(), k.volume);

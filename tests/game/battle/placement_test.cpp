@@ -15,14 +15,17 @@ using battletest::cellCentre;
 using namespace game;
 
 /// A placement by a grid tap (no pointer or camera test).
-void tap(BattleWorld& w, sf::Vec3 p) { w.controller->placeUnit(p, true); }
+void tap(BattleWorld& w, sf::Vec3 p) {
+    w.controller->placeUnit(p, true);
+}
 
 TEST(BattlePlacement, CoinsExactlyEnoughOrOneShort) {
     struct Case {
         int coins, troop, cost;
         bool placed;
     };
-    const Case cases[] = {{10, 0, 10, true}, {9, 0, 10, false}, {14, 1, 14, true}, {13, 1, 14, false}, {0, 0, 10, false}};
+    const Case cases[] = {
+        {10, 0, 10, true}, {9, 0, 10, false}, {14, 1, 14, true}, {13, 1, 14, false}, {0, 0, 10, false}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.coins << " coins for troop " << k.troop);
         BattleWorld w;
@@ -159,7 +162,8 @@ TEST(BattlePlacement, EnemiesAreNeverErasedAndTheFirstSoldierFoundDecides) {
 
     // A player soldier beside the enemy (cloned later, so after it in host order): erasing
     // between them finds the enemy first and erases nothing.
-    sf::Object* knight = w.world().clone(c.troops[0].deployableTroops, e + sf::Vec3(0, 0, 0.5f), sf::Quat{1, 0, 0, 0});
+    sf::Object* knight =
+        w.world().clone(c.troops[0].deployableTroops, e + sf::Vec3(0, 0, 0.5f), sf::Quat{1, 0, 0, 0});
     c.eraseUnit(e + sf::Vec3(0, 0, 0.25f), false, false);
     EXPECT_FALSE(knight->destroyRequested());
     // With the enemy gone from the query, the soldier is found and erased.
@@ -176,7 +180,8 @@ TEST(BattlePlacement, ClearRefundsEverySoldierAndShakesTheCamera) {
     EXPECT_TRUE(w.trigger("Main Camera/Shaker", "shake"));
     w.part<sf::Animator>("Main Camera/Shaker").resetTrigger("shake");
 
-    for (int i : {0, 6, 12}) tap(w, cellCentre(i));
+    for (int i : {0, 6, 12})
+        tap(w, cellCentre(i));
     c.selectTroop(1);
     tap(w, cellCentre(9));
     EXPECT_EQ(c.coins, 100 - 3 * 10 - 14);
@@ -184,8 +189,10 @@ TEST(BattlePlacement, ClearRefundsEverySoldierAndShakesTheCamera) {
     EXPECT_EQ(c.coins, 100);
     EXPECT_EQ(w.coinsText(), "100");
     EXPECT_TRUE(c.placedUnits.empty());
-    for (sf::Object* k : w.knights()) EXPECT_TRUE(k->destroyRequested());
-    for (int i : {0, 6, 9, 12}) EXPECT_FALSE(w.gridCellIcon(i)->activeSelf()) << "icon " << i;
+    for (sf::Object* k : w.knights())
+        EXPECT_TRUE(k->destroyRequested());
+    for (int i : {0, 6, 9, 12})
+        EXPECT_FALSE(w.gridCellIcon(i)->activeSelf()) << "icon " << i;
     EXPECT_TRUE(w.trigger("Main Camera/Shaker", "shake"));
     w.frame();
     EXPECT_TRUE(w.knights().empty());

@@ -27,7 +27,8 @@ TEST(BattlePointerInput, RightClicksTurnThePreviewAndTheNextSoldier) {
     BattleWorld w;
     w.loadReady();
     CharacterPlacement& c = *w.controller;
-    for (int i = 0; i < 3; ++i) press(w, 1);
+    for (int i = 0; i < 3; ++i)
+        press(w, 1);
     EXPECT_EQ(c.rotation, 45); // -90 + 3 x 45
     EXPECT_NEAR(c.currentDemoCharacter->transform().localEulerAngles().y, 45.0f, 1e-3f);
     c.placeUnit(cellCentre(6), true);

@@ -9,7 +9,9 @@ namespace {
 using battletest::BattleWorld;
 using namespace game;
 
-std::size_t buttonCount(BattleWorld& w) { return w.object("Canvas/Left Panel/Character Panel").childCount(); }
+std::size_t buttonCount(BattleWorld& w) {
+    return w.object("Canvas/Left Panel/Character Panel").childCount();
+}
 
 bool outlined(BattleWorld& w, int troop) {
     sf::Object* b = w.controller->troops[static_cast<std::size_t>(troop)].button.get();
@@ -26,10 +28,13 @@ TEST(BattleTroopPanel, ButtonsAppearOneByOneThenThePreview) {
     double start = -1; // game time of the first frame
     for (int f = 0; f < 24; ++f) {
         w.frame();
-        if (start < 0) start = w.world().time().time;
+        if (start < 0)
+            start = w.world().time().time;
         const double t = w.world().time().time - start;
-        while (buttonTimes.size() < buttonCount(w)) buttonTimes.push_back(t);
-        if (previewTime < 0 && w.controller->currentDemoCharacter) previewTime = t;
+        while (buttonTimes.size() < buttonCount(w))
+            buttonTimes.push_back(t);
+        if (previewTime < 0 && w.controller->currentDemoCharacter)
+            previewTime = t;
     }
     EXPECT_EQ(buttonTimes, (std::vector<double>{0.0, 0.25, 0.5, 0.75}));
     EXPECT_EQ(previewTime, 1.0);
@@ -62,7 +67,8 @@ TEST(BattleTroopPanel, SelectionMovesTheOutlineAndShowsTheTroop) {
     // A click on troop 2's button reaches selectTroop through its CharacterSelector.
     ASSERT_TRUE(c.troops[2].button->getComponent<sf::ui::Button>()->click());
     EXPECT_EQ(c.selected, 2);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(outlined(w, i), i == 2) << "troop " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(outlined(w, i), i == 2) << "troop " << i;
     EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Left Panel/Stats Panel/Name").text, "Heavy Knight");
     EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Left Panel/Stats Panel/Damage").text, "30");
     EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Left Panel/Stats Panel/Health").text, "520");
@@ -87,9 +93,11 @@ TEST(BattleTroopPanel, SelectionDuringTheButtonSequence) {
     EXPECT_FALSE(outlined(w, 0));
     w.frames(20);
     ASSERT_EQ(buttonCount(w), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(outlined(w, i)) << "troop " << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(outlined(w, i)) << "troop " << i;
     c.selectTroop(1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(outlined(w, i), i == 1) << "troop " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(outlined(w, i), i == 1) << "troop " << i;
 }
 
 TEST(BattleTroopPanel, SelectingInEraseModeLeavesIt) {

@@ -51,7 +51,7 @@ TEST(BattleWaysOut, NextLevelFadesThenLoadsTheLevelsScene) {
 struct AdvanceCase {
     int storedAfterVictory; // "level" when the next-level button is pressed
     int chosenCampaign;
-    const char* scene;      // loaded after the fade
+    const char* scene; // loaded after the fade
     int adverts;
 };
 
@@ -68,11 +68,13 @@ TEST(BattleWaysOut, LevelAdvanceAtTheEndsOfTheCampaigns) {
         {-3, 0, "End screen", 2},
     };
     for (const AdvanceCase& k : cases) {
-        SCOPED_TRACE(testing::Message() << "level " << k.storedAfterVictory << ", campaign " << k.chosenCampaign);
+        SCOPED_TRACE(testing::Message()
+                     << "level " << k.storedAfterVictory << ", campaign " << k.chosenCampaign);
         FrontEndProbe front;
         front.campaign = k.chosenCampaign;
         BattleWorld w;
-        for (auto& level : w.catalogue->levels) level.scene = "Battle Phone";
+        for (auto& level : w.catalogue->levels)
+            level.scene = "Battle Phone";
         w.loadReady(3);
         w.prefs->setInt("level", k.storedAfterVictory);
         w.controller->nextLevel();

@@ -60,7 +60,7 @@ TEST(CameraContent, TheStepAddsEachPartOnceWhereTheBattleLooksForIt) {
 }
 
 class Battlefield : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         game::CamController::resetTuning();
         PhoneLayout::mode = LayoutMode::Auto;
@@ -78,7 +78,8 @@ protected:
         std::string error;
         auto host = game::GameHost::create(o, &error);
         EXPECT_NE(host, nullptr) << error;
-        if (!host) return host;
+        if (!host)
+            return host;
         host->setScreenSize(kScreen);
         host->world().setInputSource(&script_);
         sf::Status s = host->loadScene(GetParam());
@@ -88,7 +89,8 @@ protected:
     static sf::Object& child(sf::World& w, const std::string& root, const std::string& path) {
         sf::Object* r = w.find(root);
         sf::Object* o = r ? r->findChild(path) : nullptr;
-        if (!o) ADD_FAILURE() << "no " << root << "/" << path;
+        if (!o)
+            ADD_FAILURE() << "no " << root << "/" << path;
         return *o;
     }
 
@@ -117,7 +119,9 @@ TEST_P(Battlefield, TheDesktopLayoutFliesTheRigWithTheKeys) {
     host->runFrames(16, kFrame);
     EXPECT_EQ(cam->characterPlacer(), controller);
     EXPECT_GT(game::CamController::movespeed, 0);
-    EXPECT_NEAR(glm::length(rig.transform().position() - (start + right * (game::CamController::movespeed * 0.25f))), 0, 1e-3f);
+    EXPECT_NEAR(
+        glm::length(rig.transform().position() - (start + right * (game::CamController::movespeed * 0.25f))),
+        0, 1e-3f);
 }
 
 TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
@@ -138,9 +142,11 @@ TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
     float authoredPitch = 0;
     const sf::Json sceneFile = readJson(content_.root() / "scenes" / (GetParam() + ".json"));
     for (const sf::Json& o : sceneFile["objects"])
-        if (o.value("name", std::string()) == "Camera Rig") authoredPitch = o["rotation"][0].get<float>();
+        if (o.value("name", std::string()) == "Camera Rig")
+            authoredPitch = o["rotation"][0].get<float>();
     EXPECT_GT(authoredPitch, 10) << "the battlefield's view looks down";
-    EXPECT_NEAR(angleDiff(camera->transform().eulerAngles().x, authoredPitch), 0, 1e-3f) << "the tilt is the camera's";
+    EXPECT_NEAR(angleDiff(camera->transform().eulerAngles().x, authoredPitch), 0, 1e-3f)
+        << "the tilt is the camera's";
     const float fov = camera->fieldOfView;
 
     // Placement: a finger on the joystick's right edge slides the rig to its right (world +z);
@@ -169,7 +175,8 @@ TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
     runTo(64);
     const float yaw = rig.transform().eulerAngles().y;
     runTo(65);
-    EXPECT_NEAR(angleDiff(rig.transform().eulerAngles().y, yaw), 100 * 0.2f, 1e-2f) << "100 pixels at 0.2 degrees each";
+    EXPECT_NEAR(angleDiff(rig.transform().eulerAngles().y, yaw), 100 * 0.2f, 1e-2f)
+        << "100 pixels at 0.2 degrees each";
 }
 
 TEST_P(Battlefield, TheTurretAimsAtTheEnemyArmy) {

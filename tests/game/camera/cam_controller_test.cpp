@@ -14,9 +14,10 @@ using game::CamController;
 /// A rig at (0, 10, 0) with `rotation` (Euler degrees), its camera below it, and `rigFields`
 /// added to its CamController entry.
 std::string rigObject(sf::Vec3 rotation, const std::string& rigFields = "") {
-    return R"({"name": "Camera Rig", "position": [0, 10, 0], "rotation": [)" + std::to_string(rotation.x) + "," +
-           std::to_string(rotation.y) + "," + std::to_string(rotation.z) + R"(],
-        "components": [{"type": "CamController")" + (rigFields.empty() ? "" : ", " + rigFields) + R"(}],
+    return R"({"name": "Camera Rig", "position": [0, 10, 0], "rotation": [)" + std::to_string(rotation.x) +
+           "," + std::to_string(rotation.y) + "," + std::to_string(rotation.z) + R"(],
+        "components": [{"type": "CamController")" +
+           (rigFields.empty() ? "" : ", " + rigFields) + R"(}],
         "children": [{"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
 }
 
@@ -44,14 +45,10 @@ TEST_F(CamControllerTest, KeysSlideAlongTheRigsOwnAxesByStepTime) {
     constexpr float kSpeed = 12;
     constexpr int kFrames = 30;
     const SlideCase cases[] = {
-        {"d at time scale 1", 1, {"d"}, {1, 0, 0}},
-        {"d at time scale 2", 2, {"d"}, {1, 0, 0}},
-        {"d while paused", 0, {"d"}, {1, 0, 0}},
-        {"a", 1, {"a"}, {-1, 0, 0}},
-        {"w moves up, not forward", 1, {"w"}, {0, 1, 0}},
-        {"s", 1, {"s"}, {0, -1, 0}},
-        {"a and d cancel", 1, {"a", "d"}, {0, 0, 0}},
-        {"w and d together", 2, {"w", "d"}, {1, 1, 0}},
+        {"d at time scale 1", 1, {"d"}, {1, 0, 0}},       {"d at time scale 2", 2, {"d"}, {1, 0, 0}},
+        {"d while paused", 0, {"d"}, {1, 0, 0}},          {"a", 1, {"a"}, {-1, 0, 0}},
+        {"w moves up, not forward", 1, {"w"}, {0, 1, 0}}, {"s", 1, {"s"}, {0, -1, 0}},
+        {"a and d cancel", 1, {"a", "d"}, {0, 0, 0}},     {"w and d together", 2, {"w", "d"}, {1, 1, 0}},
     };
     for (const SlideCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,7 +56,8 @@ TEST_F(CamControllerTest, KeysSlideAlongTheRigsOwnAxesByStepTime) {
         CameraWorld w;
         w.load(battleScene({30, 90, 0}));
         w.world().setTimeScale(c.timeScale);
-        for (const char* key : c.keys) w.script.holdKey(key, 1, kFrames);
+        for (const char* key : c.keys)
+            w.script.holdKey(key, 1, kFrames);
         sf::Transform& rig = w.find("Camera Rig").transform();
         const sf::Vec3 start = rig.position();
         const sf::Quat pose = rig.rotation();
@@ -69,8 +67,8 @@ TEST_F(CamControllerTest, KeysSlideAlongTheRigsOwnAxesByStepTime) {
         // game time, frame length x time scale.
         const float step = c.timeScale == 0 ? 1.0f / 30.0f : float(kFrame) * c.timeScale;
         const sf::Vec3 expected = start + pose * c.localDirection * (kSpeed * step * kFrames);
-        EXPECT_NEAR(glm::length(rig.position() - expected), 0, 1e-3f) << "at " << rig.position().x << ", "
-                                                                        << rig.position().y << ", " << rig.position().z;
+        EXPECT_NEAR(glm::length(rig.position() - expected), 0, 1e-3f)
+            << "at " << rig.position().x << ", " << rig.position().y << ", " << rig.position().z;
         EXPECT_NEAR(w.get<CamController>("Camera Rig").timescale, step, 1e-7f);
         EXPECT_LT(rotationGap(rig.rotation(), pose), 0.05f) << "keys never turn the rig";
     }
@@ -148,7 +146,8 @@ TEST_F(CamControllerTest, UnderARotatedParentTheFirstTurnJumpsByTheParentsRotati
     setTuning(10, 100, 64, 80);
     CameraWorld w;
     w.load(R"({"objects": [)" + controllerObjects() + R"(,
-        {"name": "Mount", "rotation": [0, 45, 0], "children": [)" + rigObject({20, 0, 0}) + "]}]}");
+        {"name": "Mount", "rotation": [0, 45, 0], "children": [)" +
+           rigObject({20, 0, 0}) + "]}]}");
     sf::Transform& rig = w.find("Mount/Camera Rig").transform();
     EXPECT_NEAR(angleDiff(rig.eulerAngles().y, 45), 0, 1e-3f);
     w.script.holdMouseButton(2, 1, 1);
@@ -210,7 +209,11 @@ TEST_F(CamControllerTest, WithoutABattleControllerTheRigStaysStill) {
     setTuning(10, 300, 64, 80);
     CameraWorld w;
     w.load(R"({"objects": [)" + rigObject({30, 40, 0}) + "]}");
-    w.script.holdKey("d", 1, 5).holdMouseButton(2, 1, 5).scroll(3, 2).moveMouse({10, 10}, 1).moveMouse({300, 200}, 3);
+    w.script.holdKey("d", 1, 5)
+        .holdMouseButton(2, 1, 5)
+        .scroll(3, 2)
+        .moveMouse({10, 10}, 1)
+        .moveMouse({300, 200}, 3);
     const sf::Vec3 start = w.find("Camera Rig").transform().position();
     w.frames(5);
     EXPECT_EQ(w.get<CamController>("Camera Rig").characterPlacer(), nullptr);
@@ -221,14 +224,17 @@ TEST_F(CamControllerTest, TheSceneDefaultsSeedTuningThatIsStillZero) {
     // A first start, or a battle scene started directly: nothing has set the statics yet.
     {
         CameraWorld w;
-        w.load(battleScene({0, 0, 0}, R"("defaultMoveSpeed": 15, "defaultZoomSpeed": 400, "defaultMouseSensitivity": 50, "defaultClampAngle": 70)"));
+        w.load(battleScene(
+            {0, 0, 0},
+            R"("defaultMoveSpeed": 15, "defaultZoomSpeed": 400, "defaultMouseSensitivity": 50, "defaultClampAngle": 70)"));
         w.script.holdKey("d", 1, 32);
         w.frames(32);
         EXPECT_EQ(CamController::movespeed, 15);
         EXPECT_EQ(CamController::zoomSpeed, 400);
         EXPECT_EQ(CamController::mouseSensitivity, 50);
         EXPECT_EQ(CamController::clampAngle, 70);
-        EXPECT_NEAR(w.find("Camera Rig").transform().position().x, 15 * 0.5f, 1e-4f) << "half a second at 15 units/s";
+        EXPECT_NEAR(w.find("Camera Rig").transform().position().x, 15 * 0.5f, 1e-4f)
+            << "half a second at 15 units/s";
     }
     // Values the settings menu has set are kept; the next scene's rig uses them.
     setTuning(4, 0, 30, 60);
@@ -260,7 +266,9 @@ TEST_F(CamControllerTest, TheSceneDefaultsSeedTuningThatIsStillZero) {
     CamController::resetTuning();
     {
         CameraWorld w;
-        w.load(battleScene({30, 40, 0}, R"("defaultMoveSpeed": 0, "defaultZoomSpeed": 0, "defaultMouseSensitivity": 0, "defaultClampAngle": 0)"));
+        w.load(battleScene(
+            {30, 40, 0},
+            R"("defaultMoveSpeed": 0, "defaultZoomSpeed": 0, "defaultMouseSensitivity": 0, "defaultClampAngle": 0)"));
         w.script.holdKey("d", 1, 3).holdMouseButton(2, 3, 3).moveMouse({0, 0}, 1).moveMouse({200, 200}, 3);
         w.frames(3);
         EXPECT_EQ(CamController::movespeed, 0);

@@ -16,7 +16,9 @@ struct JoystickLayout {
     sf::Vec2 size{200, 200};
 };
 
-std::string v2(sf::Vec2 v) { return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + "]"; }
+std::string v2(sf::Vec2 v) {
+    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + "]";
+}
 
 /// A canvas of one unit per pixel with the joystick (its base at `layout`, the knob anchored at
 /// the base's centre) and the zoom indicator (15..100, hidden).
@@ -24,12 +26,13 @@ std::string canvas(const JoystickLayout& j, float sensitivity, float zoomSpeed, 
     return R"({"name": "Canvas", "components": [{"type": "UiRect"}, {"type": "Canvas", "scaleMode": "ConstantPixelSize"}],
       "children": [
         {"name": "Joystick", "components": [
-            {"type": "UiRect", "anchorMin": )" + v2(j.anchor) + R"(, "anchorMax": )" + v2(j.anchor) + R"(, "pivot": )" +
-           v2(j.pivot) + R"(, "anchoredPosition": )" + v2(j.position) + R"(, "sizeDelta": )" + v2(j.size) + R"(},
+            {"type": "UiRect", "anchorMin": )" +
+           v2(j.anchor) + R"(, "anchorMax": )" + v2(j.anchor) + R"(, "pivot": )" + v2(j.pivot) +
+           R"(, "anchoredPosition": )" + v2(j.position) + R"(, "sizeDelta": )" + v2(j.size) + R"(},
             {"type": "Image"},
             {"type": "CamJoystick", "background": "Canvas/Joystick", "knob": "Canvas/Joystick/Knob", "sensitivity": )" +
-           std::to_string(sensitivity) + R"(, "zoomSpeed": )" + std::to_string(zoomSpeed) + R"(, "rotateSpeed": )" +
-           std::to_string(rotateSpeed) + R"(, "zoomIndicator": "Canvas/Zoom"}],
+           std::to_string(sensitivity) + R"(, "zoomSpeed": )" + std::to_string(zoomSpeed) +
+           R"(, "rotateSpeed": )" + std::to_string(rotateSpeed) + R"(, "zoomIndicator": "Canvas/Zoom"}],
          "children": [{"name": "Knob", "components": [{"type": "UiRect", "sizeDelta": [80, 80]}, {"type": "Image", "raycastTarget": false}]}]},
         {"name": "Zoom", "active": false, "components": [
             {"type": "UiRect", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "sizeDelta": [400, 30]},
@@ -39,10 +42,11 @@ std::string canvas(const JoystickLayout& j, float sensitivity, float zoomSpeed, 
 
 /// The rig at (0, 10, 0) turned `rigRotation`, its camera below it with field of view `fov`.
 std::string rig(sf::Vec3 rigRotation, float fov) {
-    return R"({"name": "Camera Rig", "position": [0, 10, 0], "rotation": [)" + std::to_string(rigRotation.x) + "," +
-           std::to_string(rigRotation.y) + "," + std::to_string(rigRotation.z) + R"(],
+    return R"({"name": "Camera Rig", "position": [0, 10, 0], "rotation": [)" + std::to_string(rigRotation.x) +
+           "," + std::to_string(rigRotation.y) + "," + std::to_string(rigRotation.z) + R"(],
       "children": [{"name": "Main Camera", "tag": "MainCamera", "rotation": [40, 0, 0],
-                    "components": [{"type": "Camera", "fieldOfView": )" + std::to_string(fov) + "}]}]}";
+                    "components": [{"type": "Camera", "fieldOfView": )" +
+           std::to_string(fov) + "}]}]}";
 }
 
 struct JoystickScene {
@@ -57,14 +61,16 @@ struct JoystickScene {
 };
 
 class Joystick : public CameraTest {
-protected:
+  protected:
     /// A fresh world with the scene (each case of a table gets its own).
     CameraWorld& build(const JoystickScene& s = {}) {
         world_ = std::make_unique<CameraWorld>();
-        std::string objects = (s.controller ? controllerObjects() + "," : std::string()) + rig(s.rigRotation, s.fov) + "," +
+        std::string objects = (s.controller ? controllerObjects() + "," : std::string()) +
+                              rig(s.rigRotation, s.fov) + "," +
                               canvas(s.layout, s.sensitivity, s.zoomSpeed, s.rotateSpeed);
         world_->load(R"({"objects": [)" + objects + "]}");
-        if (s.controller) panelHidden(s.panelHidden);
+        if (s.controller)
+            panelHidden(s.panelHidden);
         return *world_;
     }
     CameraWorld& w() { return *world_; }
@@ -93,7 +99,7 @@ protected:
         script().touch(0, sf::TouchPhase::Ended, a, f).touch(1, sf::TouchPhase::Ended, b, f);
     }
 
-private:
+  private:
     std::unique_ptr<CameraWorld> world_;
 };
 
@@ -127,7 +133,8 @@ TEST_F(Joystick, TheKnobFollowsThePressNormalisedToLengthOne) {
         scene.layout = c.layout;
         build(scene);
         // The press lands on the base (cases outside it drag there from the base's centre).
-        const sf::Vec2 centre = c.layout.anchor * kScreen + c.layout.position + (sf::Vec2(0.5f) - c.layout.pivot) * c.layout.size;
+        const sf::Vec2 centre =
+            c.layout.anchor * kScreen + c.layout.position + (sf::Vec2(0.5f) - c.layout.pivot) * c.layout.size;
         script().moveMouse(centre, 1).holdMouseButton(0, 1, 3).moveMouse(c.press, 2);
         w().frames(2);
         EXPECT_TRUE(stick().joystick);
@@ -175,7 +182,8 @@ TEST_F(Joystick, TheSlideFollowsGameTime) {
         w().frames(8);
         EXPECT_NEAR(stick().direction.z, 1, 1e-6f) << "the knob moves also while paused";
         // Knob up moves the rig along its own forward axis (world +x for a rig turned 90 degrees).
-        EXPECT_NEAR(glm::length(rigPose().position() - (start + sf::Vec3(1, 0, 0) * c.expectedTravel)), 0, 1e-5f);
+        EXPECT_NEAR(glm::length(rigPose().position() - (start + sf::Vec3(1, 0, 0) * c.expectedTravel)), 0,
+                    1e-5f);
     }
 }
 
@@ -300,7 +308,11 @@ TEST_F(Joystick, ASwipeTurnsTheRigByPixelsFromThePressAndLevelsIt) {
             script().touch(3, sf::TouchPhase::Ended, {400, 300}, 6);
         } else {
             script().moveMouse({600, 400}, 2).holdMouseButton(0, 2, 5);
-            script().moveMouse({700, 420}, 3).moveMouse({600, 300}, 4).moveMouse({400, 300}, 5).moveMouse({900, 300}, 6);
+            script()
+                .moveMouse({700, 420}, 3)
+                .moveMouse({600, 300}, 4)
+                .moveMouse({400, 300}, 5)
+                .moveMouse({900, 300}, 6);
         }
         w().frames(1);
         EXPECT_NEAR(angleDiff(yaw(), 90), 0, 1e-3f);
@@ -357,7 +369,11 @@ TEST_F(Joystick, TheKnobsFingerNeverSwipesButCountsForAPinch) {
 TEST_F(Joystick, APointerHeldBeforeTheSwipeCouldSeeItsPressWaitsForTheNextPress) {
     build(JoystickScene{.panelHidden = false});
     w().frames(1);
-    script().moveMouse({600, 400}, 2).holdMouseButton(0, 2, 4).moveMouse({700, 400}, 3).moveMouse({800, 400}, 4);
+    script()
+        .moveMouse({600, 400}, 2)
+        .holdMouseButton(0, 2, 4)
+        .moveMouse({700, 400}, 3)
+        .moveMouse({800, 400}, 4);
     w().frames(1);
     panelHidden(true); // the panel hides while the button is held
     w().frames(3);

@@ -30,7 +30,7 @@ inline constexpr sf::Vec2 kScreen{1280, 720};
 /// Keeps log lines of warnings and above off stderr while alive (the fixtures leave out most of
 /// a battle scene, which the controller reports).
 class QuietLog {
-public:
+  public:
     QuietLog() {
         sf::log::setSink([](sf::log::Level, std::string_view, void*) {}, nullptr);
         sf::log::setStderrEnabled(false);
@@ -45,7 +45,7 @@ public:
 
 /// Resets the process-wide camera values before and after each test.
 class CameraTest : public ::testing::Test {
-protected:
+  protected:
     QuietLog quiet_;
     void SetUp() override {
         game::CamController::resetTuning();
@@ -58,7 +58,7 @@ protected:
 };
 
 class CameraWorld {
-public:
+  public:
     CameraWorld() {
         world().addSystem<sf::AnimationSystem>();
         ui = &world().addSystem<sf::ui::UiSystem>();
@@ -74,12 +74,14 @@ public:
     }
     sf::Object& find(const std::string& path) {
         sf::Object* o = world().find(path);
-        if (!o) ADD_FAILURE() << "no object " << path;
+        if (!o)
+            ADD_FAILURE() << "no object " << path;
         return *o;
     }
     template <class T> T& get(const std::string& path) {
         T* c = find(path).getComponent<T>();
-        if (!c) ADD_FAILURE() << "no component on " << path;
+        if (!c)
+            ADD_FAILURE() << "no component on " << path;
         return *c;
     }
     void frames(int n) { host.runFrames(n, kFrame); }
@@ -99,7 +101,9 @@ inline float rotationGap(sf::Quat a, sf::Quat b) {
 }
 
 /// Signed difference of two angles in degrees, folded into (-180, 180].
-inline float angleDiff(float a, float b) { return sf::deltaAngle(b, a); }
+inline float angleDiff(float a, float b) {
+    return sf::deltaAngle(b, a);
+}
 
 /// A battle-scene controller with the grid panel's and the troop panel's animation controllers.
 inline std::string controllerObjects() {

@@ -64,16 +64,19 @@ TEST_F(PhoneLayoutTest, TheModeChoosesTheLayoutBeforeTheControllerLooksForTheJoy
         // The controller saw the layout at its creation.
         const auto& controller = w.get<game::CharacterPlacement>("Battle Controller");
         EXPECT_EQ(controller.mobile, c.phone);
-        EXPECT_EQ(w.find("Battle UI").findChild("Grid Panel")->getComponent<sf::Animator>()->getBool("show"), c.phone)
+        EXPECT_EQ(w.find("Battle UI").findChild("Grid Panel")->getComponent<sf::Animator>()->getBool("show"),
+                  c.phone)
             << "phones show the grid panel from the start";
 
         sf::Object& rig = w.find("Camera Rig");
         EXPECT_EQ(rig.getComponent<game::CamController>()->enabled(), !c.phone);
         const sf::Vec3 rigAngles = rig.transform().eulerAngles();
         EXPECT_NEAR(angleDiff(rigAngles.y, -90), 0, 1e-3f);
-        EXPECT_NEAR(angleDiff(rigAngles.x, c.phone ? 0.0f : 33.0f), 0, 1e-3f) << "phones: the tilt moves to the camera";
+        EXPECT_NEAR(angleDiff(rigAngles.x, c.phone ? 0.0f : 33.0f), 0, 1e-3f)
+            << "phones: the tilt moves to the camera";
         const sf::Transform& camera = w.find("Camera Rig/Main Camera").transform();
-        EXPECT_LT(rotationGap(camera.rotation(), cameraPose), 0.05f) << "the view is the same in both layouts";
+        EXPECT_LT(rotationGap(camera.rotation(), cameraPose), 0.05f)
+            << "the view is the same in both layouts";
         EXPECT_NEAR(glm::length(camera.position() - sf::Vec3(52, 30, 0)), 0, 1e-4f);
 
         w.frames(2);

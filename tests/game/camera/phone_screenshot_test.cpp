@@ -21,7 +21,7 @@ constexpr int kW = 1280;
 constexpr int kH = 720;
 
 class PhoneScreenshot : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         sf::platform::WindowDesc d;
         d.width = kW;
@@ -37,7 +37,8 @@ protected:
     }
     static void TearDownTestSuite() { window().reset(); }
     void SetUp() override {
-        if (!window()) GTEST_SKIP() << "no window: " << skip();
+        if (!window())
+            GTEST_SKIP() << "no window: " << skip();
     }
     void TearDown() override { PhoneLayout::mode = LayoutMode::Auto; }
     static std::unique_ptr<sf::platform::Window>& window() {
@@ -60,7 +61,8 @@ protected:
         std::string error;
         auto host = game::GameHost::create(o, &error);
         EXPECT_NE(host, nullptr) << error;
-        if (!host) return {};
+        if (!host)
+            return {};
         host->setScreenSize({kW, kH});
         sf::ScriptedInput script;
         script.touch(0, sf::TouchPhase::Began, kKnobPress, 20);
@@ -68,11 +70,15 @@ protected:
         sf::Status s = host->loadScene("Plains");
         EXPECT_TRUE(s) << s.message();
         host->runFrames(60, 1.0 / 60.0);
-        EXPECT_TRUE(host->renderer()->saveScreenshot(std::filesystem::path(SF_TEST_OUTPUT_DIR) / file, &error)) << error;
+        EXPECT_TRUE(
+            host->renderer()->saveScreenshot(std::filesystem::path(SF_TEST_OUTPUT_DIR) / file, &error))
+            << error;
         return host->renderer()->renderer().readPixels();
     }
     /// Pixel at (x, y) in the input's convention (origin bottom-left, y up).
-    static sf::Color at(const sf::render::Image& img, sf::Vec2 p) { return img.pixel(int(p.x), kH - 1 - int(p.y)); }
+    static sf::Color at(const sf::render::Image& img, sf::Vec2 p) {
+        return img.pixel(int(p.x), kH - 1 - int(p.y));
+    }
 
     /// The joystick on a 1280 x 720 screen (canvas scale 2/3): base x 1048..1248, y 200..400,
     /// centre (1148, 300). A press at its upper-right corner deflects the knob along the
@@ -90,7 +96,8 @@ TEST_F(PhoneScreenshot, ThePhoneLayoutShowsTheJoystickWithItsKnobDeflected) {
     ASSERT_EQ(phone.width, kW);
     ASSERT_EQ(desktop.width, kW);
     // The knob: a light disc (0.93 grey at 0.9 opacity) over the grass.
-    for (sf::Vec2 d : {sf::Vec2(0, 0), sf::Vec2(-20, 0), sf::Vec2(20, 0), sf::Vec2(0, -20), sf::Vec2(0, 20)}) {
+    for (sf::Vec2 d :
+         {sf::Vec2(0, 0), sf::Vec2(-20, 0), sf::Vec2(20, 0), sf::Vec2(0, -20), sf::Vec2(0, 20)}) {
         const sf::Color c = at(phone, kKnobCentre + d);
         EXPECT_GT(c.r, 0.75f) << d.x << "," << d.y;
         EXPECT_GT(c.g, 0.75f);

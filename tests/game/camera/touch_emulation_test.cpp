@@ -40,7 +40,8 @@ struct Feed {
     /// Touch positions in the host's convention (y up), by id.
     sf::Vec2 at(std::int64_t id) const {
         for (const sf::Touch& t : input.touches())
-            if (t.id == int(id)) return t.position;
+            if (t.id == int(id))
+                return t.position;
         ADD_FAILURE() << "no touch " << id;
         return {};
     }
@@ -51,7 +52,8 @@ TEST(TouchEmulation, TheLeftButtonIsOneFinger) {
     f.frame({mouse(EventType::MouseMove, {100, 620}), mouse(EventType::MouseDown, {100, 620})});
     ASSERT_EQ(f.input.touchCount(), 1);
     EXPECT_EQ(f.input.touch(0).phase, sf::TouchPhase::Began);
-    EXPECT_EQ(f.at(TouchEmulation::kFirstFinger), sf::Vec2(100, 100)) << "y flipped to the host's bottom-left origin";
+    EXPECT_EQ(f.at(TouchEmulation::kFirstFinger), sf::Vec2(100, 100))
+        << "y flipped to the host's bottom-left origin";
     EXPECT_FALSE(f.input.mouseButton(0)) << "the game sees the finger, not the button";
     EXPECT_EQ(f.emulation.fingersDown(), 1);
 
@@ -81,7 +83,8 @@ TEST(TouchEmulation, CtrlAndTheLeftButtonAreTwoFingersMirroredAboutTheCentre) {
     EXPECT_EQ(glm::length(f.at(TouchEmulation::kFirstFinger) - f.at(TouchEmulation::kSecondFinger)), 400);
     f.frame({mouse(EventType::MouseUp, {840, 360})});
     EXPECT_EQ(f.input.touchCount(), 2);
-    for (const sf::Touch& t : f.input.touches()) EXPECT_EQ(t.phase, sf::TouchPhase::Ended);
+    for (const sf::Touch& t : f.input.touches())
+        EXPECT_EQ(t.phase, sf::TouchPhase::Ended);
     // Without ctrl the next press is one finger again.
     f.frame({mouse(EventType::MouseDown, {100, 100})});
     EXPECT_EQ(f.input.touchCount(), 1);
@@ -119,7 +122,8 @@ TEST(TouchEmulation, LosingFocusLiftsTheFingers) {
     WindowEvent lost;
     lost.type = EventType::FocusLost;
     f.frame({lost});
-    for (const sf::Touch& t : f.input.touches()) EXPECT_EQ(t.phase, sf::TouchPhase::Ended);
+    for (const sf::Touch& t : f.input.touches())
+        EXPECT_EQ(t.phase, sf::TouchPhase::Ended);
     f.frame({});
     EXPECT_EQ(f.input.touchCount(), 0);
     EXPECT_EQ(f.emulation.fingersDown(), 0);

@@ -83,7 +83,8 @@ TEST(TroopRoster, TypesDifferWhereTheirRoleSays) {
     EXPECT_GE(archer.reach, 12.0f) << "archers shoot from far";
     EXPECT_GT(knight.lives, 3 * sword.lives) << "knight: many lives";
     EXPECT_LT(knight.speed, sword.speed) << "knight: slow";
-    for (const auto& t : r) EXPECT_LE(t.cost, knight.cost) << "knight: the most expensive";
+    for (const auto& t : r)
+        EXPECT_LE(t.cost, knight.cost) << "knight: the most expensive";
     for (const auto& t : r) {
         if (&t != &rider) {
             EXPECT_GT(rider.speed, 1.5f * t.speed) << "rider: fast";

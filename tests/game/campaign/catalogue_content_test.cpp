@@ -29,7 +29,8 @@ TEST(RealContent, CatalogueLoadsWithTheRealSoldierTemplates) {
         const game::EnemyArmyLevel& level = *data->level(index);
         ASSERT_GE(static_cast<int>(level.units.size()), level.gridSize * level.gridSize) << index;
         for (const sf::TemplateRef& unit : level.units) {
-            if (!unit.get()) continue;
+            if (!unit.get())
+                continue;
             ASSERT_TRUE(unit) << "level " << index << ": template did not load";
             EXPECT_EQ(unit.root()->tag(), "Enemy") << unit.name();
         }

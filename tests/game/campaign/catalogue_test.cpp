@@ -24,7 +24,7 @@
 
 /// A data asset of another class, stored under the catalogue's name by mistake.
 class NotACatalogue final : public sf::DataAsset {
-public:
+  public:
     int value = 0;
 };
 SF_DATA_ASSET(NotACatalogue, "a data asset that is not the level catalogue", SF_FIELD(value, "anything"));
@@ -40,7 +40,8 @@ namespace {
 const std::filesystem::path kCommitted = std::filesystem::path(SF_CONTENT_DIR) / "data" / "Level data.json";
 
 // The battlefield scenes documented in docs/content.md.
-const std::set<std::string> kDocumentedScenes{"Plains", "Snowfield", "Hills", "Desert", "Hedgerows", "Steppe"};
+const std::set<std::string> kDocumentedScenes{"Plains", "Snowfield", "Hills",
+                                              "Desert", "Hedgerows", "Steppe"};
 
 /// First line where two texts differ, for a readable failure.
 std::string firstDifference(const std::string& a, const std::string& b) {
@@ -49,9 +50,11 @@ std::string firstDifference(const std::string& a, const std::string& b) {
     for (int line = 1;; ++line) {
         const bool ha = static_cast<bool>(std::getline(sa, la));
         const bool hb = static_cast<bool>(std::getline(sb, lb));
-        if (!ha && !hb) return "same lines, different line ends";
+        if (!ha && !hb)
+            return "same lines, different line ends";
         if (ha != hb || la != lb)
-            return "line " + std::to_string(line) + ":\n  committed: " + (ha ? la : "<end>") + "\n  generated: " + (hb ? lb : "<end>");
+            return "line " + std::to_string(line) + ":\n  committed: " + (ha ? la : "<end>") +
+                   "\n  generated: " + (hb ? lb : "<end>");
     }
 }
 
@@ -59,11 +62,14 @@ TEST(GeneratedCatalogue, CommittedFileIsTheGeneratorsOutput) {
     const std::string committed = readFile(kCommitted);
     ASSERT_FALSE(committed.empty()) << kCommitted << " is missing";
     const std::string generated = levelgen::catalogueJson();
-    EXPECT_TRUE(committed == generated) << "content/data/Level data.json is stale: run sf_make_levels. First difference at "
-                                        << firstDifference(committed, generated);
+    EXPECT_TRUE(committed == generated)
+        << "content/data/Level data.json is stale: run sf_make_levels. First difference at "
+        << firstDifference(committed, generated);
 }
 
-TEST(GeneratedCatalogue, SameOutputOnEveryRun) { EXPECT_EQ(levelgen::catalogueJson(), levelgen::catalogueJson()); }
+TEST(GeneratedCatalogue, SameOutputOnEveryRun) {
+    EXPECT_EQ(levelgen::catalogueJson(), levelgen::catalogueJson());
+}
 
 /// A content root with the committed catalogue and a stub template per enemy troop type.
 struct StubContent {
@@ -71,7 +77,8 @@ struct StubContent {
     explicit StubContent(const std::string& catalogue = readFile(kCommitted)) {
         writeFile(dir / "data" / "Level data.json", catalogue);
         for (const game::TroopType& t : game::troopRoster())
-            writeFile(dir.path() / "templates" / (std::string(t.enemyTemplate) + ".json"), R"({"tag": "Enemy"})");
+            writeFile(dir.path() / "templates" / (std::string(t.enemyTemplate) + ".json"),
+                      R"({"tag": "Enemy"})");
     }
 };
 
@@ -96,11 +103,13 @@ TEST_F(LoadedCatalogue, HoldsOneHundredAndEightPlayableLevels) {
         EXPECT_LE(g, 10);
         EXPECT_GE(static_cast<int>(level.units.size()), g * g) << "every cell needs an entry";
         EXPECT_TRUE(kDocumentedScenes.count(level.scene)) << "undocumented scene '" << level.scene << "'";
-        EXPECT_EQ(level.scene, game::battlefieldScene(game::campaignOfLevel(index))) << "one landscape per country";
+        EXPECT_EQ(level.scene, game::battlefieldScene(game::campaignOfLevel(index)))
+            << "one landscape per country";
         EXPECT_GE(level.soldierCount(), 1);
         int enemyValue = 0;
         for (const sf::TemplateRef& unit : level.units) {
-            if (!unit.get()) continue; // an empty cell
+            if (!unit.get())
+                continue; // an empty cell
             ASSERT_TRUE(unit) << "a template that did not load";
             const game::TroopType* type = game::findTroopType(unit.name());
             ASSERT_NE(type, nullptr) << "'" << unit.name() << "' is not in the roster";
@@ -125,7 +134,8 @@ TEST_F(LoadedCatalogue, FormationsGrowAndMixAcrossEachCampaign) {
         EXPECT_GT(last->playerCoins, first->playerCoins);
         std::set<std::string> types;
         for (const sf::TemplateRef& unit : last->units)
-            if (unit) types.insert(unit.name());
+            if (unit)
+                types.insert(unit.name());
         EXPECT_EQ(types.size(), 5u) << "the campaign's last army fields every troop type";
     }
     const game::EnemyArmyLevel& opening = *data->level(0);
@@ -159,8 +169,9 @@ TEST_F(LoadedCatalogue, PlacementTuning) {
     EXPECT_LT(data->invalidPosition.a, 1.0f);
     EXPECT_GT(data->removeColor.r, data->removeColor.b) << "erase: orange";
     EXPECT_FLOAT_EQ(data->borderColor.a, 1.0f);
-    for (const sf::Color& col : {data->buttonHighlight, data->tileColor, data->invalidPosition, data->removeColor,
-                                 data->eraseButtonColor, data->selectedPanelColor, data->borderColor}) {
+    for (const sf::Color& col :
+         {data->buttonHighlight, data->tileColor, data->invalidPosition, data->removeColor,
+          data->eraseButtonColor, data->selectedPanelColor, data->borderColor}) {
         for (float v : {col.r, col.g, col.b, col.a}) {
             EXPECT_GE(v, 0.0f);
             EXPECT_LE(v, 1.0f);
@@ -168,12 +179,15 @@ TEST_F(LoadedCatalogue, PlacementTuning) {
     }
 }
 
-TEST_F(LoadedCatalogue, LoadedOnceAndShared) { EXPECT_EQ(game::loadLevelData(assets), data); }
+TEST_F(LoadedCatalogue, LoadedOnceAndShared) {
+    EXPECT_EQ(game::loadLevelData(assets), data);
+}
 
 TEST_F(LoadedCatalogue, LevelLookupIsBoundsChecked) {
     EXPECT_EQ(data->level(0), &data->levels[0]);
     EXPECT_EQ(data->level(107), &data->levels[107]);
-    for (int index : {-1, 108, 200, INT_MAX, INT_MIN}) EXPECT_EQ(data->level(index), nullptr) << index;
+    for (int index : {-1, 108, 200, INT_MAX, INT_MIN})
+        EXPECT_EQ(data->level(index), nullptr) << index;
 }
 
 TEST_F(LoadedCatalogue, AStoredLevelBeyondTheRecordsFindsNoRecord) {

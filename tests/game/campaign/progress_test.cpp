@@ -43,7 +43,8 @@ TEST(ProgressKeys, UnlockKeyIsLevelFollowedByTheDecimalIndex) {
 
 TEST_F(Progress, EmptyStoreIsLevelZeroWithNothingUnlocked) {
     EXPECT_EQ(progress.currentLevel(), 0);
-    for (int n = 0; n < 108; ++n) EXPECT_FALSE(progress.isUnlocked(n)) << n;
+    for (int n = 0; n < 108; ++n)
+        EXPECT_FALSE(progress.isUnlocked(n)) << n;
     EXPECT_FALSE(std::filesystem::exists(file)) << "reading creates no file";
 }
 
@@ -79,9 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, Victory,
     ::testing::Values(VictoryCase{0, "level1", 1}, VictoryCase{4, "level5", 5},
                       // last level of a campaign: the next campaign's first level opens
-                      VictoryCase{17, "level18", 18}, VictoryCase{35, "level36", 36}, VictoryCase{53, "level54", 54},
-                      VictoryCase{71, "level72", 72}, VictoryCase{89, "level90", 90},
-                      VictoryCase{106, "level107", 107},
+                      VictoryCase{17, "level18", 18}, VictoryCase{35, "level36", 36},
+                      VictoryCase{53, "level54", 54}, VictoryCase{71, "level72", 72},
+                      VictoryCase{89, "level90", 90}, VictoryCase{106, "level107", 107},
                       // values the game never stores, but a store may hold: no bounds, no crash
                       VictoryCase{107, "level108", 108}, VictoryCase{-1, "level0", 0}),
     [](const ::testing::TestParamInfo<VictoryCase>& info) {
@@ -96,7 +97,8 @@ TEST_F(Progress, VictoryOnAnEmptyStoreWinsLevelZero) {
 }
 
 TEST_F(Progress, ReplayingAnEarlierLevelKeepsLaterUnlocks) {
-    for (int level = 0; level < 10; ++level) ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    for (int level = 0; level < 10; ++level)
+        ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
     ASSERT_EQ(progress.currentLevel(), 10);
 
     ASSERT_EQ(progress.chooseLevel(2), sf::PrefStatus::Ok);
@@ -107,7 +109,8 @@ TEST_F(Progress, ReplayingAnEarlierLevelKeepsLaterUnlocks) {
     sf::Preferences again(file);
     CampaignProgress reopened(again);
     EXPECT_EQ(reopened.currentLevel(), 3);
-    for (int n = 1; n <= 10; ++n) EXPECT_TRUE(reopened.isUnlocked(n)) << n;
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(reopened.isUnlocked(n)) << n;
     EXPECT_FALSE(reopened.isUnlocked(0)) << "level 0 is never won into";
     EXPECT_FALSE(reopened.isUnlocked(11));
 }

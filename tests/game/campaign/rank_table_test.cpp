@@ -11,8 +11,8 @@
 namespace campaigntest {
 namespace {
 
-using game::VictoryKind;
 using game::victoryAward;
+using game::VictoryKind;
 
 struct Row {
     int insignia;

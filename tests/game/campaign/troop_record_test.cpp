@@ -12,7 +12,7 @@
 
 /// Stands in for the battle-scene controller: only its troop list.
 class TroopListHolder final : public sf::Behaviour {
-public:
+  public:
     std::vector<game::Troop> troops;
 };
 SF_BEHAVIOUR(TroopListHolder, "holds a battle scene's troop list", SF_FIELD(troops, "the buyable troops"));
@@ -28,15 +28,17 @@ TEST(TroopRecord, ABattleScenesTroopListLoadsInRosterOrder) {
     TempDir root;
     std::string troops;
     for (const game::TroopType& t : game::troopRoster()) {
-        writeFile(root.path() / "templates" / (std::string(t.playerTemplate) + ".json"), R"({"tag": "Knight"})");
-        troops += std::string(troops.empty() ? "" : ", ") + R"({"deployableTroops": ")" + std::string(t.playerTemplate) +
-                  R"(", "troopCosts": )" + std::to_string(t.cost) + R"(, "buttonImage": ")" + std::string(t.buttonImage) +
-                  R"(", "button": null})";
+        writeFile(root.path() / "templates" / (std::string(t.playerTemplate) + ".json"),
+                  R"({"tag": "Knight"})");
+        troops += std::string(troops.empty() ? "" : ", ") + R"({"deployableTroops": ")" +
+                  std::string(t.playerTemplate) + R"(", "troopCosts": )" + std::to_string(t.cost) +
+                  R"(, "buttonImage": ")" + std::string(t.buttonImage) + R"(", "button": null})";
     }
     writeFile(root / "scenes.json", R"({"scenes": ["Plains"]})");
-    writeFile(root.path() / "scenes" / "Plains.json",
-              R"({"objects": [{"name": "Controller", "components": [{"type": "TroopListHolder", "troops": [)" + troops +
-                  "]}]}]}");
+    writeFile(
+        root.path() / "scenes" / "Plains.json",
+        R"({"objects": [{"name": "Controller", "components": [{"type": "TroopListHolder", "troops": [)" +
+            troops + "]}]}]}");
 
     sf::HeadlessHost host({.contentRoot = root.path()});
     ASSERT_TRUE(host.loadScene("Plains"));

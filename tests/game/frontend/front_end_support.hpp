@@ -30,7 +30,7 @@ namespace fetest {
 
 /// A temporary folder named after the front end's tests, removed at the end.
 class TempDir : public sf::test::TempDir {
-public:
+  public:
     TempDir() : sf::test::TempDir("sf-frontend") {}
 };
 using sf::test::LogCapture;
@@ -68,27 +68,36 @@ inline sf::Object* findAny(sf::World& w, const std::string& path) {
     const std::size_t slash = path.find('/');
     const std::string root = path.substr(0, slash);
     for (sf::Object* r : w.roots()) {
-        if (r->destroyed() || r->name() != root) continue;
-        if (slash == std::string::npos) return r;
-        if (sf::Object* o = r->findChild(path.substr(slash + 1))) return o;
+        if (r->destroyed() || r->name() != root)
+            continue;
+        if (slash == std::string::npos)
+            return r;
+        if (sf::Object* o = r->findChild(path.substr(slash + 1)))
+            return o;
     }
     return nullptr;
 }
 
 inline sf::Object& find(sf::World& w, const std::string& path) {
     sf::Object* o = findAny(w, path);
-    if (!o) throw std::runtime_error("no object " + path + " in scene " + w.sceneName());
+    if (!o)
+        throw std::runtime_error("no object " + path + " in scene " + w.sceneName());
     return *o;
 }
 
 template <class T> T& component(sf::World& w, const std::string& path) {
     T* c = find(w, path).getComponent<T>();
-    if (!c) throw std::runtime_error("object " + path + " has no such component");
+    if (!c)
+        throw std::runtime_error("object " + path + " has no such component");
     return *c;
 }
 
-inline game::Menu& menu(sf::World& w) { return component<game::Menu>(w, "Menu"); }
-inline game::Settings& settings(sf::World& w) { return component<game::Settings>(w, "Menu"); }
+inline game::Menu& menu(sf::World& w) {
+    return component<game::Menu>(w, "Menu");
+}
+inline game::Settings& settings(sf::World& w) {
+    return component<game::Settings>(w, "Menu");
+}
 
 /// Runs frames of 1/60 s until `done` holds (at most `limit` frames); the frames run.
 template <class F> int runUntil(game::GameHost& host, F done, int limit = 2000) {
@@ -104,7 +113,7 @@ template <class F> int runUntil(game::GameHost& host, F done, int limit = 2000) 
 /// rectangle and the left button goes down and up, through the world's input and the user
 /// interface's event system.
 class Pointer {
-public:
+  public:
     explicit Pointer(game::GameHost& host) : host_(host) { host.world().setInputSource(&script_); }
     ~Pointer() { host_.world().setInputSource(nullptr); }
     Pointer(const Pointer&) = delete;
@@ -114,7 +123,8 @@ public:
     sf::Vec2 centre(const std::string& path) {
         host_.ui().layout();
         auto* rect = find(host_.world(), path).getComponent<sf::ui::UiRect>();
-        if (!rect) throw std::runtime_error(path + " has no UiRect");
+        if (!rect)
+            throw std::runtime_error(path + " has no UiRect");
         return rect->screenRect().center();
     }
     /// Clicks the object and runs the two frames of the press and the release (the click is
@@ -128,7 +138,7 @@ public:
         host_.world().frame(1.0 / 60.0);
     }
 
-private:
+  private:
     game::GameHost& host_;
     sf::ScriptedInput script_;
 };

@@ -19,7 +19,7 @@ namespace {
 const std::filesystem::path kContent = SF_CONTENT_DIR;
 
 class MenuScene : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         freshProcess();
         host = makeHost(dir);
@@ -42,7 +42,8 @@ TEST(GeneratedContent, CommittedScenesAreTheGeneratorsOutput) {
         {menugen::kEndScene, menugen::endScene()},
     };
     for (const auto& [name, json] : scenes)
-        EXPECT_EQ(sf::test::readFile(kContent / "scenes" / (std::string(name) + ".json")), menugen::format(json) + "\n")
+        EXPECT_EQ(sf::test::readFile(kContent / "scenes" / (std::string(name) + ".json")),
+                  menugen::format(json) + "\n")
             << name << ": run sf_make_menu and commit the result";
 }
 
@@ -56,7 +57,8 @@ TEST(GeneratedContent, CommittedEmblemsAreTheGeneratorsPixels) {
         ASSERT_EQ(loaded.image.width, menugen::kFlagWidth) << f.name;
         ASSERT_EQ(loaded.image.height, menugen::kFlagHeight) << f.name;
         std::vector<std::uint8_t> opaque = f.image.rgba;
-        for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+        for (std::size_t i = 3; i < opaque.size(); i += 4)
+            opaque[i] = 255;
         EXPECT_EQ(loaded.image.rgba, opaque) << f.name << ": run sf_make_menu and commit the result";
         distinct.insert(opaque);
     }
@@ -71,7 +73,8 @@ TEST(GeneratedContent, EveryFrontEndSceneLoadsWithoutAnError) {
         LogCapture log(sf::log::Level::Warning);
         ASSERT_TRUE(host->loadScene(scene).isOk()) << host->world().lastLoadError();
         host->runFrames(10);
-        for (const auto& line : log.lines) ADD_FAILURE() << scene << ": " << line;
+        for (const auto& line : log.lines)
+            ADD_FAILURE() << scene << ": " << line;
         host.reset();
     }
     freshProcess();
@@ -137,15 +140,18 @@ TEST_F(MenuScene, EverySettingsControlIsBoundAndRangedForItsPreference) {
         std::vector<sf::Binding> bindings;
         if (c.slider) {
             sf::ui::Slider* sl = sliders.at(c.key);
-            ASSERT_EQ(sl, widget.getComponent<sf::ui::Slider>()) << c.key << ": the Settings field names its control";
+            ASSERT_EQ(sl, widget.getComponent<sf::ui::Slider>())
+                << c.key << ": the Settings field names its control";
             bindings = sl->onValueChanged;
             EXPECT_LT(sl->minValue, sl->maxValue) << c.key;
             EXPECT_GE(sl->value, sl->minValue) << c.key;
             EXPECT_LE(sl->value, sl->maxValue) << c.key;
         } else {
             const auto [d, options] = dropdowns.at(c.key);
-            ASSERT_EQ(d, widget.getComponent<sf::ui::Dropdown>()) << c.key << ": the Settings field names its control";
-            EXPECT_EQ(int(d->options.size()), options) << c.key << ": one option per value the preference may hold";
+            ASSERT_EQ(d, widget.getComponent<sf::ui::Dropdown>())
+                << c.key << ": the Settings field names its control";
+            EXPECT_EQ(int(d->options.size()), options)
+                << c.key << ": one option per value the preference may hold";
             bindings = d->onValueChanged;
         }
         ASSERT_EQ(bindings.size(), 1u) << c.key;

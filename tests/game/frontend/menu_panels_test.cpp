@@ -14,7 +14,7 @@ using namespace fetest;
 namespace {
 
 class PanelsTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override {
         freshProcess();
         host = makeHost(dir);
@@ -37,10 +37,11 @@ public:
 
 /// PATH leads to a stand-in browser launcher that appends each address it gets to a file.
 class FakeBrowser {
-public:
+  public:
     FakeBrowser() : oldPath_(std::getenv("PATH") ? std::getenv("PATH") : "") {
         const auto script = dir_ / "xdg-open";
-        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir_ / "opened").string() << "'\n";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (dir_ / "opened").string()
+                              << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         ::setenv("PATH", (dir_.path().string() + ":" + oldPath_).c_str(), 1);
     }
@@ -52,14 +53,16 @@ public:
         for (int i = 0; i < 1000; ++i) {
             lines.clear();
             std::ifstream f(dir_ / "opened");
-            for (std::string l; std::getline(f, l);) lines.push_back(l);
-            if (lines.size() >= count) break;
+            for (std::string l; std::getline(f, l);)
+                lines.push_back(l);
+            if (lines.size() >= count)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return lines;
     }
 
-private:
+  private:
     TempDir dir_;
     std::string oldPath_;
 };
@@ -113,7 +116,8 @@ TEST_F(PanelsTest, TheDelaysEndAtEveryTimeScale) {
         float scale;
         int frames; // frames of 1/60 s until the panel shows
     };
-    const Case cases[] = {{1, kDelayFrames}, {2, kDelayFrames / 2}, {0.5f, kDelayFrames * 2}, {0, kDelayFrames}};
+    const Case cases[] = {
+        {1, kDelayFrames}, {2, kDelayFrames / 2}, {0.5f, kDelayFrames * 2}, {0, kDelayFrames}};
     for (const Case& c : cases) {
         m().closeHowToPlay();
         w().setTimeScale(c.scale);
@@ -197,9 +201,9 @@ TEST_F(PanelsTest, QuitAsksTheHostToEnd) {
 
 TEST_F(PanelsTest, EveryStartPanelButtonIsBoundToItsOperation) {
     const std::pair<const char*, const char*> buttons[] = {
-        {"Play", "OpenSelectCountry"},  {"Options", "options"},       {"How To Play", "howToPlayOpen"},
-        {"Credits", "creditsPanelOpen"}, {"Rate", "creditsOpen"},     {"More Games", "MoreGamesOpen"},
-        {"Privacy", "PolicyOpen"},      {"Quit", "quit"},
+        {"Play", "OpenSelectCountry"},   {"Options", "options"},  {"How To Play", "howToPlayOpen"},
+        {"Credits", "creditsPanelOpen"}, {"Rate", "creditsOpen"}, {"More Games", "MoreGamesOpen"},
+        {"Privacy", "PolicyOpen"},       {"Quit", "quit"},
     };
     sf::Object& list = find(w(), "Canvas/Start Panel/Buttons");
     ASSERT_EQ(list.childCount(), std::size(buttons));

@@ -12,7 +12,7 @@ using namespace fetest;
 namespace {
 
 class MenuTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { freshProcess(); }
     void TearDown() override {
         host.reset();
@@ -21,7 +21,8 @@ protected:
     /// Loads the menu scene over a store prepared by `prepare` and runs its first frame.
     sf::World& openMenu(const std::function<void(sf::Preferences&)>& prepare = {}) {
         host = makeHost(dir);
-        if (prepare) prepare(host->preferences());
+        if (prepare)
+            prepare(host->preferences());
         EXPECT_TRUE(host->loadScene("Menu").isOk()) << host->world().lastLoadError();
         host->runFrames(1);
         return host->world();
@@ -81,7 +82,8 @@ TEST_F(MenuTest, EmptyStoreBuildsSixPagesOfEighteenWithOnlyFirstLevelsOpen) {
     // The current level 0 selects the USA page; both screens are hidden until a country is picked.
     EXPECT_EQ(m().page(), 0);
     EXPECT_TRUE(page(0).activeSelf());
-    for (int c = 1; c < 6; ++c) EXPECT_FALSE(page(c).activeSelf());
+    for (int c = 1; c < 6; ++c)
+        EXPECT_FALSE(page(c).activeSelf());
     EXPECT_EQ(text(kPageTitle), "Plains");
     EXPECT_FALSE(find(w, kCampaignScreen).activeSelf());
     EXPECT_FALSE(find(w, kCountryScreen).activeSelf());
@@ -107,7 +109,8 @@ TEST_F(MenuTest, LocksFollowTheUnlockEntries) {
         freshProcess();
         openMenu([&](sf::Preferences& p) {
             p.deleteAll();
-            for (int n : c.unlockedEntries) p.setInt(game::unlockKey(n), 1);
+            for (int n : c.unlockedEntries)
+                p.setInt(game::unlockKey(n), 1);
             p.setInt(game::unlockKey(5), 2); // only 1 unlocks
         });
         for (int n = 0; n < game::kLevelCount; ++n) {
@@ -159,22 +162,26 @@ TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
     menu.OpenSelectCountry();
     EXPECT_FALSE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
     EXPECT_TRUE(find(w, kCountryScreen).activeSelf());
-    const std::vector<std::function<void(game::Menu&)>> picks = {
-        [](game::Menu& x) { x.OnClickedUSA(nullptr); },     [](game::Menu& x) { x.OnClickedRussia(nullptr); },
-        [](game::Menu& x) { x.OnClickedChina(nullptr); },   [](game::Menu& x) { x.OnClickedIndia(nullptr); },
-        [](game::Menu& x) { x.OnClickedEngland(nullptr); }, [](game::Menu& x) { x.OnClickedTurkey(nullptr); }};
-    const char* titles[] = {"THE  USA AGAINST TO WORLD",   "THE  RUSSIA AGAINST TO WORLD",
-                            "THE  CHINA AGAINST TO WORLD", "THE  INDIA AGAINST TO WORLD",
+    const std::vector<std::function<void(game::Menu&)>> picks = {[](game::Menu& x) { x.OnClickedUSA(nullptr); },
+                                                                 [](game::Menu& x) { x.OnClickedRussia(nullptr); },
+                                                                 [](game::Menu& x) { x.OnClickedChina(nullptr); },
+                                                                 [](game::Menu& x) { x.OnClickedIndia(nullptr); },
+                                                                 [](game::Menu& x) { x.OnClickedEngland(nullptr); },
+                                                                 [](game::Menu& x) { x.OnClickedTurkey(nullptr); }};
+    const char* titles[] = {"THE  USA AGAINST TO WORLD",           "THE  RUSSIA AGAINST TO WORLD",
+                            "THE  CHINA AGAINST TO WORLD",         "THE  INDIA AGAINST TO WORLD",
                             "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD"};
     for (int c = 0; c < 6; ++c) {
         picks[std::size_t(c)](menu);
         EXPECT_EQ(game::Menu::a, c);
         EXPECT_EQ(text(kCampaignTitle), titles[c]);
-        EXPECT_EQ(text(kPageTitle), game::battlefieldScene(c)) << "the page title names the shown page's battlefield";
+        EXPECT_EQ(text(kPageTitle), game::battlefieldScene(c))
+            << "the page title names the shown page's battlefield";
         EXPECT_EQ(menu.page(), c);
         EXPECT_FALSE(find(w, kCountryScreen).activeSelf());
         EXPECT_TRUE(find(w, kCampaignScreen).activeSelf());
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(page(i).activeSelf(), i == c) << "campaign " << c << ", page " << i;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(page(i).activeSelf(), i == c) << "campaign " << c << ", page " << i;
         // One page per campaign: the arrows never show.
         EXPECT_FALSE(find(w, "Canvas/Campaign Screen/Left Arrow").activeSelf());
         EXPECT_FALSE(find(w, "Canvas/Campaign Screen/Right Arrow").activeSelf());
@@ -191,7 +198,9 @@ TEST_F(MenuTest, CountryButtonsPickTheirCampaignThroughTheirBindings) {
     const char* names[] = {"USA", "RUSSIA", "CHINA", "INDIA", "ENGLAND", "TURKEY"};
     for (int c = 5; c >= 0; --c) {
         m().OpenSelectCountry();
-        ASSERT_TRUE(component<sf::ui::Button>(w, std::string("Canvas/Country Selection/Countries/") + names[c]).click());
+        ASSERT_TRUE(
+            component<sf::ui::Button>(w, std::string("Canvas/Country Selection/Countries/") + names[c])
+                .click());
         EXPECT_EQ(game::Menu::a, c);
         EXPECT_TRUE(page(c).activeSelf());
     }
@@ -208,7 +217,8 @@ TEST_F(MenuTest, PageTurnsStayInsideThePages) {
     EXPECT_TRUE(page(1).activeSelf());
     EXPECT_EQ(text(kPageTitle), "Snowfield");
     EXPECT_FALSE(find(w, "Canvas/Campaign Screen/Right Arrow").activeSelf());
-    for (int i = 0; i < 10; ++i) m().changePage(1);
+    for (int i = 0; i < 10; ++i)
+        m().changePage(1);
     EXPECT_EQ(m().page(), 5) << "no page after the last";
     EXPECT_TRUE(page(5).activeSelf());
     // The (hidden) arrows' bindings reach changePage with their authored direction.

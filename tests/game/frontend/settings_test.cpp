@@ -22,12 +22,13 @@ namespace {
 
 const menugen::SettingsControl& control(const std::string& key) {
     for (const auto& c : menugen::settingsControls())
-        if (c.key == key) return c;
+        if (c.key == key)
+            return c;
     throw std::runtime_error("no control for " + key);
 }
 
 class SettingsTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override { freshProcess(); }
     void TearDown() override {
         host.reset();
@@ -40,9 +41,11 @@ public:
         host.reset();
         freshProcess();
         host = makeHost(dir);
-        if (prepare) prepare(host->preferences());
+        if (prepare)
+            prepare(host->preferences());
         EXPECT_TRUE(host->loadScene("Menu").isOk()) << host->world().lastLoadError();
-        if (beforeStart) beforeStart(host->world());
+        if (beforeStart)
+            beforeStart(host->world());
         host->runFrames(1);
         return host->world();
     }
@@ -58,7 +61,8 @@ public:
     /// The value stored under `key` as the store holds it (int, float, or absent).
     std::optional<sf::Preferences::Value> stored(const std::string& key) {
         auto it = store().entries().find(key);
-        if (it == store().entries().end()) return std::nullopt;
+        if (it == store().entries().end())
+            return std::nullopt;
         return it->second;
     }
 
@@ -76,7 +80,9 @@ TEST_F(SettingsTest, TheFirstStartStoresDefaultsFromTheSlidersAndTheHost) {
         {keys::kAntiAliasing, q.antiAliasing},
         {keys::kVsync, q.vSyncCount},
         {keys::kTextureQuality, q.textureLimit},
-        {keys::kBlendWeights, q.skinWeights == 1 ? 0 : q.skinWeights == 2 ? 1 : 2},
+        {keys::kBlendWeights, q.skinWeights == 1   ? 0
+                              : q.skinWeights == 2 ? 1
+                                                   : 2},
         {keys::kAnisotropicFiltering, int(q.anisotropicFiltering)},
         {keys::kShadowDistance, int(control(keys::kShadowDistance).value)},
         {keys::kShadowCascades, q.shadowCascades / 2},
@@ -171,15 +177,21 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
     struct Row {
         const char* key;
         const char* panelOp;
-        std::function<void(SettingsTest&)> set;           // the player's action on the control
-        sf::Preferences::Value stored;                    // what the store then holds
-        std::function<bool(SettingsTest&)> applied;       // the host's state
-        std::function<bool(SettingsTest&)> shownAtStart;  // the control at the next start
+        std::function<void(SettingsTest&)> set;          // the player's action on the control
+        sf::Preferences::Value stored;                   // what the store then holds
+        std::function<bool(SettingsTest&)> applied;      // the host's state
+        std::function<bool(SettingsTest&)> shownAtStart; // the control at the next start
     };
-    auto drop = [](const char* key, int index) { return [=](SettingsTest& t) { t.dropdown(key).setValue(index); }; };
+    auto drop = [](const char* key, int index) {
+        return [=](SettingsTest& t) { t.dropdown(key).setValue(index); };
+    };
     auto slide = [](const char* key, float v) { return [=](SettingsTest& t) { t.slider(key).setValue(v); }; };
-    auto shows = [](const char* key, int index) { return [=](SettingsTest& t) { return t.dropdown(key).value == index; }; };
-    auto at = [](const char* key, float v) { return [=](SettingsTest& t) { return t.slider(key).value == v; }; };
+    auto shows = [](const char* key, int index) {
+        return [=](SettingsTest& t) { return t.dropdown(key).value == index; };
+    };
+    auto at = [](const char* key, float v) {
+        return [=](SettingsTest& t) { return t.slider(key).value == v; };
+    };
     const std::vector<Row> rows = {
         {keys::kQualityLevel, "GeneralPanelActive", drop(keys::kQualityLevel, 1), 1,
          [](SettingsTest& t) { return t.quality().level == 1; }, shows(keys::kQualityLevel, 1)},
@@ -192,19 +204,24 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
         {keys::kBlendWeights, "LightningPanelActive", drop(keys::kBlendWeights, 2), 2,
          [](SettingsTest& t) { return t.quality().skinWeights == 4; }, shows(keys::kBlendWeights, 2)},
         {keys::kAnisotropicFiltering, "LightningPanelActive", drop(keys::kAnisotropicFiltering, 2), 2,
-         [](SettingsTest& t) { return t.quality().anisotropicFiltering == sf::render::AnisotropicMode::ForceEnabled; },
+         [](SettingsTest& t) {
+             return t.quality().anisotropicFiltering == sf::render::AnisotropicMode::ForceEnabled;
+         },
          shows(keys::kAnisotropicFiltering, 2)},
         {keys::kShadowCascades, "LightningPanelActive", drop(keys::kShadowCascades, 2), 2,
          [](SettingsTest& t) { return t.quality().shadowCascades == 4; }, shows(keys::kShadowCascades, 2)},
         {keys::kShadowProjection, "LightningPanelActive", drop(keys::kShadowProjection, 0), 0,
-         [](SettingsTest& t) { return t.quality().shadowProjection == sf::render::ShadowProjection::CloseFit; },
+         [](SettingsTest& t) {
+             return t.quality().shadowProjection == sf::render::ShadowProjection::CloseFit;
+         },
          shows(keys::kShadowProjection, 0)},
         {keys::kShadowDistance, "LightningPanelActive", slide(keys::kShadowDistance, 37.8f), 37,
          // The slider's fraction applies at once; the next start applies the stored whole number.
          [](SettingsTest& t) { return t.quality().shadowDistance == 37.8f; }, at(keys::kShadowDistance, 37)},
         {keys::kAmbientLight, "LightningPanelActive", slide(keys::kAmbientLight, 0.3f), 0.3f,
          [](SettingsTest& t) {
-             return sf::RenderSettings::find(t.host->world())->ambientLight() == sf::Color{0.3f, 0.3f, 0.3f, 1};
+             return sf::RenderSettings::find(t.host->world())->ambientLight() ==
+                    sf::Color{0.3f, 0.3f, 0.3f, 1};
          },
          at(keys::kAmbientLight, 0.3f)},
         {keys::kVolume, "MusicPanelActive", slide(keys::kVolume, 0.25f), 0.25f,
@@ -224,11 +241,12 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
     settings(w).openSettingsMenu();
     for (const Row& r : rows) {
         // Through the tab's own binding, as the player reaches the control.
-        component<sf::ui::Button>(w, "Canvas/Settings menu content/Tabs/" +
-                                         std::string(r.panelOp == std::string("GeneralPanelActive")     ? "GENERAL"
-                                                     : r.panelOp == std::string("LightningPanelActive") ? "GRAPHICS"
-                                                     : r.panelOp == std::string("MusicPanelActive")     ? "SOUND"
-                                                                                                        : "CAMERA"))
+        component<sf::ui::Button>(
+            w, "Canvas/Settings menu content/Tabs/" +
+                   std::string(r.panelOp == std::string("GeneralPanelActive")     ? "GENERAL"
+                               : r.panelOp == std::string("LightningPanelActive") ? "GRAPHICS"
+                               : r.panelOp == std::string("MusicPanelActive")     ? "SOUND"
+                                                                                  : "CAMERA"))
             .onClick[0]
             .invoke();
         ASSERT_TRUE(find(w, menugen::controlPath(control(r.key))).activeInHierarchy()) << r.key;
@@ -243,7 +261,6 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
         if (r.key != std::string(keys::kShadowDistance)) {
 
             EXPECT_TRUE(r.applied(*this)) << r.key << " at the next start";
-
         }
         EXPECT_TRUE(r.shownAtStart(*this)) << r.key << " shown at the next start";
     }
@@ -254,7 +271,8 @@ TEST_F(SettingsTest, AQualitySwitchKeepsTheIndividualChoices) {
     const auto& levels = sf::render::qualityLevels();
     int target = -1;
     for (std::size_t i = 0; i < levels.size(); ++i)
-        if (levels[i].settings.vSyncCount == 1 && levels[i].settings.antiAliasing != 8) target = int(i);
+        if (levels[i].settings.vSyncCount == 1 && levels[i].settings.antiAliasing != 8)
+            target = int(i);
     ASSERT_GE(target, 0) << "some quality level has v-sync 1";
     sf::World& w = start();
     dropdown(keys::kVsync).setValue(0);
@@ -288,7 +306,10 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
         {keys::kAntiAliasing, 3, q.antiAliasing},
         {keys::kVsync, 7, q.vSyncCount},
         {keys::kTextureQuality, -1, q.textureLimit},
-        {keys::kBlendWeights, 5, q.skinWeights == 1 ? 0 : q.skinWeights == 2 ? 1 : 2},
+        {keys::kBlendWeights, 5,
+         q.skinWeights == 1   ? 0
+         : q.skinWeights == 2 ? 1
+                              : 2},
         {keys::kAnisotropicFiltering, 9, int(q.anisotropicFiltering)},
         {keys::kShadowCascades, 3, q.shadowCascades / 2},
         {keys::kShadowProjection, 2, int(q.shadowProjection)},
@@ -305,11 +326,15 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
     };
     start(); // a complete, valid set
     for (const Case& c : cases) {
-        std::visit([&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, int>) store().setInt(c.key, v);
-            else if constexpr (std::is_same_v<V, float>) store().setFloat(c.key, v);
-        }, c.bad);
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int>)
+                    store().setInt(c.key, v);
+                else if constexpr (std::is_same_v<V, float>)
+                    store().setFloat(c.key, v);
+            },
+            c.bad);
         LogCapture log(sf::log::Level::Warning);
         start();
         EXPECT_EQ(stored(c.key), c.repaired) << c.key;
@@ -324,12 +349,15 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
             {keys::kAntiAliasing, [&] { return quality().antiAliasing == i(); }},
             {keys::kVsync, [&] { return quality().vSyncCount == i(); }},
             {keys::kTextureQuality, [&] { return quality().textureLimit == i(); }},
-            {keys::kBlendWeights, [&] { return quality().skinWeights == (i() == 0 ? 1 : i() == 1 ? 2 : 4); }},
+            {keys::kBlendWeights, [&] { return quality().skinWeights == (i() == 0   ? 1
+                                                                         : i() == 1 ? 2
+                                                                                    : 4); }},
             {keys::kAnisotropicFiltering, [&] { return int(quality().anisotropicFiltering) == i(); }},
             {keys::kShadowCascades, [&] { return quality().shadowCascades == 2 * i(); }},
             {keys::kShadowProjection, [&] { return int(quality().shadowProjection) == i(); }},
             {keys::kShadowDistance, [&] { return quality().shadowDistance == float(i()); }},
-            {keys::kAmbientLight, [&] { return sf::RenderSettings::find(host->world())->ambientLight().r == f(); }},
+            {keys::kAmbientLight,
+             [&] { return sf::RenderSettings::find(host->world())->ambientLight().r == f(); }},
             {keys::kVolume, [&] { return masterVolume() == f(); }},
             {keys::kCamMoveSpeed, [&] { return game::CamController::movespeed == f(); }},
             {keys::kCamZoomSpeed, [&] { return game::CamController::zoomSpeed == f(); }},
@@ -343,7 +371,9 @@ TEST_F(SettingsTest, MuteSilencesNowAndAtTheNextStart) {
     sf::World& w = start();
     slider(keys::kVolume).setValue(0.6f);
     ASSERT_EQ(masterVolume(), 0.6f);
-    ASSERT_TRUE(component<sf::ui::Button>(w, "Canvas/Settings menu content/Panels/Music panel/volume/Mute").onClick[0].invoke());
+    ASSERT_TRUE(component<sf::ui::Button>(w, "Canvas/Settings menu content/Panels/Music panel/volume/Mute")
+                    .onClick[0]
+                    .invoke());
     EXPECT_EQ(masterVolume(), 0.0f);
     EXPECT_EQ(slider(keys::kVolume).value, 0.0f);
     EXPECT_EQ(store().getFloat(keys::kVolume), 0.0f);
@@ -362,11 +392,13 @@ TEST_F(SettingsTest, TheMenuPausesTheGameAndClosingAlwaysResumesAtOne) {
     host->runFrames(1);
     EXPECT_EQ(w.time().timeScale, 0.0f);
     EXPECT_TRUE(content.activeSelf());
-    ASSERT_TRUE(component<sf::ui::Button>(w, "Canvas/Settings menu content/Close").click()) << "the close button works while paused";
+    ASSERT_TRUE(component<sf::ui::Button>(w, "Canvas/Settings menu content/Close").click())
+        << "the close button works while paused";
     host->runFrames(1);
     EXPECT_EQ(w.time().timeScale, 1.0f) << "1, not the 2 from before the menu opened";
     EXPECT_FALSE(content.activeSelf());
-    EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled")) << "the close button also closes the options";
+    EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"))
+        << "the close button also closes the options";
 }
 
 TEST_F(SettingsTest, ThePanelTabsShowExactlyOnePanel) {
@@ -375,7 +407,8 @@ TEST_F(SettingsTest, ThePanelTabsShowExactlyOnePanel) {
     auto shown = [&] {
         std::vector<std::string> v;
         for (sf::Object* p : {s.generalPanel(), s.musicPanel(), s.lightingPanel(), s.cameraPanel()})
-            if (p && p->activeSelf()) v.push_back(p->name());
+            if (p && p->activeSelf())
+                v.push_back(p->name());
         return v;
     };
     ASSERT_NE(s.generalPanel(), nullptr);

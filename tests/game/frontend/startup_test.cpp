@@ -15,7 +15,7 @@ using namespace fetest;
 namespace {
 
 class StartupTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override { freshProcess(); }
     void TearDown() override {
         host.reset();
@@ -32,7 +32,8 @@ public:
     }
     sf::World& w() { return host->world(); }
     int framesUntilScene(const std::string& scene, int limit = 1000) {
-        return runUntil(*host, [&] { return w().sceneName() == scene; }, limit);
+        return runUntil(
+            *host, [&] { return w().sceneName() == scene; }, limit);
     }
 
     TempDir dir;
@@ -68,9 +69,9 @@ TEST_F(StartupTest, TheSplashLastsThreeSecondsOfGameTimeAndNeverFreezes) {
     };
     const Case cases[] = {
         {1, 181, 1},
-        {2, 91, 2},    // 1.5 s of real time
+        {2, 91, 2}, // 1.5 s of real time
         {0.5f, 361, 0.5f},
-        {0, 181, 1},   // left a paused battle: the start-up scene restores the scale
+        {0, 181, 1}, // left a paused battle: the start-up scene restores the scale
     };
     for (const Case& c : cases) {
         freshProcess();
@@ -100,7 +101,8 @@ TEST_F(StartupTest, TheEndScreenLeadsBackToTheSplashAtEveryTimeScale) {
             Pointer pointer(*host);
             const std::uint64_t before = w().time().frameCount;
             pointer.click("End Canvas/Panel/Menu Button");
-            EXPECT_TRUE(component<sf::Animator>(w(), "End Canvas/Transition").getCurrentStateNormalizedTime() >= 0);
+            EXPECT_TRUE(
+                component<sf::Animator>(w(), "End Canvas/Transition").getCurrentStateNormalizedTime() >= 0);
             framesUntilScene("Startup", 200);
             // The click is handled in the second of the pointer's two frames.
             EXPECT_EQ(int(w().time().frameCount - before) - 2, c.frames) << "scale " << c.scale;
@@ -127,11 +129,13 @@ TEST_F(StartupTest, OneAdvertisingInstanceSurvivesEveryLoadAndCopiesAreDestroyed
     // Back to the start-up scene: its new copy goes, the instance stays.
     ASSERT_TRUE(host->loadScene(0).isOk());
     std::size_t copies = 0;
-    for (sf::Object* r : w().roots()) copies += !r->destroyed() && r->name() == "Advertising";
+    for (sf::Object* r : w().roots())
+        copies += !r->destroyed() && r->name() == "Advertising";
     EXPECT_EQ(copies, 2u) << "the copy lives until the end of the frame";
     host->runFrames(1);
     copies = 0;
-    for (sf::Object* r : w().roots()) copies += !r->destroyed() && r->name() == "Advertising";
+    for (sf::Object* r : w().roots())
+        copies += !r->destroyed() && r->name() == "Advertising";
     EXPECT_EQ(copies, 1u);
     EXPECT_EQ(game::ReklamScript::current(), first);
     EXPECT_EQ(log.count("local advertising service initialised"), 1u) << "initialised once per run";
@@ -200,7 +204,7 @@ namespace {
 
 /// Starts both waits at once and records the frame each one resumes in.
 class TwoWaits final : public sf::Behaviour {
-public:
+  public:
     double seconds = 0;
     std::uint64_t plainFrame = 0, pausableFrame = 0;
     void start() {
@@ -208,7 +212,7 @@ public:
         startSequence(pausable());
     }
 
-private:
+  private:
     sf::Sequence plain() {
         co_await sf::wait(seconds);
         plainFrame = time().frameCount;
@@ -235,8 +239,10 @@ TEST(PausableWait, EndsInTheSameFrameAsAGameTimeWaitWhileTimeRuns) {
                 b.seconds = s;
                 world.frame(dt);
                 b.start();
-                for (int i = 0; i < 2000 && (!b.plainFrame || !b.pausableFrame); ++i) world.frame(dt);
-                EXPECT_EQ(b.pausableFrame, b.plainFrame) << "dt " << dt << ", scale " << scale << ", wait " << s;
+                for (int i = 0; i < 2000 && (!b.plainFrame || !b.pausableFrame); ++i)
+                    world.frame(dt);
+                EXPECT_EQ(b.pausableFrame, b.plainFrame)
+                    << "dt " << dt << ", scale " << scale << ", wait " << s;
                 EXPECT_NE(b.pausableFrame, 0u);
             }
 }
@@ -248,11 +254,13 @@ TEST(PausableWait, CountsRealTimeWhileTheScaleIsZero) {
     auto& b = world.createObject("waits").addComponent<TwoWaits>();
     b.seconds = 0.5;
     b.start();
-    for (int i = 0; i < 29; ++i) world.frame(1.0 / 60);
+    for (int i = 0; i < 29; ++i)
+        world.frame(1.0 / 60);
     EXPECT_EQ(b.pausableFrame, 0u);
     world.frame(1.0 / 60);
     EXPECT_EQ(b.pausableFrame, 31u);
-    for (int i = 0; i < 600; ++i) world.frame(1.0 / 60);
+    for (int i = 0; i < 600; ++i)
+        world.frame(1.0 / 60);
     EXPECT_EQ(b.plainFrame, 0u) << "the host's own wait stands still at time scale 0";
     // Mixed: paused half way, then running again.
     sf::World mixed;
@@ -260,9 +268,11 @@ TEST(PausableWait, CountsRealTimeWhileTheScaleIsZero) {
     auto& m = mixed.createObject("waits").addComponent<TwoWaits>();
     m.seconds = 1.0;
     m.start();
-    for (int i = 0; i < 5; ++i) mixed.frame(0.1); // frames 2..6: 0.5 s of game time
-    mixed.setTimeScale(0);                         // from frame 7 on
-    for (int i = 0; i < 3; ++i) mixed.frame(0.1); // frames 7..9 paused: 0.3 s of real time
+    for (int i = 0; i < 5; ++i)
+        mixed.frame(0.1);  // frames 2..6: 0.5 s of game time
+    mixed.setTimeScale(0); // from frame 7 on
+    for (int i = 0; i < 3; ++i)
+        mixed.frame(0.1); // frames 7..9 paused: 0.3 s of real time
     mixed.setTimeScale(1);
     mixed.frame(0.1); // frame 10: 0.9 s in all
     EXPECT_EQ(m.pausableFrame, 0u);

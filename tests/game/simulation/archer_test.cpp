@@ -27,9 +27,9 @@ constexpr float kStep = 0.02f;
 
 struct ForceCase {
     const char* name;
-    float yaw;          ///< the archer's facing
-    sf::Vec3 target;    ///< the target's position (the archer stands at the origin)
-    sf::Vec3 local;     ///< expected force in the archer's axes
+    float yaw;       ///< the archer's facing
+    sf::Vec3 target; ///< the target's position (the archer stands at the origin)
+    sf::Vec3 local;  ///< expected force in the archer's axes
 };
 
 class LaunchForceTest : public ::testing::TestWithParam<ForceCase> {};
@@ -48,30 +48,33 @@ TEST_P(LaunchForceTest, ArrowIsThrownWithTheForceOfDistanceAndHeight) {
     animator->setBool("Start", true);
     animator->setBool("Attacking", true);
     archer.getComponent<Archer>()->setEnabled(true);
-    ASSERT_LT(f.framesUntil(300, [&] { return !f.named("Arrow(Clone)").empty(); }), 300) << "a shot at the cycle's end";
+    ASSERT_LT(f.framesUntil(300, [&] { return !f.named("Arrow(Clone)").empty(); }), 300)
+        << "a shot at the cycle's end";
     sf::Object* arrow = f.named("Arrow(Clone)").front();
     EXPECT_EQ(arrow->getComponent<game::Arrow>()->arrowOwner.get(), &archer);
     EXPECT_FALSE(archer.getComponent<Archer>()->addArrowForce) << "the force followed in the same frame";
     EXPECT_NEAR(archer.getComponent<Archer>()->shootingForce, glm::length(c.target), 1e-4f);
     f.frames(1); // the force acts through one fixed step
     const sf::Vec3 v = arrow->getComponent<sf::RigidBody>()->velocity();
-    const sf::Vec3 expected = sf::fromEuler(sf::Vec3(0, c.yaw, 0)) * c.local * (kStep / kArrowMass) + sf::Vec3(0, -9.81f * kStep, 0);
+    const sf::Vec3 expected = sf::fromEuler(sf::Vec3(0, c.yaw, 0)) * c.local * (kStep / kArrowMass) +
+                              sf::Vec3(0, -9.81f * kStep, 0);
     EXPECT_NEAR(v.x, expected.x, 1e-3f);
     EXPECT_NEAR(v.y, expected.y, 1e-3f);
     EXPECT_NEAR(v.z, expected.z, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shots, LaunchForceTest,
-    ::testing::Values(ForceCase{"SameHeightTenAway", 0, {0, 0, 10}, {0, 120, 550}},
-                      ForceCase{"TwoBelowTenAway", 0, {0, -2, std::sqrt(96.0f)}, {0, 30, 550}},
-                      ForceCase{"FacingPlusX", 90, {10, 0, 0}, {0, 120, 550}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shots, LaunchForceTest,
+                         ::testing::Values(ForceCase{"SameHeightTenAway", 0, {0, 0, 10}, {0, 120, 550}},
+                                           ForceCase{
+                                               "TwoBelowTenAway", 0, {0, -2, std::sqrt(96.0f)}, {0, 30, 550}},
+                                           ForceCase{"FacingPlusX", 90, {10, 0, 0}, {0, 120, 550}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 /// A frozen soldier whose collider is on, so that arrows can touch it.
 sf::Object& standing(Battlefield& f, const char* name, sf::Vec3 at) {
     sf::Object& o = f.place(name, at, 0);
-    for (sf::Collider* c : o.getComponents<sf::Collider>()) c->setEnabled(true);
+    for (sf::Collider* c : o.getComponents<sf::Collider>())
+        c->setEnabled(true);
     return o;
 }
 
@@ -87,9 +90,9 @@ sf::Object& shot(Battlefield& f, sf::Object& owner, sf::Vec3 from, sf::Vec3 velo
 
 struct ContactCase {
     const char* name;
-    const char* archer;   ///< template of the shooting archer
-    const char* first;    ///< soldier first on the arrow's path (its own army)
-    const char* second;   ///< soldier behind it (the other army)
+    const char* archer; ///< template of the shooting archer
+    const char* first;  ///< soldier first on the arrow's path (its own army)
+    const char* second; ///< soldier behind it (the other army)
 };
 
 class ArrowContactTest : public ::testing::TestWithParam<ContactCase> {};
@@ -121,10 +124,11 @@ TEST_P(ArrowContactTest, PassesItsOwnArmySticksInTheOtherAndGoesWithIt) {
     EXPECT_FALSE(ref);
 }
 
-INSTANTIATE_TEST_SUITE_P(Armies, ArrowContactTest,
-                         ::testing::Values(ContactCase{"PlayerArcher", "Archer", "Swordsman", "Enemy Spearman"},
-                                           ContactCase{"EnemyArcher", "Enemy Archer", "Enemy Rider", "Heavy Knight"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Armies, ArrowContactTest,
+    ::testing::Values(ContactCase{"PlayerArcher", "Archer", "Swordsman", "Enemy Spearman"},
+                      ContactCase{"EnemyArcher", "Enemy Archer", "Enemy Rider", "Heavy Knight"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Arrows, VanishOnTheGroundAndAfterFiveSeconds) {
     Battlefield f;

@@ -37,7 +37,9 @@ void writeFile(const fs::path& file, const std::string& text) {
     out << text;
 }
 
-std::string num(float v) { return std::to_string(v); }
+std::string num(float v) {
+    return std::to_string(v);
+}
 
 std::string sceneText(const FieldOptions& o) {
     std::string s = R"({"objects": [
@@ -57,7 +59,8 @@ std::string sceneText(const FieldOptions& o) {
   {"name": "Enemy army", "position": [)" +
              num(o.anchor.x) + ", " + num(o.anchor.y) + ", " + num(o.anchor.z) +
              R"(], "components": [{"type": "EnemyArmy"}]})";
-    if (!o.extraObjects.empty()) s += ",\n" + o.extraObjects;
+    if (!o.extraObjects.empty())
+        s += ",\n" + o.extraObjects;
     s += "\n]}\n";
     return s;
 }
@@ -68,13 +71,16 @@ Battlefield::Battlefield(FieldOptions o) {
     const fs::path root = folder_.path() / "content";
     fs::create_directories(root);
     const fs::path real = SF_CONTENT_DIR;
-    for (const char* sub : {"templates", "anim", "sounds"}) fs::create_directory_symlink(real / sub, root / sub);
+    for (const char* sub : {"templates", "anim", "sounds"})
+        fs::create_directory_symlink(real / sub, root / sub);
     writeFile(root / "scenes.json", R"({"scenes": ["Field"]})");
     writeFile(root / "scenes" / "Field.json", sceneText(o));
-    if (!o.levelData.empty()) writeFile(root / "data" / "Level data.json", o.levelData);
+    if (!o.levelData.empty())
+        writeFile(root / "data" / "Level data.json", o.levelData);
 
     prefs_ = std::make_unique<sf::Preferences>(folder_.path() / "prefs.json");
-    if (o.storedLevel) (void)prefs_->setInt("level", *o.storedLevel);
+    if (o.storedLevel)
+        (void)prefs_->setInt("level", *o.storedLevel);
 
     host_ = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = o.seed});
     sf::World& w = host_->world();
@@ -89,9 +95,12 @@ Battlefield::Battlefield(FieldOptions o) {
     EXPECT_TRUE(nav_->lastBake()) << nav_->lastBake().reason;
 }
 
-Battlefield::~Battlefield() { host_.reset(); }
+Battlefield::~Battlefield() {
+    host_.reset();
+}
 
-sf::Object& Battlefield::place(const std::string& templateName, sf::Vec3 position, float yaw, bool spreadUnits) {
+sf::Object& Battlefield::place(const std::string& templateName, sf::Vec3 position, float yaw,
+                               bool spreadUnits) {
     const sf::TemplateRef t = assets().loadTemplate(templateName);
     EXPECT_TRUE(t) << templateName;
     sf::Object* o = world().clone(t, position, sf::fromEuler(sf::Vec3(0, yaw, 0)));
@@ -103,23 +112,29 @@ sf::Object& Battlefield::place(const std::string& templateName, sf::Vec3 positio
 
 void Battlefield::start() {
     for (const sf::ObjectRef& r : placed_)
-        if (sf::Object* o = r.get()) game::enableUnit(*o);
+        if (sf::Object* o = r.get())
+            game::enableUnit(*o);
 }
 
-void Battlefield::frames(int n, double dt) { host_->runFrames(n, dt); }
+void Battlefield::frames(int n, double dt) {
+    host_->runFrames(n, dt);
+}
 
 std::vector<sf::Object*> Battlefield::named(const std::string& name) {
     std::vector<sf::Object*> out;
     for (sf::Object* r : world().roots())
-        if (r->name() == name && r->activeInHierarchy() && !r->destroyed()) out.push_back(r);
+        if (r->name() == name && r->activeInHierarchy() && !r->destroyed())
+            out.push_back(r);
     return out;
 }
 
 std::string levelCatalogue(const std::vector<std::string>& levels, float spawnDelay, bool spreadUnits) {
-    std::string s = R"({"type": "LevelData", "spawnDelay": )" + num(spawnDelay) +
-                    R"(, "grid": true, "gridSize": 5, "checkRange": 1.4, "placeRange": 120, "spreadUnits": )" +
-                    (spreadUnits ? "true" : "false") + R"(, "levels": [)";
-    for (std::size_t i = 0; i < levels.size(); ++i) s += (i ? ",\n" : "\n") + levels[i];
+    std::string s =
+        R"({"type": "LevelData", "spawnDelay": )" + num(spawnDelay) +
+        R"(, "grid": true, "gridSize": 5, "checkRange": 1.4, "placeRange": 120, "spreadUnits": )" +
+        (spreadUnits ? "true" : "false") + R"(, "levels": [)";
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        s += (i ? ",\n" : "\n") + levels[i];
     s += "]}\n";
     return s;
 }

@@ -21,14 +21,14 @@ namespace simtest {
 
 /// A folder below the system's temporary folder, removed with the object.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -51,7 +51,7 @@ struct FieldOptions {
 };
 
 class Battlefield {
-public:
+  public:
     explicit Battlefield(FieldOptions options = {});
     ~Battlefield();
 
@@ -62,7 +62,8 @@ public:
     game::SoldierSystem& soldiers() { return *soldiers_; }
 
     /// Clones a template at a position, turned `yaw` degrees, and freezes it as placement does.
-    sf::Object& place(const std::string& templateName, sf::Vec3 position, float yaw = 0, bool spreadUnits = false);
+    sf::Object& place(const std::string& templateName, sf::Vec3 position, float yaw = 0,
+                      bool spreadUnits = false);
     /// Wakes every soldier placed so far (the battle start).
     void start();
     /// Runs frames of `dt` real seconds.
@@ -70,7 +71,8 @@ public:
     /// Runs frames until `done` holds or `maxFrames` ran; returns the frames run.
     template <class F> int framesUntil(int maxFrames, F done, double dt = 0.02) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return i;
+            if (done())
+                return i;
             frames(1, dt);
         }
         return maxFrames;
@@ -80,7 +82,7 @@ public:
     /// Active objects named `name`.
     std::vector<sf::Object*> named(const std::string& name);
 
-private:
+  private:
     TempFolder folder_;
     std::unique_ptr<sf::Preferences> prefs_;
     std::unique_ptr<sf::HeadlessHost> host_;
@@ -91,6 +93,7 @@ private:
 };
 
 /// A catalogue with the placement tuning of the game and the given level records (JSON objects).
-std::string levelCatalogue(const std::vector<std::string>& levels, float spawnDelay = 0.08f, bool spreadUnits = false);
+std::string levelCatalogue(const std::vector<std::string>& levels, float spawnDelay = 0.08f,
+                           bool spreadUnits = false);
 
 } // namespace simtest

@@ -23,15 +23,20 @@ namespace {
 
 using game::Unit;
 
-Unit& unitOf(sf::Object& o) { return *o.getComponent<Unit>(); }
-sf::NavAgent& agentOf(sf::Object& o) { return *o.getComponent<sf::NavAgent>(); }
+Unit& unitOf(sf::Object& o) {
+    return *o.getComponent<Unit>();
+}
+sf::NavAgent& agentOf(sf::Object& o) {
+    return *o.getComponent<sf::NavAgent>();
+}
 
 /// Calls a function in every fixed step, after the soldiers created before it.
 class StepProbe final : public sf::Behaviour {
-public:
+  public:
     std::function<void()> onStep;
     void onFixedStep() override {
-        if (onStep) onStep();
+        if (onStep)
+            onStep();
     }
 };
 
@@ -50,14 +55,18 @@ TEST(Combat, ThreeSoldiersBeatOneWithContinuousDamage) {
     const sf::ObjectRef enemyRef(enemy);
     f.start();
     f.frames(1);
-    for (sf::Object* k : {&k1, &k2, &k3}) EXPECT_EQ(unitOf(*k).currentTarget.get(), &enemy) << "nearest rule, no spread";
+    for (sf::Object* k : {&k1, &k2, &k3})
+        EXPECT_EQ(unitOf(*k).currentTarget.get(), &enemy) << "nearest rule, no spread";
     EXPECT_EQ(unitOf(enemy).currentTarget.get(), &k2) << "the nearest of the three";
 
     // Once all three fight it, the enemy loses 3 x 20 lives per second: 1.2 per 0.02 s step.
     bool checked = false;
     const int frames = f.framesUntil(2000, [&] {
-        if (!enemyRef) return true;
-        const auto allAttacking = [&] { return unitOf(k1).attacking() && unitOf(k2).attacking() && unitOf(k3).attacking(); };
+        if (!enemyRef)
+            return true;
+        const auto allAttacking = [&] {
+            return unitOf(k1).attacking() && unitOf(k2).attacking() && unitOf(k3).attacking();
+        };
         if (!checked && allAttacking()) {
             const float before = unitOf(enemy).lives;
             f.frames(1);
@@ -198,7 +207,8 @@ TEST_P(DeathTimingTest, DyingSoldierKeepsFightingUntilItsObjectGoes) {
     EXPECT_FALSE(kRef) << "gone after its dying frame";
     ASSERT_EQ(knights.size(), 4u);
     int counted = 0;
-    for (int n : knights) counted += n;
+    for (int n : knights)
+        counted += n;
     EXPECT_EQ(counted, c.countedStepsInFrame);
     EXPECT_NEAR(before - enemyLives.back(), float(c.hitsInLastFrame) * 20 * 0.02f, 1e-4f);
     EXPECT_EQ(f.named("Swordsman Ragdoll(Clone)").size(), 1u) << "dying starts once";
@@ -233,8 +243,9 @@ TEST_P(LivesThresholdTest, BelowOneStartsDyingOnceHoweverFarBelow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lives, LivesThresholdTest,
-                         ::testing::Values(LivesCase{1.0f, false}, LivesCase{1.5f, false}, LivesCase{0.999f, true},
-                                           LivesCase{0.0f, true}, LivesCase{-250.0f, true}));
+                         ::testing::Values(LivesCase{1.0f, false}, LivesCase{1.5f, false},
+                                           LivesCase{0.999f, true}, LivesCase{0.0f, true},
+                                           LivesCase{-250.0f, true}));
 
 TEST(Combat, OnceOneArmyIsGoneTheSurvivorsWander) {
     Battlefield f;

@@ -24,7 +24,7 @@ using game::EnemyArmy;
 
 /// Error lines of the host log while alive (kept off stderr).
 class ErrorLog {
-public:
+  public:
     ErrorLog() {
         sf::log::setStderrEnabled(false);
         sf::log::setSink(&ErrorLog::sink, this);
@@ -37,27 +37,32 @@ public:
     ErrorLog& operator=(const ErrorLog&) = delete;
     const std::vector<std::string>& errors() const { return errors_; }
 
-private:
+  private:
     static void sink(sf::log::Level level, std::string_view message, void* user) {
-        if (level == sf::log::Level::Error) static_cast<ErrorLog*>(user)->errors_.emplace_back(message);
+        if (level == sf::log::Level::Error)
+            static_cast<ErrorLog*>(user)->errors_.emplace_back(message);
     }
     std::vector<std::string> errors_;
 };
 
 /// A level record: grid side and the units list ("null" for empty cells).
 std::string level(int gridSize, const std::vector<std::string>& units) {
-    std::string s = R"({"gridSize": )" + std::to_string(gridSize) + R"(, "playerCoins": 100, "scene": "Field", "units": [)";
-    for (std::size_t i = 0; i < units.size(); ++i) s += (i ? ", " : "") + (units[i] == "null" ? units[i] : "\"" + units[i] + "\"");
+    std::string s = R"({"gridSize": )" + std::to_string(gridSize) +
+                    R"(, "playerCoins": 100, "scene": "Field", "units": [)";
+    for (std::size_t i = 0; i < units.size(); ++i)
+        s += (i ? ", " : "") + (units[i] == "null" ? units[i] : "\"" + units[i] + "\"");
     return s + "]}";
 }
 
 std::vector<std::string> cells(int count, std::initializer_list<std::pair<int, const char*>> set) {
     std::vector<std::string> u(std::size_t(count), "null");
-    for (const auto& [i, name] : set) u[std::size_t(i)] = name;
+    for (const auto& [i, name] : set)
+        u[std::size_t(i)] = name;
     return u;
 }
 
-FieldOptions armyField(std::vector<std::string> levels, std::optional<int> storedLevel, float spawnDelay = 0.5f) {
+FieldOptions armyField(std::vector<std::string> levels, std::optional<int> storedLevel,
+                       float spawnDelay = 0.5f) {
     FieldOptions o;
     o.enemyArmy = true;
     o.levelData = levelCatalogue(levels, spawnDelay, true);
@@ -65,11 +70,14 @@ FieldOptions armyField(std::vector<std::string> levels, std::optional<int> store
     return o;
 }
 
-EnemyArmy& armyOf(Battlefield& f) { return *f.world().findComponent<EnemyArmy>(); }
+EnemyArmy& armyOf(Battlefield& f) {
+    return *f.world().findComponent<EnemyArmy>();
+}
 
 std::vector<sf::Object*> spawned(EnemyArmy& army) {
     std::vector<sf::Object*> out;
-    for (const sf::ObjectRef& r : army.spawnedEnemies) out.push_back(r.get());
+    for (const sf::ObjectRef& r : army.spawnedEnemies)
+        out.push_back(r.get());
     return out;
 }
 
@@ -84,7 +92,9 @@ TEST(Deployment, EmptyGridSpawnsNothingAndEndsAtOnce) {
 
 TEST(Deployment, CornerCellsLandOnTheirProbesFacingPlusXOneDelayApart) {
     // Cells 0 and g*g-1 of a 3 x 3 grid: (0, 0) and (2, 2).
-    Battlefield f(armyField({level(1, {"Enemy Swordsman"}), level(3, cells(9, {{0, "Enemy Swordsman"}, {8, "Enemy Spearman"}}))}, 1));
+    Battlefield f(armyField(
+        {level(1, {"Enemy Swordsman"}), level(3, cells(9, {{0, "Enemy Swordsman"}, {8, "Enemy Spearman"}}))},
+        1));
     f.frames(1);
     EnemyArmy& army = armyOf(f);
     ASSERT_EQ(army.spawnedEnemies.size(), 1u) << "the first soldier on the first frame";
@@ -120,7 +130,8 @@ TEST(Deployment, CornerCellsLandOnTheirProbesFacingPlusXOneDelayApart) {
 TEST(Deployment, CellIndexIsXTimesSidePlusZ) {
     // The same list on grids of side 2 and 3 puts entry 1 at cell (0, 1) and at cell (0, 1), and
     // entry 2 at cell (1, 0) and at cell (0, 2).
-    const std::vector<std::string> list = {"null", "Enemy Swordsman", "Enemy Archer", "null", "null", "null", "null", "null", "null"};
+    const std::vector<std::string> list = {
+        "null", "Enemy Swordsman", "Enemy Archer", "null", "null", "null", "null", "null", "null"};
     struct Case {
         int g;
         sf::Vec2 swordsman, archer; // expected x, z
@@ -141,21 +152,25 @@ TEST(Deployment, CellIndexIsXTimesSidePlusZ) {
 TEST(Deployment, ProbesStartAtTheAbsoluteHeight100AndStandOnTheFirstHit) {
     // The anchor stands above a roof at 120; the probes start at 100, below it. A ledge under
     // cell (1, 1) is what that cell's probe meets first.
-    FieldOptions o = armyField({level(2, {"Enemy Swordsman", "Enemy Swordsman", "Enemy Swordsman", "Enemy Swordsman"})}, 0, 0);
+    FieldOptions o = armyField(
+        {level(2, {"Enemy Swordsman", "Enemy Swordsman", "Enemy Swordsman", "Enemy Swordsman"})}, 0, 0);
     o.anchor = {-20, 150, 0};
-    o.extraObjects = R"({"name": "Roof", "position": [-20, 120, 0], "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]},
+    o.extraObjects =
+        R"({"name": "Roof", "position": [-20, 120, 0], "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]},
   {"name": "Ledge", "position": [-20, 30, 0], "components": [{"type": "BoxCollider"}]})";
     Battlefield f(o);
     f.frames(5);
     const auto s = spawned(armyOf(f));
     ASSERT_EQ(s.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[std::size_t(i)]->transform().position().y, 0.0f, 1e-3f) << i;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(s[std::size_t(i)]->transform().position().y, 0.0f, 1e-3f) << i;
     EXPECT_NEAR(s[3]->transform().position().y, 30.5f, 1e-3f);
     EXPECT_NEAR(s[3]->transform().position().x, -20.0f, 1e-4f);
 }
 
 TEST(Deployment, AProbeThatFindsNoGroundLeavesItsCellEmptyButStillWaits) {
-    FieldOptions o = armyField({level(2, {"Enemy Swordsman", "Enemy Swordsman", "null", "Enemy Swordsman"})}, 0, 0.5f);
+    FieldOptions o =
+        armyField({level(2, {"Enemy Swordsman", "Enemy Swordsman", "null", "Enemy Swordsman"})}, 0, 0.5f);
     o.anchor = {-60, 0, 0}; // cells at x -58 and -60: beyond the ground's edge at -40
     Battlefield f(o);
     f.frames(60); // 1.2 s: three set cells, three pauses of 0.5 s
@@ -168,9 +183,9 @@ TEST(Deployment, AProbeThatFindsNoGroundLeavesItsCellEmptyButStillWaits) {
 struct BoundsCase {
     const char* name;
     std::optional<int> stored; ///< stored level index (none: the key is absent, reads 0)
-    bool catalogue;        ///< whether the catalogue file exists
-    std::size_t expected;  ///< soldiers spawned
-    bool error;            ///< an error line in the log
+    bool catalogue;            ///< whether the catalogue file exists
+    std::size_t expected;      ///< soldiers spawned
+    bool error;                ///< an error line in the log
 };
 
 class DeploymentBoundsTest : public ::testing::TestWithParam<BoundsCase> {};
@@ -179,7 +194,8 @@ TEST_P(DeploymentBoundsTest, AStoredLevelOutsideTheCatalogueSpawnsNothing) {
     const BoundsCase& c = GetParam();
     ErrorLog log;
     FieldOptions o = armyField({level(1, {"Enemy Swordsman"}), level(1, {"Enemy Rider"})}, c.stored, 0);
-    if (!c.catalogue) o.levelData.clear();
+    if (!c.catalogue)
+        o.levelData.clear();
     Battlefield f(o);
     f.frames(10);
     EXPECT_EQ(armyOf(f).spawnedEnemies.size(), c.expected);
@@ -209,7 +225,8 @@ TEST(Deployment, AShortUnitsListStopsWithAnErrorAndKeepsWhatWasCloned) {
 
 TEST(Deployment, BattleStartedEarlyGetsTheWholeFormationAwake) {
     // Four soldiers, two seconds apart: the battle starts after the first.
-    Battlefield f(armyField({level(2, {"Enemy Swordsman", "Enemy Spearman", "Enemy Archer", "Enemy Rider"})}, 0, 2.0f));
+    Battlefield f(
+        armyField({level(2, {"Enemy Swordsman", "Enemy Spearman", "Enemy Archer", "Enemy Rider"})}, 0, 2.0f));
     sf::Object& knight = f.place("Heavy Knight", {10, 0, 0}, -90);
     f.frames(1);
     EnemyArmy& army = armyOf(f);
@@ -227,7 +244,8 @@ TEST(Deployment, BattleStartedEarlyGetsTheWholeFormationAwake) {
         EXPECT_TRUE(e->getComponent<sf::NavAgent>()->enabled()) << e->name();
     }
     f.frames(2);
-    for (sf::Object* e : s) EXPECT_EQ(e->getComponent<game::Unit>()->currentTarget.get(), &knight) << e->name();
+    for (sf::Object* e : s)
+        EXPECT_EQ(e->getComponent<game::Unit>()->currentTarget.get(), &knight) << e->name();
     // The spawning sequence is over: no soldier appears later, frozen or not.
     f.frames(300);
     EXPECT_LE(f.world().countWithTag("Enemy"), 4u);

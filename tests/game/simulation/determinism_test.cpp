@@ -28,9 +28,10 @@ Outcome battle(double dt, float speed, double gameSeconds) {
     FieldOptions o;
     o.seed = 99;
     Battlefield f(o);
-    const char* player[] = {"Swordsman", "Swordsman", "Spearman", "Archer", "Archer", "Heavy Knight", "Rider"};
+    const char* player[] = {"Swordsman", "Swordsman",    "Spearman", "Archer",
+                            "Archer",    "Heavy Knight", "Rider"};
     const char* enemy[] = {"Enemy Swordsman", "Enemy Swordsman", "Enemy Swordsman", "Enemy Spearman",
-                           "Enemy Archer", "Enemy Rider", "Enemy Swordsman"};
+                           "Enemy Archer",    "Enemy Rider",     "Enemy Swordsman"};
     for (int i = 0; i < 7; ++i) {
         f.place(player[i], {8.0f + float(i % 2) * 2, 0, -6.0f + 2.0f * float(i)}, -90, true);
         f.place(enemy[i], {-8.0f - float(i % 3) * 2, 0, -5.0f + 2.0f * float(i)}, 90, true);
@@ -44,14 +45,16 @@ Outcome battle(double dt, float speed, double gameSeconds) {
     for (const char* tag : {"Knight", "Enemy"}) {
         for (sf::Object* s : f.world().findAllWithTag(tag)) {
             const sf::Vec3 p = s->transform().position();
-            out.digest += s->name() + " " + std::to_string(bits(p.x)) + " " + std::to_string(bits(p.y)) + " " +
-                          std::to_string(bits(p.z)) + " " + std::to_string(bits(s->getComponent<game::Unit>()->lives)) + "\n";
+            out.digest += s->name() + " " + std::to_string(bits(p.x)) + " " + std::to_string(bits(p.y)) +
+                          " " + std::to_string(bits(p.z)) + " " +
+                          std::to_string(bits(s->getComponent<game::Unit>()->lives)) + "\n";
         }
     }
     out.knights = f.world().countWithTag("Knight");
     out.enemies = f.world().countWithTag("Enemy");
     for (sf::Object* r : f.world().roots())
-        if (r->name().find("Ragdoll(Clone)") != std::string::npos) ++out.ragdolls;
+        if (r->name().find("Ragdoll(Clone)") != std::string::npos)
+            ++out.ragdolls;
     return out;
 }
 

@@ -103,8 +103,9 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             const auto* ragdoll = rag.getComponent<sf::Ragdoll>();
             ASSERT_NE(ragdoll, nullptr);
             EXPECT_EQ(ragdoll->layer, 9);
-            for (const char* bone : {"pelvis", "chest", "head", "left upper arm", "left lower arm", "right upper arm",
-                                     "right lower arm", "left thigh", "left shin", "right thigh", "right shin"})
+            for (const char* bone :
+                 {"pelvis", "chest", "head", "left upper arm", "left lower arm", "right upper arm",
+                  "right lower arm", "left thigh", "left shin", "right thigh", "right shin"})
                 EXPECT_NE(rag.findChild(bone), nullptr) << bone;
         }
     }
@@ -122,8 +123,10 @@ TEST(Templates, RagdollsFallSettleAndLeaveThePhysics) {
     Battlefield f;
     f.frames(1);
     const std::size_t bodies = f.physics().physics().bodyCount(); // the ground
-    sf::Object* rider = f.world().clone(f.assets().loadTemplate("Rider Ragdoll"), {5, 0, 5}, sf::fromEuler({0, 30, 0}));
-    sf::Object* knight = f.world().clone(f.assets().loadTemplate("Heavy Knight Ragdoll"), {-5, 0, 5}, sf::Quat(1, 0, 0, 0));
+    sf::Object* rider =
+        f.world().clone(f.assets().loadTemplate("Rider Ragdoll"), {5, 0, 5}, sf::fromEuler({0, 30, 0}));
+    sf::Object* knight =
+        f.world().clone(f.assets().loadTemplate("Heavy Knight Ragdoll"), {-5, 0, 5}, sf::Quat(1, 0, 0, 0));
     ASSERT_TRUE(rider && knight);
     f.frames(1);
     EXPECT_EQ(f.physics().physics().bodyCount(), bodies + 11 + 1 + 11);
@@ -161,12 +164,15 @@ TEST(Templates, FallingBodiesBeyondTheLimitRestOldestFirst) {
         }
         // Within their minimum fall (0.8 s) every body falls, whatever the limit.
         EXPECT_EQ(f.physics().physics().bodyCount(), bodies + 4 * 11);
-        const auto resting = [&](int i) { return dropped[std::size_t(i)]->getComponent<game::RagdollRest>()->resting(); };
+        const auto resting = [&](int i) {
+            return dropped[std::size_t(i)]->getComponent<game::RagdollRest>()->resting();
+        };
         f.frames(42); // every one past its minimum (0.8 s) now, none yet past its maximum
         EXPECT_EQ(f.soldiers().fallingRagdolls(), c.fallingAfterMinimum);
         EXPECT_EQ(f.physics().physics().bodyCount(), bodies + 11 * c.fallingAfterMinimum);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(resting(i), std::size_t(i) < 4 - c.fallingAfterMinimum) << "body " << i << ": the oldest rest first";
+            EXPECT_EQ(resting(i), std::size_t(i) < 4 - c.fallingAfterMinimum)
+                << "body " << i << ": the oldest rest first";
         // Those put to rest stay where they are.
         const sf::Vec3 lying = dropped[0]->findChild("head")->transform().position();
         f.frames(10);

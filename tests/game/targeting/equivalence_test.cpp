@@ -24,24 +24,28 @@ struct BattleConfig {
     const char* name;
     int knights, enemies; ///< starting soldiers per army
     int steps;
-    int range;            ///< integer coordinates start within [-range, range]
-    int gap;              ///< the armies start this far either side of x = 0 (then x within range)
-    double archerShare;   ///< of the knights; enemies always use the nearest rule
-    double enemyDeaths;   ///< chance per step that an enemy is removed
+    int range;          ///< integer coordinates start within [-range, range]
+    int gap;            ///< the armies start this far either side of x = 0 (then x within range)
+    double archerShare; ///< of the knights; enemies always use the nearest rule
+    double enemyDeaths; ///< chance per step that an enemy is removed
     double knightDeaths;
     double arrivals;      ///< chance per step and army that 1-3 soldiers are added
     bool expectPassLimit; ///< the battle must hit the 300-pass limit at least once
 };
 
-void PrintTo(const BattleConfig& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BattleConfig& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Battle {
-public:
+  public:
     Battle(const BattleConfig& c, std::uint64_t seed) : c_(c), rng_(seed) {}
 
     void run() {
-        for (int i = 0; i < c_.knights; ++i) spawn(Army::Knight);
-        for (int i = 0; i < c_.enemies; ++i) spawn(Army::Enemy);
+        for (int i = 0; i < c_.knights; ++i)
+            spawn(Army::Knight);
+        for (int i = 0; i < c_.enemies; ++i)
+            spawn(Army::Enemy);
         for (int step = 0; step < c_.steps && !::testing::Test::HasFailure(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step));
             this->step();
@@ -53,7 +57,7 @@ public:
     int searches() const { return searches_; }
     int raises() const { return raises_; }
 
-private:
+  private:
     double uniform() { return double(rng_() >> 11) * 0x1.0p-53; }
     bool chance(double p) { return uniform() < p; }
     int integer(int lo, int hi) { return lo + int(rng_() % std::uint64_t(hi - lo + 1)); }
@@ -61,8 +65,10 @@ private:
     Vec3 randomPosition(Army army) {
         const int side = army == Army::Knight ? 1 : -1;
         Vec3 p{float(side * (c_.gap + integer(0, c_.range))), 0.0f, float(integer(-c_.range, c_.range))};
-        if (chance(0.15)) p.y = float(integer(-1, 2));
-        if (chance(0.1)) p += Vec3{float(uniform()), float(uniform()), float(uniform())}; // off the grid
+        if (chance(0.15))
+            p.y = float(integer(-1, 2));
+        if (chance(0.1))
+            p += Vec3{float(uniform()), float(uniform()), float(uniform())}; // off the grid
         return p;
     }
 
@@ -80,15 +86,18 @@ private:
         d.archer = army == Army::Knight && chance(c_.archerShare);
         d.position = randomPosition(army);
         d.active = !chance(0.03);
-        if (chance(0.3)) d.hostOrder = rng_() % (std::uint64_t(1) << 12); // out of creation order, may collide
+        if (chance(0.3))
+            d.hostOrder = rng_() % (std::uint64_t(1) << 12); // out of creation order, may collide
         Status sa = Status::Ok, sb = Status::Ok;
         const SoldierId a = plain_.add(d, &sa);
         const SoldierId b = fast_.add(d, &sb);
         ASSERT_EQ(a, b);
         ASSERT_EQ(sa, sb);
-        if (a == kNoSoldier) return;
+        if (a == kNoSoldier)
+            return;
         alive_.push_back(a);
-        if (spreads_.size() <= a) spreads_.resize(a + 1, false);
+        if (spreads_.size() <= a)
+            spreads_.resize(a + 1, false);
         spreads_[a] = army == Army::Knight && !d.archer; // only the player's melee soldiers spread
     }
 
@@ -118,13 +127,15 @@ private:
         }
         for (Army army : {Army::Knight, Army::Enemy})
             if (chance(c_.arrivals))
-                for (int n = integer(1, 3); n > 0; --n) spawn(army);
+                for (int n = integer(1, 3); n > 0; --n)
+                    spawn(army);
         for (SoldierId id : alive_) {
             if (chance(0.01)) {
                 const bool active = !plain_.isActive(id);
                 both([&](TargetSelection& s) { return s.setActive(id, active); });
             }
-            if (chance(0.07)) both([&](TargetSelection& s) { return s.clearTarget(id); });
+            if (chance(0.07))
+                both([&](TargetSelection& s) { return s.clearTarget(id); });
             if (chance(0.003)) {
                 const std::int32_t limit = integer(0, 4);
                 both([&](TargetSelection& s) { return s.setMaxAlliesPerEnemy(id, limit); });
@@ -136,12 +147,16 @@ private:
         std::sort(order.begin(), order.end(),
                   [&](SoldierId a, SoldierId b) { return plain_.hostOrder(a) < plain_.hostOrder(b); });
         for (SoldierId id : order) {
-            if (!plain_.isActive(id) || plain_.target(id) != kNoSoldier) continue;
-            if (plain_.activeCount(opposing(plain_.army(id))) == 0) continue;
+            if (!plain_.isActive(id) || plain_.target(id) != kNoSoldier)
+                continue;
+            if (plain_.activeCount(opposing(plain_.army(id))) == 0)
+                continue;
             Rule rule = spreads_[id] ? Rule::Spread : Rule::Nearest;
-            if (chance(0.05)) rule = rule == Rule::Spread ? Rule::Nearest : Rule::Spread;
+            if (chance(0.05))
+                rule = rule == Rule::Spread ? Rule::Nearest : Rule::Spread;
             search(id, rule);
-            if (::testing::Test::HasFailure()) return;
+            if (::testing::Test::HasFailure())
+                return;
         }
 
         // Random probes of canAttack, and every count and limit.
@@ -170,8 +185,10 @@ private:
         ASSERT_EQ(logPlain - logBefore, logFast - logPlain);
         ++searches_;
         passLimitHits_ += logPlain - logBefore;
-        if (plain_.maxAlliesPerEnemy(id) != limitBefore) ++raises_;
-        if (a == kNoSoldier) return;
+        if (plain_.maxAlliesPerEnemy(id) != limitBefore)
+            ++raises_;
+        if (a == kNoSoldier)
+            return;
         // Count choices made among exact ties (another candidate at the same distance).
         const float d = soldierDistance(plain_.position(id), plain_.position(a));
         for (SoldierId other : plain_.tagQuery(opposing(plain_.army(id))))
@@ -201,7 +218,8 @@ TEST_P(FastMatchesPlain, ChoiceByChoice) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Battle battle(c, seed);
         battle.run();
-        if (HasFailure()) return;
+        if (HasFailure())
+            return;
         passLimitHits += battle.passLimitHits();
         ties += battle.ties();
         searches += battle.searches();
@@ -212,9 +230,15 @@ TEST_P(FastMatchesPlain, ChoiceByChoice) {
     RecordProperty("raises", raises);
     RecordProperty("passLimitHits", passLimitHits);
     EXPECT_GT(searches, 0);
-    if (c.knights + c.enemies > 4) { EXPECT_GT(ties, 0) << "the battle should choose among exact ties"; }
-    if (c.expectPassLimit) { EXPECT_GT(passLimitHits, 0); }
-    if (c.knights > c.enemies) { EXPECT_GT(raises, 0) << "more melee than enemies must raise limits"; }
+    if (c.knights + c.enemies > 4) {
+        EXPECT_GT(ties, 0) << "the battle should choose among exact ties";
+    }
+    if (c.expectPassLimit) {
+        EXPECT_GT(passLimitHits, 0);
+    }
+    if (c.knights > c.enemies) {
+        EXPECT_GT(raises, 0) << "more melee than enemies must raise limits";
+    }
 }
 
 const BattleConfig kBattles[] = {

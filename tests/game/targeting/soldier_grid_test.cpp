@@ -29,7 +29,8 @@ SoldierId bruteNearest(const std::vector<Member>& members, Vec3 from, std::int64
     float bestDistance = 0;
     for (SoldierId id = 0; id < members.size(); ++id) {
         const Member& m = members[id];
-        if (!m.in || m.count >= limit) continue;
+        if (!m.in || m.count >= limit)
+            continue;
         const float d = soldierDistance(from, m.position);
         if (best == kNoSoldier || d < bestDistance || (d == bestDistance && m.order < members[best].order)) {
             best = id;
@@ -45,7 +46,9 @@ struct LayoutCase {
     double originX, originZ, cellSize;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SoldierGridLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -87,7 +90,8 @@ TEST_P(SoldierGridLayouts, NearestBelowLimitMatchesBruteForce) {
                     const SoldierId expected = bruteNearest(members, from, limit);
                     ASSERT_EQ(grid.nearest(from, limit), expected)
                         << "from " << from.x << "," << from.y << "," << from.z << " limit " << limit;
-                    if (expected != kNoSoldier) ++found;
+                    if (expected != kNoSoldier)
+                        ++found;
                 }
             }
             // Change the army between rounds: counts up and down, moves, leavers and arrivals.
@@ -111,7 +115,8 @@ TEST_P(SoldierGridLayouts, NearestBelowLimitMatchesBruteForce) {
                 }
             }
             ASSERT_EQ(grid.check(), "");
-            if (round % 2 == 1) layOut(); // back to the chosen layout after the queries' own
+            if (round % 2 == 1)
+                layOut(); // back to the chosen layout after the queries' own
         }
         EXPECT_GT(found, 0);
     }
@@ -148,17 +153,21 @@ TEST(SoldierGrid, FarStragglersAndRelayouts) {
             grid.move(SoldierId(i), members[std::size_t(i)].position);
         }
     };
-    const Vec3 probes[] = {{5, 0, 5}, {1.0e6f, 0, -3.0e5f}, {1.0e6f, 0, 0}, {-1.0e8f, 0, 0}, {0, 0, 9.0e8f}, {25, 0, 3}};
+    const Vec3 probes[] = {{5, 0, 5},       {1.0e6f, 0, -3.0e5f}, {1.0e6f, 0, 0},
+                           {-1.0e8f, 0, 0}, {0, 0, 9.0e8f},       {25, 0, 3}};
     walkOut(0, 40); // a fifth out: kept in the border cells, no new layout
     for (Vec3 from : probes)
-        for (std::int64_t limit : {1, 2}) EXPECT_EQ(grid.nearest(from, limit), bruteNearest(members, from, limit));
+        for (std::int64_t limit : {1, 2})
+            EXPECT_EQ(grid.nearest(from, limit), bruteNearest(members, from, limit));
     EXPECT_EQ(grid.layout().relayouts, before);
     ASSERT_EQ(grid.check(), "");
     walkOut(40, 100); // half out: the next query lays the cells out anew
-    for (Vec3 from : probes) EXPECT_EQ(grid.nearest(from, 1), bruteNearest(members, from, 1));
+    for (Vec3 from : probes)
+        EXPECT_EQ(grid.nearest(from, 1), bruteNearest(members, from, 1));
     EXPECT_GT(grid.layout().relayouts, before);
     ASSERT_EQ(grid.check(), "");
-    for (SoldierId id = 0; id < 200; ++id) grid.erase(id);
+    for (SoldierId id = 0; id < 200; ++id)
+        grid.erase(id);
     EXPECT_EQ(grid.size(), 0u);
     EXPECT_EQ(grid.minCount(), SoldierGrid::kNoCount);
     EXPECT_EQ(grid.nearest({0, 0, 0}, 1), kNoSoldier);

@@ -18,12 +18,13 @@ namespace {
 using sf::test::LogCapture;
 
 template <class T> class TargetRules : public ::testing::Test {
-protected:
+  protected:
     T sel;
 
     SoldierId add(Army army, Vec3 p, bool archer = false, std::uint64_t order = kAutoOrder) {
         Status why = Status::Ok;
-        const SoldierId id = sel.add({.army = army, .archer = archer, .position = p, .hostOrder = order}, &why);
+        const SoldierId id =
+            sel.add({.army = army, .archer = archer, .position = p, .hostOrder = order}, &why);
         EXPECT_EQ(why, Status::Ok) << statusName(why);
         return id;
     }
@@ -31,13 +32,15 @@ protected:
     SoldierId enemy(Vec3 p, bool archer = false) { return add(Army::Enemy, p, archer); }
 
     void TearDown() override {
-        if constexpr (std::is_same_v<T, FastTargetSelection>) { EXPECT_EQ(sel.check(), ""); }
+        if constexpr (std::is_same_v<T, FastTargetSelection>) {
+            EXPECT_EQ(sel.check(), "");
+        }
     }
 };
 
 using Implementations = ::testing::Types<PlainTargetSelection, FastTargetSelection>;
 class ImplementationNames {
-public:
+  public:
     template <class T> static std::string GetName(int) {
         return std::is_same_v<T, PlainTargetSelection> ? "Plain" : "Fast";
     }
@@ -48,9 +51,9 @@ TYPED_TEST_SUITE(TargetRules, Implementations, ImplementationNames);
 
 struct TieCase {
     const char* name;
-    std::vector<Vec3> enemies;               // added in this order
-    std::vector<std::uint64_t> orders;       // host-order keys (empty: add order)
-    std::size_t expected;                    // index into enemies
+    std::vector<Vec3> enemies;         // added in this order
+    std::vector<std::uint64_t> orders; // host-order keys (empty: add order)
+    std::size_t expected;              // index into enemies
 };
 
 TYPED_TEST(TargetRules, NearestTakesTheNearestAndExactTiesGoToTheEarlierInHostOrder) {
@@ -80,10 +83,10 @@ TYPED_TEST(TargetRules, TiesAcrossTheWholeFieldGoToTheEarliestInHostOrder) {
     // Twenty enemies at exactly distance 25 (integer points on the circle), among 600 farther
     // ones that spread the index over many cells and blocks. Whichever of the twenty is earliest
     // in host order must win, wherever it lies, by both rules.
-    const Vec3 ring[] = {{7, 0, 24}, {-7, 0, 24}, {7, 0, -24}, {-7, 0, -24}, {24, 0, 7}, {-24, 0, 7},
-                         {24, 0, -7}, {-24, 0, -7}, {15, 0, 20}, {-15, 0, 20}, {15, 0, -20}, {-15, 0, -20},
-                         {20, 0, 15}, {-20, 0, 15}, {20, 0, -15}, {-20, 0, -15}, {25, 0, 0}, {-25, 0, 0},
-                         {0, 0, 25}, {0, 0, -25}};
+    const Vec3 ring[] = {{7, 0, 24},    {-7, 0, 24},   {7, 0, -24},  {-7, 0, -24}, {24, 0, 7},
+                         {-24, 0, 7},   {24, 0, -7},   {-24, 0, -7}, {15, 0, 20},  {-15, 0, 20},
+                         {15, 0, -20},  {-15, 0, -20}, {20, 0, 15},  {-20, 0, 15}, {20, 0, -15},
+                         {-20, 0, -15}, {25, 0, 0},    {-25, 0, 0},  {0, 0, 25},   {0, 0, -25}};
     const std::size_t n = std::size(ring);
     for (std::size_t earliest = 0; earliest < n; ++earliest) {
         SCOPED_TRACE("earliest " + std::to_string(earliest));
@@ -91,7 +94,8 @@ TYPED_TEST(TargetRules, TiesAcrossTheWholeFieldGoToTheEarliestInHostOrder) {
         const SoldierId me = sel.add({.army = Army::Knight, .position = {0, 0, 0}, .hostOrder = 0});
         for (int i = 0; i < 600; ++i) {
             const float angle = float(i) * 0.7f, radius = 26.0f + float(i % 97);
-            sel.add({.army = Army::Enemy, .position = {radius * std::cos(angle), 0, radius * std::sin(angle)},
+            sel.add({.army = Army::Enemy,
+                     .position = {radius * std::cos(angle), 0, radius * std::sin(angle)},
                      .hostOrder = 100 + std::uint64_t(i)});
         }
         SoldierId expected = kNoSoldier;
@@ -100,18 +104,22 @@ TYPED_TEST(TargetRules, TiesAcrossTheWholeFieldGoToTheEarliestInHostOrder) {
             // the filler so that add order and host order disagree.
             const std::uint64_t key = k == earliest ? 1 : 10 + (k * 7) % n;
             const SoldierId id = sel.add({.army = Army::Enemy, .position = ring[k], .hostOrder = key});
-            if (k == earliest) expected = id;
+            if (k == earliest)
+                expected = id;
         }
         EXPECT_EQ(sel.findNearest(me), expected);
         EXPECT_EQ(sel.findSpread(me), expected);
         // Take it: the spread rule moves on to the next earliest of the ring.
-        ASSERT_EQ(sel.setTarget(sel.add({.army = Army::Knight, .position = {1, 0, 1}}), expected), Status::Ok);
+        ASSERT_EQ(sel.setTarget(sel.add({.army = Army::Knight, .position = {1, 0, 1}}), expected),
+                  Status::Ok);
         const SoldierId second = sel.findSpread(me);
         EXPECT_NE(second, expected);
         EXPECT_EQ(soldierDistance({0, 0, 0}, sel.position(second)), 25.0f);
         // Keys of the others are 10 + 7k mod 20: k = 0 has 10, k = 3 has 11.
         EXPECT_EQ(sel.hostOrder(second), earliest == 0 ? 11u : 10u);
-        if constexpr (std::is_same_v<TypeParam, FastTargetSelection>) { EXPECT_EQ(sel.check(), ""); }
+        if constexpr (std::is_same_v<TypeParam, FastTargetSelection>) {
+            EXPECT_EQ(sel.check(), "");
+        }
     }
 }
 
@@ -201,7 +209,8 @@ TYPED_TEST(TargetRules, SpreadPrefersTheNearestAmongThoseWithTheFewestWhenRaisin
     const SoldierId far = this->enemy({3, 0, 0});
     // near holds 3, mid 2, far 2: limit 1 fails twice, limit 3 takes mid (2 < 3).
     auto pile = [&](SoldierId t, int n) {
-        for (int i = 0; i < n; ++i) ASSERT_EQ(sel.setTarget(this->knight({0, 0, 5}), t), Status::Ok);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ(sel.setTarget(this->knight({0, 0, 5}), t), Status::Ok);
     };
     pile(near, 3);
     pile(mid, 2);
@@ -285,7 +294,8 @@ TYPED_TEST(TargetRules, SpreadGivesUpAfterThreeHundredPasses) {
             }
             // Archers pile on as well; they must not push the count over the edge.
             for (int i = 0; i < 3; ++i) {
-                const SoldierId archer = sel.add({.army = Army::Knight, .archer = true, .position = {0, 0, 1}});
+                const SoldierId archer =
+                    sel.add({.army = Army::Knight, .archer = true, .position = {0, 0, 1}});
                 ASSERT_EQ(sel.setTarget(archer, enemies.back()), Status::Ok);
             }
         }
@@ -300,7 +310,9 @@ TYPED_TEST(TargetRules, SpreadGivesUpAfterThreeHundredPasses) {
             EXPECT_EQ(sel.maxAlliesPerEnemy(me), c.limitAfter);
             EXPECT_EQ(log.errors("Infinite loop"), 1);
         }
-        if constexpr (std::is_same_v<TypeParam, FastTargetSelection>) { EXPECT_EQ(sel.check(), ""); }
+        if constexpr (std::is_same_v<TypeParam, FastTargetSelection>) {
+            EXPECT_EQ(sel.check(), "");
+        }
     }
 }
 
@@ -425,10 +437,8 @@ TYPED_TEST(TargetRules, RefusedOperationsSayWhyAndChangeNothing) {
         Status expected;
     };
     const AddCase adds[] = {
-        {{.position = {nan, 0, 0}}, Status::BadPosition},
-        {{.position = {0, inf, 0}}, Status::BadPosition},
-        {{.position = {0, 0, -2e9f}}, Status::BadPosition},
-        {{.hostOrder = 50}, Status::OrderTaken},
+        {{.position = {nan, 0, 0}}, Status::BadPosition},   {{.position = {0, inf, 0}}, Status::BadPosition},
+        {{.position = {0, 0, -2e9f}}, Status::BadPosition}, {{.hostOrder = 50}, Status::OrderTaken},
         {{.maxAlliesPerEnemy = 0}, Status::BadLimit},
     };
     const std::size_t before = sel.idCount();
@@ -458,7 +468,8 @@ TYPED_TEST(TargetRules, RefusedOperationsSayWhyAndChangeNothing) {
         {"remove twice", sel.remove(gone), Status::UnknownSoldier},
         {"remove none", sel.remove(kNoSoldier), Status::UnknownSoldier},
     };
-    for (const OpCase& c : ops) EXPECT_EQ(c.got, c.expected) << c.name << ": " << statusName(c.got);
+    for (const OpCase& c : ops)
+        EXPECT_EQ(c.got, c.expected) << c.name << ": " << statusName(c.got);
 
     EXPECT_EQ(sel.position(k), Vec3(0, 0, 0));
     EXPECT_EQ(sel.target(k), kNoSoldier);

@@ -22,23 +22,27 @@ using game::TurretTargetFinder;
 
 constexpr double kFrame = 1.0 / 64.0;
 
-float angleDiff(float a, float b) { return sf::deltaAngle(b, a); }
+float angleDiff(float a, float b) {
+    return sf::deltaAngle(b, a);
+}
 /// The angle, in degrees, of the normalized linear interpolation by t between two rotations of a
 /// and b degrees about one axis.
 float nlerpAngle(float a, float b, float t) {
     const float ha = a * 0.5f * sf::kDegToRad, hb = b * 0.5f * sf::kDegToRad;
-    return 2 * std::atan2((1 - t) * std::sin(ha) + t * std::sin(hb), (1 - t) * std::cos(ha) + t * std::cos(hb)) * sf::kRadToDeg;
+    return 2 *
+           std::atan2((1 - t) * std::sin(ha) + t * std::sin(hb), (1 - t) * std::cos(ha) + t * std::cos(hb)) *
+           sf::kRadToDeg;
 }
 std::string v3(sf::Vec3 v) {
     return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
 }
 
 struct TurretSetup {
-    float yawSpeed = 90;    ///< degrees per second
-    float deadZone = 2;     ///< degrees
-    float pitchRate = 4;    ///< easing per second
-    float aimWithin = 10;   ///< degrees of yaw error at which the barrel aims
-    float baseYaw = 0;      ///< authored yaw of the base
+    float yawSpeed = 90;  ///< degrees per second
+    float deadZone = 2;   ///< degrees
+    float pitchRate = 4;  ///< easing per second
+    float aimWithin = 10; ///< degrees of yaw error at which the barrel aims
+    float baseYaw = 0;    ///< authored yaw of the base
     sf::Vec3 target{0, 0, 10};
     bool withTarget = true;
 };
@@ -48,20 +52,24 @@ struct TurretSetup {
 std::string turretScene(const TurretSetup& s) {
     return R"({"objects": [
       {"name": "Turret", "components": [{"type": "TurretRotation",
-         "yAxisRotation": {"rotatedTransform": "Turret/Base", "rotationSpeed": )" + std::to_string(s.yawSpeed) +
-           R"(, "minAngleToStopRotating": )" + std::to_string(s.deadZone) + R"(, "rotationMask": [0, -1, 0]},
-         "xAxisRotation": {"rotatedTransform": "Turret/Base/Barrel", "rotationSpeed": )" + std::to_string(s.pitchRate) +
+         "yAxisRotation": {"rotatedTransform": "Turret/Base", "rotationSpeed": )" +
+           std::to_string(s.yawSpeed) + R"(, "minAngleToStopRotating": )" + std::to_string(s.deadZone) +
+           R"(, "rotationMask": [0, -1, 0]},
+         "xAxisRotation": {"rotatedTransform": "Turret/Base/Barrel", "rotationSpeed": )" +
+           std::to_string(s.pitchRate) +
            R"(, "rotationMask": [1, 0, 0]},
-         "yAngleToTargetToStartXRotation": )" + std::to_string(s.aimWithin) + R"(, "target": )" +
-           (s.withTarget ? "\"Target\"" : "null") + R"(}],
-       "children": [{"name": "Base", "position": [0, 5, 0], "rotation": [0, )" + std::to_string(s.baseYaw) + R"(, 0],
+         "yAngleToTargetToStartXRotation": )" +
+           std::to_string(s.aimWithin) + R"(, "target": )" + (s.withTarget ? "\"Target\"" : "null") + R"(}],
+       "children": [{"name": "Base", "position": [0, 5, 0], "rotation": [0, )" +
+           std::to_string(s.baseYaw) + R"(, 0],
                      "children": [{"name": "Barrel", "position": [0, 1, 0]}]}]},
-      {"name": "Target", "position": )" + v3(s.target) + R"(}
+      {"name": "Target", "position": )" +
+           v3(s.target) + R"(}
     ]})";
 }
 
 class Turret : public ::testing::Test {
-protected:
+  protected:
     void build(const TurretSetup& s) {
         host_ = std::make_unique<sf::HeadlessHost>();
         sf::Status st = world().addSceneObjects(sf::Json::parse(turretScene(s)), "turret.json");
@@ -80,7 +88,7 @@ protected:
         return angleDiff(e.x, 0);
     }
 
-private:
+  private:
     std::unique_ptr<sf::HeadlessHost> host_;
 };
 
@@ -91,13 +99,16 @@ TEST(TurretAngles, SignedAngleBetweenGroundDirections) {
     };
     // (x, z) pairs: forward (0, 1); right (1, 0); left (-1, 0).
     const Case cases[] = {
-        {{0, 1}, {0, 1}, 0},      {{0, 1}, {1, 0}, -90},    {{0, 1}, {-1, 0}, 90},
-        {{0, 1}, {0.001f, -1}, -179.94271f}, {{0, 1}, {1, 1}, -45}, {{0, 1}, {-3, 3}, 45},
-        {{1, 0}, {0, 1}, 90},     {{0, 2}, {5, 0}, -90},
+        {{0, 1}, {0, 1}, 0},   {{0, 1}, {1, 0}, -90},
+        {{0, 1}, {-1, 0}, 90}, {{0, 1}, {0.001f, -1}, -179.94271f},
+        {{0, 1}, {1, 1}, -45}, {{0, 1}, {-3, 3}, 45},
+        {{1, 0}, {0, 1}, 90},  {{0, 2}, {5, 0}, -90},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(RotationData::GetAngleBetween(c.u, c.w), c.degrees, 1e-4f) << c.u.x << "," << c.u.y << " -> " << c.w.x << "," << c.w.y;
-        EXPECT_NEAR(TurretRotation::GetAngleBetween(c.u, c.w * 7.0f), c.degrees, 1e-4f) << "scale does not matter";
+        EXPECT_NEAR(RotationData::GetAngleBetween(c.u, c.w), c.degrees, 1e-4f)
+            << c.u.x << "," << c.u.y << " -> " << c.w.x << "," << c.w.y;
+        EXPECT_NEAR(TurretRotation::GetAngleBetween(c.u, c.w * 7.0f), c.degrees, 1e-4f)
+            << "scale does not matter";
     }
     // Straight behind is half a turn either way.
     EXPECT_NEAR(std::abs(RotationData::GetAngleBetween({0, 1}, {0, -1})), 180, 1e-4f);
@@ -122,15 +133,16 @@ TEST(TurretAngles, UpdateDoesNothingBeforeATargetIsSet) {
     yaw.Update(0.5f, -45);
     EXPECT_TRUE(yaw.lookAtTarget());
     EXPECT_EQ(yaw.getCurrentAbsAngle(), 45);
-    EXPECT_NEAR(angleDiff(joint.transform().eulerAngles().y, 45), 0, 1e-4f) << "negative error, mask -1: turns right";
+    EXPECT_NEAR(angleDiff(joint.transform().eulerAngles().y, 45), 0, 1e-4f)
+        << "negative error, mask -1: turns right";
 }
 
 struct YawCase {
     const char* name;
     sf::Vec3 target;
     float deadZone;
-    float error;       ///< expected yaw error, degrees
-    float firstTurn;   ///< expected change of the base's yaw in the first frame, degrees
+    float error;     ///< expected yaw error, degrees
+    float firstTurn; ///< expected change of the base's yaw in the first frame, degrees
 };
 
 TEST_F(Turret, TheYawErrorIsSignedAndTheBaseTurnsTowardsTheTarget) {
@@ -284,7 +296,8 @@ TEST(TurretTargetFinder, AimsAtTheNearestSoldierWithTheTag) {
       {"name": "Also near", "tag": "Enemy", "position": [-10, 0, -10]},
       {"name": "Own soldier", "tag": "Knight", "position": [29, 0, -25]},
       {"name": "Scenery", "position": [30, 0, -24]}
-    ]})"), "finder.json"));
+    ]})"),
+                                             "finder.json"));
     sf::World& w = host.world();
     auto& turret = *w.find("Turret")->getComponent<TurretRotation>();
     host.runFrames(1, kFrame);
@@ -319,7 +332,8 @@ TEST(TurretTemplate, TheCommittedTurretFollowsAnEnemySoldier) {
     ASSERT_TRUE(host.world().addSceneObjects(sf::Json::parse(R"({"objects": [
       {"template": "Turret", "position": [30, 0, -26]},
       {"name": "Soldier", "tag": "Enemy", "position": [-10, 0, 0]}
-    ]})"), "template.json"));
+    ]})"),
+                                             "template.json"));
     sf::World& w = host.world();
     sf::Object* turretObject = w.find("Turret");
     ASSERT_NE(turretObject, nullptr);
@@ -331,7 +345,8 @@ TEST(TurretTemplate, TheCommittedTurretFollowsAnEnemySoldier) {
     EXPECT_EQ(turret.xAxisRotation.rotatedTransform->path(), "Turret/Base/Barrel");
     host.runFor(6, kFrame);
     EXPECT_EQ(turret.target, w.find("Soldier"));
-    EXPECT_LT(std::abs(turret.CalculateAngleToLookAtTarget_Y()), turret.yAxisRotation.minAngleToStopRotating + 1);
+    EXPECT_LT(std::abs(turret.CalculateAngleToLookAtTarget_Y()),
+              turret.yAxisRotation.minAngleToStopRotating + 1);
     EXPECT_TRUE(turret.xPointingActive);
     // The barrel points at the soldier: its forward axis is within a few degrees of the line.
     const sf::Transform& barrel = turret.xAxisRotation.rotatedTransform->transform();
@@ -340,7 +355,8 @@ TEST(TurretTemplate, TheCommittedTurretFollowsAnEnemySoldier) {
     // The soldier walks round the tower: the turret follows.
     w.find("Soldier")->transform().setPosition({30, 0, 10});
     host.runFor(6, kFrame);
-    EXPECT_LT(sf::angleBetween(barrel.forward(), glm::normalize(sf::Vec3(30, 0, 10) - barrel.position())), 4.0f);
+    EXPECT_LT(sf::angleBetween(barrel.forward(), glm::normalize(sf::Vec3(30, 0, 10) - barrel.position())),
+              4.0f);
 }
 
 } // namespace

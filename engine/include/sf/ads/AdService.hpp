@@ -30,7 +30,7 @@ enum class AdStatus {
 const char* toString(AdStatus status);
 
 class AdService {
-public:
+  public:
     virtual ~AdService() = default;
 
     /// Whether adverts exist on this platform at all. Constant for the life of the service.

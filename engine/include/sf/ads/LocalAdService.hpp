@@ -33,7 +33,7 @@ struct LocalAdConfig {
 };
 
 class LocalAdService final : public AdService {
-public:
+  public:
     explicit LocalAdService(LocalAdConfig config = {});
 
     bool isSupported() const override { return config_.enabled; }
@@ -55,7 +55,7 @@ public:
     bool testMode() const { return testMode_; }
     const LocalAdConfig& config() const { return config_; }
 
-private:
+  private:
     enum class State { Idle, Loading, Ready, Showing };
     void startLoading();
 

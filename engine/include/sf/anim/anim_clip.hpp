@@ -70,7 +70,7 @@ struct AnimTrack {
 AnimPropertyKind propertyKind(const std::string& property);
 
 class AnimClip {
-public:
+  public:
     std::string name;
     /// Seconds, > 0. Normalized time of a state playing this clip is time / length.
     float length = 1.0f;

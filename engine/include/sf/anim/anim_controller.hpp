@@ -84,7 +84,7 @@ struct AnimStateDef {
 };
 
 class AnimController {
-public:
+  public:
     std::string name;
     std::vector<AnimParamDef> parameters;
     std::vector<AnimStateDef> states; ///< At least one.

@@ -15,7 +15,7 @@
 namespace sf {
 
 class AnimationSystem final : public System {
-public:
+  public:
     using NamedApplier = std::function<void(Object& target, const AnimValue& value)>;
 
     int order() const override { return SystemOrder::Animation; }
@@ -32,7 +32,7 @@ public:
     /// Animators stepped by the last frame (tests, statistics).
     std::size_t lastStepped() const { return lastStepped_; }
 
-private:
+  private:
     friend class Animator;
     /// Animator list, kept as animators come and go instead of searched for every frame.
     void enlist(Animator& a);

@@ -35,10 +35,11 @@ class AnimationSystem;
 void registerAnimationLoaders(AssetRegistry& assets);
 /// The controller asset named `name` ("Soldier"), loaded once per registry; null with `error`
 /// set when it is missing or bad.
-AnimControllerPtr loadAnimController(AssetRegistry& assets, std::string_view name, std::string* error = nullptr);
+AnimControllerPtr loadAnimController(AssetRegistry& assets, std::string_view name,
+                                     std::string* error = nullptr);
 
 class Animator final : public Component {
-public:
+  public:
     /// Asset name of the controller: content/anim/<controller>.controller.json. Empty: none.
     std::string controller;
     /// Multiplies the frame time for this animator (1 = as authored), >= 0.
@@ -82,7 +83,7 @@ public:
     void onEnable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class AnimationSystem;
     ControllerInstance* loadInstance() const;
     void bind();
@@ -129,7 +130,7 @@ private:
     void write(Target& t, const AnimValue& value);
     std::vector<Target> targets_;
     bool bound_ = false;
-    bool transformsOnly_ = true; ///< no binding is a named value
+    bool transformsOnly_ = true;        ///< no binding is a named value
     AnimationSystem* system_ = nullptr; ///< the system whose list holds this animator
     bool watched_ = false;              ///< system_ reports the destruction of the targets
     std::vector<PropertyWrite> writes_;

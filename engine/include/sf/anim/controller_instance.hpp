@@ -18,7 +18,7 @@ struct PropertyWrite {
 };
 
 class ControllerInstance {
-public:
+  public:
     /// Starts in the controller's default state at time 0 with every parameter at its default.
     /// `controller` must not be null.
     explicit ControllerInstance(AnimControllerPtr controller);
@@ -68,7 +68,7 @@ public:
     /// they are made (no list). `write` must not change this instance.
     template <class F> void forEachWrite(F&& write) const;
 
-private:
+  private:
     int param(std::string_view name, AnimParamType type) const;
     bool conditionsHold(const AnimTransition& t) const;
     bool exitReached(const AnimTransition& t, float prevNorm, float curNorm) const;
@@ -103,10 +103,12 @@ private:
 template <class F> void ControllerInstance::forEachWrite(F&& write) const {
     const AnimStateDef& cur = controller_->states[size_t(state_)];
     if (fromState_ < 0) {
-        if (!cur.clip) return;
+        if (!cur.clip)
+            return;
         const float t = cur.clip->localTime(time_);
         const auto& tracks = cur.clip->tracks;
-        for (size_t i = 0; i < tracks.size(); ++i) write(cur.trackBindings[i], tracks[i].sample(t));
+        for (size_t i = 0; i < tracks.size(); ++i)
+            write(cur.trackBindings[i], tracks[i].sample(t));
         return;
     }
     // Crossfade: the fading state's values first, then the current state's blended over them.
@@ -141,7 +143,8 @@ template <class F> void ControllerInstance::forEachWrite(F&& write) const {
         }
     }
     for (size_t b = 0; b < nb; ++b)
-        if (has_[b] == 1) write(uint16_t(b), static_cast<const AnimValue&>(blendA_[b]));
+        if (has_[b] == 1)
+            write(uint16_t(b), static_cast<const AnimValue&>(blendA_[b]));
 }
 
 } // namespace sf

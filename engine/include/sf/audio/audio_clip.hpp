@@ -18,7 +18,7 @@
 namespace sf {
 
 class AudioClip {
-public:
+  public:
     /// `interleaved` holds frames × channels samples in [-1, 1]. channels is 1 or 2; sampleRate
     /// in Hz, > 0. Asserts on a sample count that is not a whole number of frames.
     AudioClip(std::string name, std::vector<float> interleaved, int channels, int sampleRate);
@@ -34,7 +34,7 @@ public:
     /// Largest absolute sample value (0 for a silent clip).
     float peak() const;
 
-private:
+  private:
     std::string name_;
     std::vector<float> samples_;
     int channels_;
@@ -46,11 +46,11 @@ using ClipPtr = std::shared_ptr<const AudioClip>;
 
 enum class AudioStatus {
     Ok,
-    FileNotFound,  ///< No file at the path.
-    ReadFailed,    ///< The file exists but could not be read.
-    NotWav,        ///< Not a RIFF/WAVE file.
-    Unsupported,   ///< A WAV we do not decode (compressed, > 2 channels, odd bit depth or rate).
-    Truncated,     ///< A chunk runs past the end of the file, or "fmt "/"data" is missing.
+    FileNotFound, ///< No file at the path.
+    ReadFailed,   ///< The file exists but could not be read.
+    NotWav,       ///< Not a RIFF/WAVE file.
+    Unsupported,  ///< A WAV we do not decode (compressed, > 2 channels, odd bit depth or rate).
+    Truncated,    ///< A chunk runs past the end of the file, or "fmt "/"data" is missing.
 };
 const char* toString(AudioStatus s);
 

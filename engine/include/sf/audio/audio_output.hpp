@@ -24,7 +24,7 @@ struct AudioOutputConfig {
 };
 
 class AudioOutput {
-public:
+  public:
     /// Opens the default output at the mixer's rate, stereo float. `mixer` must outlive this.
     explicit AudioOutput(Mixer& mixer, AudioOutputConfig config = {});
     ~AudioOutput();
@@ -42,7 +42,7 @@ public:
     /// Frames currently queued to the device (0 when silent).
     int queuedFrames() const;
 
-private:
+  private:
     Mixer& mixer_;
     AudioOutputConfig config_;
     uint32_t device_ = 0;

@@ -32,15 +32,15 @@ template <> struct FieldTraits<ClipPtr> {
 };
 
 class AudioSource final : public Component {
-public:
-    ClipPtr clip;             ///< What play() plays.
-    float volume = 1.0f;      ///< 0..1.
-    float pitch = 1.0f;       ///< Playback rate, 1/8..8.
-    bool loop = false;        ///< Repeat until stopped.
-    bool playOnAwake = false; ///< Start playing when the component comes alive.
-    bool spatial = true;      ///< Attenuated and panned by distance to the listener; else heard as is.
-    float minDistance = 2.0f; ///< Metres: full volume within.
-    float maxDistance = 60.0f;///< Metres: silent beyond (linear roll-off).
+  public:
+    ClipPtr clip;              ///< What play() plays.
+    float volume = 1.0f;       ///< 0..1.
+    float pitch = 1.0f;        ///< Playback rate, 1/8..8.
+    bool loop = false;         ///< Repeat until stopped.
+    bool playOnAwake = false;  ///< Start playing when the component comes alive.
+    bool spatial = true;       ///< Attenuated and panned by distance to the listener; else heard as is.
+    float minDistance = 2.0f;  ///< Metres: full volume within.
+    float maxDistance = 60.0f; ///< Metres: silent beyond (linear roll-off).
 
     /// Starts the clip from its beginning (again, when playing). Without a clip nothing happens.
     void play();
@@ -57,7 +57,7 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class AudioSystem;
     void sync(Mixer& m); // pushes fields and pose into the mixer
     SourceId id_;
@@ -77,7 +77,7 @@ struct AudioSystemConfig {
 };
 
 class AudioSystem final : public System {
-public:
+  public:
     /// The default is silent (no device): headless runs and tests. The app passes
     /// output.forceSilent = false to open the sound card.
     explicit AudioSystem(AudioSystemConfig config = {});
@@ -93,7 +93,7 @@ public:
     Mixer& mixer() { return mixer_; }
     AudioOutput& output() { return *output_; }
 
-private:
+  private:
     Mixer mixer_;
     std::unique_ptr<AudioOutput> output_;
 };

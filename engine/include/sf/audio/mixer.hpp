@@ -66,7 +66,7 @@ struct MixerConfig {
 };
 
 class Mixer {
-public:
+  public:
     explicit Mixer(MixerConfig config = {});
 
     int sampleRate() const { return config_.sampleRate; }
@@ -132,14 +132,14 @@ public:
     /// Sources mixed by the last mix() call, in selection order (most audible first).
     const std::vector<SourceId>& lastMixed() const { return mixedIds_; }
 
-private:
+  private:
     struct Source {
         SourceDesc d;
         uint32_t generation = 0;
         bool used = false;
         bool playing = false;
-        bool fresh = false;   // started since the last mix: take the target gain at once
-        double cursor = 0;    // frames into the clip
+        bool fresh = false;         // started since the last mix: take the target gain at once
+        double cursor = 0;          // frames into the clip
         float gainL = 0, gainR = 0; // gains used at the end of the last mix (0 if not mixed)
     };
     Source* get(SourceId id);

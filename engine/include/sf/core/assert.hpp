@@ -8,7 +8,8 @@ namespace sf::detail {
 [[noreturn]] void assertFailed(const char* condition, const char* file, int line, const std::string& message);
 } // namespace sf::detail
 
-#define SF_ASSERT(cond, ...)                                                                       \
-    do {                                                                                           \
-        if (!(cond)) ::sf::detail::assertFailed(#cond, __FILE__, __LINE__, ::fmt::format(__VA_ARGS__)); \
+#define SF_ASSERT(cond, ...)                                                                                 \
+    do {                                                                                                     \
+        if (!(cond))                                                                                         \
+            ::sf::detail::assertFailed(#cond, __FILE__, __LINE__, ::fmt::format(__VA_ARGS__));               \
     } while (0)

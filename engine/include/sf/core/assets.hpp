@@ -42,7 +42,7 @@ struct Template {
 
 /// A reference to a template asset (a field type). JSON: the template's name, or null.
 class TemplateRef {
-public:
+  public:
     TemplateRef() = default;
     TemplateRef(std::nullptr_t) {}
     explicit TemplateRef(const Template* t) : t_(t) {}
@@ -53,13 +53,13 @@ public:
     bool operator==(const TemplateRef& o) const { return t_ == o.t_; }
     const Template* get() const { return t_; }
 
-private:
+  private:
     const Template* t_ = nullptr;
 };
 
 /// A reference to a data asset of class T (a field type). JSON: the asset's name, or null.
 template <class T> class DataRef {
-public:
+  public:
     DataRef() = default;
     DataRef(std::nullptr_t) {}
     explicit DataRef(T* asset) : asset_(asset) {}
@@ -68,12 +68,12 @@ public:
     T& operator*() const { return *asset_; }
     explicit operator bool() const { return asset_ != nullptr; }
 
-private:
+  private:
     T* asset_ = nullptr;
 };
 
 class AssetRegistry {
-public:
+  public:
     /// Content root from SF_CONTENT_DIR (environment first, then the build's default).
     AssetRegistry();
     explicit AssetRegistry(std::filesystem::path root);
@@ -83,7 +83,9 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
     /// Absolute path of a file under the root.
-    std::filesystem::path path(std::string_view relative) const { return root_ / std::filesystem::path(relative); }
+    std::filesystem::path path(std::string_view relative) const {
+        return root_ / std::filesystem::path(relative);
+    }
 
     /// Reads and parses a JSON file under the root. Errors: "<file>: cannot open" or
     /// "<file>: JSON syntax error at line L, column C: ...".
@@ -111,16 +113,19 @@ public:
     template <class T> T* data(std::string_view name) {
         std::string error;
         DataAsset* d = loadData(name, &error);
-        if (!d) reportError(error);
+        if (!d)
+            reportError(error);
         T* t = dynamic_cast<T*>(d);
-        if (d && !t) reportWrongDataType(name, typeOf<T>().name);
+        if (d && !t)
+            reportWrongDataType(name, typeOf<T>().name);
         return t;
     }
     static std::string dataFile(std::string_view name);
 
     // --- Typed files (pictures, sounds, meshes, ...), registered by their modules.
     /// Loader for T: (absolute path, error out) -> the asset, or null with the error set.
-    template <class T> using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string& error)>;
+    template <class T>
+    using Loader = std::function<std::shared_ptr<T>(const std::filesystem::path&, std::string& error)>;
     template <class T> void registerLoader(Loader<T> loader) {
         loaders_[std::type_index(typeid(T))] = [loader](const std::filesystem::path& p, std::string& e) {
             return std::shared_ptr<void>(loader(p, e));
@@ -130,16 +135,17 @@ public:
     /// Loads (once per path) a file under the root with T's loader; null with `error` set when the
     /// file is missing, the loader fails or no loader is registered.
     template <class T> std::shared_ptr<T> load(std::string_view relative, std::string* error = nullptr) {
-        return std::static_pointer_cast<T>(loadTyped(std::type_index(typeid(T)), typeOfName<T>(), relative, error));
+        return std::static_pointer_cast<T>(
+            loadTyped(std::type_index(typeid(T)), typeOfName<T>(), relative, error));
     }
 
     /// The world that holds template roots (never stepped).
     World& templateWorld();
 
-private:
+  private:
     template <class T> static std::string typeOfName() { return typeid(T).name(); }
-    std::shared_ptr<void> loadTyped(std::type_index type, const std::string& typeName, std::string_view relative,
-                                    std::string* error);
+    std::shared_ptr<void> loadTyped(std::type_index type, const std::string& typeName,
+                                    std::string_view relative, std::string* error);
     void reportWrongDataType(std::string_view name, const std::string& expected);
     void reportError(const std::string& message);
 
@@ -149,7 +155,9 @@ private:
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
     std::map<std::string, std::unique_ptr<DataAsset>, std::less<>> data_;
     std::map<std::string, std::string, std::less<>> dataErrors_;
-    std::map<std::type_index, std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string&)>> loaders_;
+    std::map<std::type_index,
+             std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string&)>>
+        loaders_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> typed_;
     std::unique_ptr<World> templateWorld_;
 };
@@ -169,13 +177,12 @@ template <class T> struct FieldTraits<DataRef<T>> {
     static std::string typeName() { return "data asset " + typeOf<T>().name; }
     static bool read(const Json& j, DataRef<T>& v, LoadContext& ctx) {
         DataAsset* d = nullptr;
-        if (!detail::readDataRef(j, d, typeOf<T>(), ctx)) return false;
+        if (!detail::readDataRef(j, d, typeOf<T>(), ctx))
+            return false;
         v = DataRef<T>(static_cast<T*>(d));
         return true;
     }
-    static Json write(const DataRef<T>& v, WriteContext&) {
-        return v ? Json(v->assetName()) : Json(nullptr);
-    }
+    static Json write(const DataRef<T>& v, WriteContext&) { return v ? Json(v->assetName()) : Json(nullptr); }
 };
 
 } // namespace sf

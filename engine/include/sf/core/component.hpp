@@ -19,9 +19,9 @@
 //                contact of this object's collider with another object.
 // Hook overrides must be public (the host detects at compile time which hooks a class overrides
 // and calls only those: no cost for the ones it leaves alone).
+#include <sf/core/assert.hpp>
 #include <sf/core/handle.hpp>
 #include <sf/core/reflect.hpp>
-#include <sf/core/assert.hpp>
 #include <sf/core/sequence.hpp>
 
 #include <cstdint>
@@ -37,7 +37,7 @@ class Input;
 struct Time;
 
 class Component {
-public:
+  public:
     Component() = default;
     virtual ~Component() = default;
     Component(const Component&) = delete;
@@ -71,7 +71,7 @@ public:
     std::uint32_t slotIndex() const { return slot_; }
     std::uint32_t slotGeneration() const { return generation_; }
 
-private:
+  private:
     friend class World;
     friend class Object;
     World* world_ = nullptr;
@@ -92,7 +92,7 @@ private:
 };
 
 class Behaviour : public Component {
-public:
+  public:
     virtual void onFirstFrame() {}
     virtual void onFrame() {}
     virtual void onFixedStep() {}
@@ -119,10 +119,14 @@ namespace detail {
 template <class T> constexpr std::uint32_t hookMaskOf() {
     std::uint32_t m = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        if constexpr (!std::is_same_v<decltype(&T::onFirstFrame), void (Behaviour::*)()>) m |= kHookFirstFrame;
-        if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>) m |= kHookFrame;
-        if constexpr (!std::is_same_v<decltype(&T::onFixedStep), void (Behaviour::*)()>) m |= kHookFixedStep;
-        if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>) m |= kHookLateFrame;
+        if constexpr (!std::is_same_v<decltype(&T::onFirstFrame), void (Behaviour::*)()>)
+            m |= kHookFirstFrame;
+        if constexpr (!std::is_same_v<decltype(&T::onFrame), void (Behaviour::*)()>)
+            m |= kHookFrame;
+        if constexpr (!std::is_same_v<decltype(&T::onFixedStep), void (Behaviour::*)()>)
+            m |= kHookFixedStep;
+        if constexpr (!std::is_same_v<decltype(&T::onLateFrame), void (Behaviour::*)()>)
+            m |= kHookLateFrame;
         if constexpr (!std::is_same_v<decltype(&T::onTriggerContact), void (Behaviour::*)(Object&)>)
             m |= kHookTriggerContact;
     }
@@ -157,7 +161,8 @@ bool registerType(TypeKind kind, const char* name, const char* doc, std::vector<
     constexpr bool isBehaviour = std::is_base_of_v<Behaviour, T>;
     constexpr bool isData = std::is_base_of_v<DataAsset, T>;
     SF_ASSERT((kind == TypeKind::Behaviour) == isBehaviour && (kind == TypeKind::DataAsset) == isData,
-              "{}: use SF_BEHAVIOUR for behaviours, SF_COMPONENT for other components, SF_DATA_ASSET for data assets",
+              "{}: use SF_BEHAVIOUR for behaviours, SF_COMPONENT for other components, SF_DATA_ASSET for "
+              "data assets",
               name);
     TypeInfo info = baseTypeInfo<T>(kind, shortTypeName(name), doc);
     info.declared = true;
@@ -196,13 +201,15 @@ template <class Self, auto M> Member makeOp(const char* name, const char* doc) {
 
 template <class T> const TypeInfo& typeOf() {
     static const TypeInfo* cached = nullptr;
-    if (cached) return *cached;
+    if (cached)
+        return *cached;
     if (const TypeInfo* t = TypeRegistry::find(std::type_index(typeid(T)))) {
         cached = t;
         return *t;
     }
     TypeKind kind = std::is_base_of_v<Behaviour, T> ? TypeKind::Behaviour : TypeKind::Component;
-    if constexpr (std::is_base_of_v<DataAsset, T>) kind = TypeKind::DataAsset;
+    if constexpr (std::is_base_of_v<DataAsset, T>)
+        kind = TypeKind::DataAsset;
     TypeInfo info = detail::baseTypeInfo<T>(kind, detail::demangle(typeid(T).name()), "");
     cached = &TypeRegistry::add(std::move(info));
     return *cached;

@@ -69,8 +69,8 @@ template <> struct FieldTraits<Quat> {
 };
 
 namespace detail {
-bool readEnum(const Json& j, long long& value, std::span<const EnumEntry> entries, const std::string& typeName,
-              LoadContext& ctx);
+bool readEnum(const Json& j, long long& value, std::span<const EnumEntry> entries,
+              const std::string& typeName, LoadContext& ctx);
 Json writeEnum(long long value, std::span<const EnumEntry> entries);
 bool readRecordFields(const TypeInfo& info, void* record, const Json& j, LoadContext& ctx);
 Json writeRecordFields(const TypeInfo& info, const void* record, WriteContext& ctx);
@@ -80,7 +80,8 @@ template <DeclaredEnum E> struct FieldTraits<E> {
     static std::string typeName() { return "enum " + detail::demangle(typeid(E).name()); }
     static bool read(const Json& j, E& v, LoadContext& ctx) {
         long long raw = 0;
-        if (!detail::readEnum(j, raw, sfEnumEntries(static_cast<E*>(nullptr)), typeName(), ctx)) return false;
+        if (!detail::readEnum(j, raw, sfEnumEntries(static_cast<E*>(nullptr)), typeName(), ctx))
+            return false;
         v = static_cast<E>(raw);
         return true;
     }
@@ -92,27 +93,33 @@ template <DeclaredEnum E> struct FieldTraits<E> {
 template <DeclaredRecord R> struct FieldTraits<R> {
     static const TypeInfo& info() { return sfRecordType(static_cast<R*>(nullptr)); }
     static std::string typeName() { return info().name; }
-    static bool read(const Json& j, R& v, LoadContext& ctx) { return detail::readRecordFields(info(), &v, j, ctx); }
+    static bool read(const Json& j, R& v, LoadContext& ctx) {
+        return detail::readRecordFields(info(), &v, j, ctx);
+    }
     static Json write(const R& v, WriteContext& ctx) { return detail::writeRecordFields(info(), &v, ctx); }
     static void copy(const R& src, R& dst, CloneContext& ctx) {
-        for (const FieldInfo& f : info().fields) f.copy(&src, &dst, ctx);
+        for (const FieldInfo& f : info().fields)
+            f.copy(&src, &dst, ctx);
     }
 };
 
 template <HasFieldTraits T> struct FieldTraits<std::vector<T>> {
     static std::string typeName() { return "list of " + FieldTraits<T>::typeName(); }
     static bool read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
-        if (!j.is_array()) return ctx.expected("a list (JSON array) of " + FieldTraits<T>::typeName(), j);
+        if (!j.is_array())
+            return ctx.expected("a list (JSON array) of " + FieldTraits<T>::typeName(), j);
         v.clear();
         v.resize(j.size());
         for (std::size_t i = 0; i < j.size(); ++i) {
             auto scope = ctx.index(i);
             if constexpr (std::is_same_v<T, bool>) {
                 bool b = false;
-                if (!FieldTraits<bool>::read(j[i], b, ctx)) return false;
+                if (!FieldTraits<bool>::read(j[i], b, ctx))
+                    return false;
                 v[i] = b;
             } else {
-                if (!FieldTraits<T>::read(j[i], v[i], ctx)) return false;
+                if (!FieldTraits<T>::read(j[i], v[i], ctx))
+                    return false;
             }
         }
         return true;
@@ -133,7 +140,8 @@ template <HasFieldTraits T> struct FieldTraits<std::vector<T>> {
         } else {
             dst.clear();
             dst.resize(src.size());
-            for (std::size_t i = 0; i < src.size(); ++i) detail::copyField<T>(src[i], dst[i], ctx);
+            for (std::size_t i = 0; i < src.size(); ++i)
+                detail::copyField<T>(src[i], dst[i], ctx);
         }
     }
 };

@@ -26,7 +26,7 @@ void objectHandle(const Object* o, World*& world, std::uint32_t& index, std::uin
 
 /// Handle to a scene object.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
     ObjectRef(const Object* object) { detail::objectHandle(object, world_, index_, generation_); }
@@ -46,7 +46,7 @@ public:
     std::uint32_t index() const { return index_; }
     std::uint32_t generation() const { return generation_; }
 
-private:
+  private:
     World* world_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;
@@ -54,21 +54,23 @@ private:
 
 /// Handle to a component of type T (any class derived from Component).
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(const T* component) {
-        if (component) detail::componentHandle(static_cast<const Component*>(component), world_, index_, generation_);
+        if (component)
+            detail::componentHandle(static_cast<const Component*>(component), world_, index_, generation_);
     }
     Ref(const T& component) : Ref(&component) {}
     /// Up-cast: a Ref<Derived> converts to Ref<Base>.
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : Ref(other.get()) {}
 
     /// The component, or null when empty, destroyed, or its object was destroyed.
     T* get() const {
-        if (!world_) return nullptr;
+        if (!world_)
+            return nullptr;
         Component* c = detail::resolveComponent(world_, index_, generation_);
         return c ? static_cast<T*>(c) : nullptr;
     }
@@ -80,7 +82,7 @@ public:
 
     World* world() const { return world_; }
 
-private:
+  private:
     World* world_ = nullptr;
     std::uint32_t index_ = 0;
     std::uint32_t generation_ = 0;

@@ -17,7 +17,7 @@ struct HostOptions {
 };
 
 class HeadlessHost {
-public:
+  public:
     explicit HeadlessHost(HostOptions options = {});
     World& world() { return *world_; }
     AssetRegistry& assets() { return *assets_; }
@@ -34,7 +34,7 @@ public:
     /// Runs frames of dt until `seconds` of real time have passed (round(seconds / dt) frames).
     int runFor(double seconds, double dt = 1.0 / 60.0);
 
-private:
+  private:
     std::shared_ptr<AssetRegistry> assets_;
     std::unique_ptr<World> world_;
 };

@@ -41,7 +41,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     Input();
 
     // --- Queries (this frame).
@@ -94,14 +94,14 @@ public:
     static std::string_view keyName(int index);
     static int keyCount();
 
-private:
+  private:
     static constexpr int kMaxKeys = 128;
     static constexpr int kButtons = 3;
     struct KeyState {
-        bool fedDown = false;   // level as fed
-        bool fedPress = false;  // went down since last update
+        bool fedDown = false;  // level as fed
+        bool fedPress = false; // went down since last update
         bool fedRelease = false;
-        bool held = false;      // this frame
+        bool held = false; // this frame
         bool down = false;
         bool up = false;
     };
@@ -135,27 +135,41 @@ private:
 /// Scripted input for tests: events by frame number (frameCount of the frame that should see
 /// them, 1 = the first frame). Install with World::setInputSource.
 class InputSource {
-public:
+  public:
     virtual ~InputSource() = default;
     /// Called at the start of each frame, before Input::update(), with the frame's frameCount.
     virtual void feed(Input& input, std::uint64_t frame) = 0;
 };
 
 class ScriptedInput final : public InputSource {
-public:
+  public:
     /// Key down from frame `from` up to and including frame `to` (released in frame to + 1).
     ScriptedInput& holdKey(std::string key, std::uint64_t from, std::uint64_t to);
-    ScriptedInput& pressKey(std::string key, std::uint64_t frame) { return holdKey(std::move(key), frame, frame); }
+    ScriptedInput& pressKey(std::string key, std::uint64_t frame) {
+        return holdKey(std::move(key), frame, frame);
+    }
     ScriptedInput& holdMouseButton(int button, std::uint64_t from, std::uint64_t to);
-    ScriptedInput& clickMouse(int button, std::uint64_t frame) { return holdMouseButton(button, frame, frame); }
+    ScriptedInput& clickMouse(int button, std::uint64_t frame) {
+        return holdMouseButton(button, frame, frame);
+    }
     ScriptedInput& moveMouse(Vec2 pixels, std::uint64_t frame);
     ScriptedInput& scroll(float notches, std::uint64_t frame);
     ScriptedInput& touch(int id, TouchPhase phase, Vec2 pixels, std::uint64_t frame);
 
     void feed(Input& input, std::uint64_t frame) override;
 
-private:
-    enum class Kind { KeyDown, KeyUp, ButtonDown, ButtonUp, Mouse, Scroll, TouchBegan, TouchMoved, TouchEnded };
+  private:
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        ButtonDown,
+        ButtonUp,
+        Mouse,
+        Scroll,
+        TouchBegan,
+        TouchMoved,
+        TouchEnded
+    };
     struct Event {
         std::uint64_t frame;
         Kind kind;

@@ -8,7 +8,7 @@
 namespace sf {
 
 class MeshShape : public Component {
-public:
+  public:
     std::string mesh = "cube"; ///< mesh name in the render module's library
     Color color{1, 1, 1, 1};   ///< material colour, each channel 0..1
     bool visible = true;       ///< drawn when true (and live)

@@ -13,7 +13,7 @@
 namespace sf {
 
 class Object {
-public:
+  public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     ~Object();
@@ -92,7 +92,7 @@ public:
     std::uint32_t slotIndex() const { return slot_; }
     std::uint32_t slotGeneration() const { return generation_; }
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend struct detail::SequenceEntry;
@@ -130,8 +130,10 @@ template <class T, class... A> T& Object::addComponent(A&&... args) {
 
 template <class T> T* Object::getComponent() const {
     for (const auto& c : components_) {
-        if (c->destroyed()) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) return t;
+        if (c->destroyed())
+            continue;
+        if (T* t = dynamic_cast<T*>(c.get()))
+            return t;
     }
     return nullptr;
 }
@@ -139,29 +141,37 @@ template <class T> T* Object::getComponent() const {
 template <class T> std::vector<T*> Object::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-        if (c->destroyed()) continue;
-        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (c->destroyed())
+            continue;
+        if (T* t = dynamic_cast<T*>(c.get()))
+            out.push_back(t);
     }
     return out;
 }
 
 template <class T> T* Object::getComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && !dormant_) return nullptr;
-    if (T* t = getComponent<T>()) return t;
+    if (!includeInactive && !activeInHierarchy_ && !dormant_)
+        return nullptr;
+    if (T* t = getComponent<T>())
+        return t;
     for (Object* ch : children_) {
-        if (!includeInactive && !ch->activeSelf_) continue;
-        if (T* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+        if (!includeInactive && !ch->activeSelf_)
+            continue;
+        if (T* t = ch->getComponentInChildren<T>(includeInactive))
+            return t;
     }
     return nullptr;
 }
 
 template <class T> std::vector<T*> Object::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_ && !dormant_) return out;
+    if (!includeInactive && !activeInHierarchy_ && !dormant_)
+        return out;
     auto mine = getComponents<T>();
     out.insert(out.end(), mine.begin(), mine.end());
     for (Object* ch : children_) {
-        if (!includeInactive && !ch->activeSelf_) continue;
+        if (!includeInactive && !ch->activeSelf_)
+            continue;
         auto theirs = ch->getComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), theirs.begin(), theirs.end());
     }
@@ -170,14 +180,20 @@ template <class T> std::vector<T*> Object::getComponentsInChildren(bool includeI
 
 template <class T> T* Object::getComponentInParent(bool includeInactive) const {
     for (const Object* o = this; o; o = o->parent_) {
-        if (!includeInactive && !o->activeInHierarchy_ && !o->dormant_) continue;
-        if (T* t = o->getComponent<T>()) return t;
+        if (!includeInactive && !o->activeInHierarchy_ && !o->dormant_)
+            continue;
+        if (T* t = o->getComponent<T>())
+            return t;
     }
     return nullptr;
 }
 
-template <class T> T* Component::getComponent() const { return object_->getComponent<T>(); }
-template <class T> std::vector<T*> Component::getComponents() const { return object_->getComponents<T>(); }
+template <class T> T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+template <class T> std::vector<T*> Component::getComponents() const {
+    return object_->getComponents<T>();
+}
 template <class T> T* Component::getComponentInChildren(bool includeInactive) const {
     return object_->getComponentInChildren<T>(includeInactive);
 }
@@ -185,8 +201,12 @@ template <class T> T* Component::getComponentInParent(bool includeInactive) cons
     return object_->getComponentInParent<T>(includeInactive);
 }
 
-inline Transform& Component::transform() const { return object_->transform(); }
-inline Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
+inline Transform& Component::transform() const {
+    return object_->transform();
+}
+inline Transform* Transform::parent() const {
+    return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
 
 // ---------------------------------------------------------------------------------------------
 // References as fields. JSON: a path string from the file's root ("Canvas/Panel/Start"), or null.
@@ -212,7 +232,8 @@ template <class T> struct FieldTraits<Ref<T>> {
         Ref<T>* target = &v;
         return detail::readComponentRef(j, ctx, typeOf<T>().name, [target](Object& o, LoadContext& c) {
             T* t = o.getComponent<T>();
-            if (!t) return c.fail("object '" + o.path() + "' has no component " + typeOf<T>().name);
+            if (!t)
+                return c.fail("object '" + o.path() + "' has no component " + typeOf<T>().name);
             *target = t;
             return true;
         });

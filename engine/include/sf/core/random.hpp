@@ -6,7 +6,7 @@
 namespace sf {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x5EED5EEDull) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     std::uint32_t nextU32();
@@ -17,7 +17,7 @@ public:
     /// Float in [0, 1).
     float value();
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;
 };

@@ -46,13 +46,13 @@ struct TypeInfo;
 /// Base of data-asset classes (authored data objects loaded by name, e.g. the level catalogue).
 /// Loaded once per AssetRegistry and shared: changes made in memory last for the run.
 class DataAsset {
-public:
+  public:
     virtual ~DataAsset() = default;
     /// The name it was loaded by ("Level data").
     const std::string& assetName() const { return assetName_; }
     const TypeInfo& type() const { return *type_; }
 
-private:
+  private:
     friend class AssetRegistry;
     std::string assetName_;
     const TypeInfo* type_ = nullptr;
@@ -64,7 +64,7 @@ private:
 /// Reading content: tracks where we are (file, object path, field path) so that one precise
 /// message can be produced, and collects references to resolve once the whole file is built.
 class LoadContext {
-public:
+  public:
     LoadContext(AssetRegistry& assets, std::string file);
     ~LoadContext();
     LoadContext(const LoadContext&) = delete;
@@ -94,13 +94,13 @@ public:
 
     /// RAII scopes that extend the field path: ".name" for a field, "[i]" for a list element.
     class Scope {
-    public:
+      public:
         Scope(LoadContext& ctx, std::string_view part, bool isIndex);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
-    private:
+      private:
         LoadContext& ctx_;
         std::size_t previousSize_;
     };
@@ -121,7 +121,7 @@ public:
     /// Sets the error as-is (used when a nested load already produced a full message).
     void setError(std::string message);
 
-private:
+  private:
     AssetRegistry* assets_;
     World* world_ = nullptr;
     std::string file_;
@@ -134,7 +134,7 @@ private:
 /// Cloning: maps the parts of the source hierarchy to their copies, so that references pointing
 /// inside the cloned hierarchy are remapped and references pointing outside are kept.
 class CloneContext {
-public:
+  public:
     virtual ~CloneContext() = default;
     /// The copy of `source`, or null when `source` is not part of the cloned hierarchy.
     virtual Object* mapObject(const Object* source) const = 0;
@@ -144,7 +144,7 @@ public:
 
 /// Writing a debug dump.
 class WriteContext {
-public:
+  public:
     /// Path of an object from its root ("A/B/C").
     std::string pathOf(const Object& object) const;
 };
@@ -163,7 +163,9 @@ public:
 template <class T> struct FieldTraits;
 
 template <class T>
-concept HasFieldTraits = requires { FieldTraits<T>::typeName(); };
+concept HasFieldTraits = requires {
+    FieldTraits<T>::typeName();
+};
 
 namespace detail {
 template <class T> void copyField(const T& src, T& dst, CloneContext& ctx) {
@@ -234,7 +236,7 @@ struct TypeInfo {
 
 /// The process-wide registry of declared classes (the one global of the host; filled before main).
 class TypeRegistry {
-public:
+  public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(std::type_index type);
     static std::vector<const TypeInfo*> all();
@@ -301,7 +303,8 @@ const TypeInfo& recordType(const char* name, const char* doc, std::vector<Member
     info.type = typeid(T);
     info.declared = true;
     for (Member& m : members()) {
-        if (!m.isOp) info.fields.push_back(std::move(m.field));
+        if (!m.isOp)
+            info.fields.push_back(std::move(m.field));
     }
     return TypeRegistry::add(std::move(info));
 }
@@ -343,14 +346,14 @@ concept DeclaredRecord = requires(R* p) {
 /// An operation callable from control bindings: SF_OP(memberFunction, "what it does").
 #define SF_OP(member, doc) ::sf::detail::makeOp<Self, &Self::member>(#member, doc)
 
-#define SF_DETAIL_DECLARE(KIND, T, DOC, ...)                                                       \
-    namespace {                                                                                    \
-    struct SF_DETAIL_CAT(SfDeclaration_, __LINE__) {                                               \
-        using Self = T;                                                                            \
-        static std::vector<::sf::detail::Member> members() { return {__VA_ARGS__}; }               \
-    };                                                                                             \
-    [[maybe_unused]] const bool SF_DETAIL_CAT(sfDeclared_, __LINE__) = ::sf::detail::registerType<T>( \
-        KIND, #T, DOC, &SF_DETAIL_CAT(SfDeclaration_, __LINE__)::members);                          \
+#define SF_DETAIL_DECLARE(KIND, T, DOC, ...)                                                                 \
+    namespace {                                                                                              \
+    struct SF_DETAIL_CAT(SfDeclaration_, __LINE__) {                                                         \
+        using Self = T;                                                                                      \
+        static std::vector<::sf::detail::Member> members() { return {__VA_ARGS__}; }                         \
+    };                                                                                                       \
+    [[maybe_unused]] const bool SF_DETAIL_CAT(sfDeclared_, __LINE__) =                                       \
+        ::sf::detail::registerType<T>(KIND, #T, DOC, &SF_DETAIL_CAT(SfDeclaration_, __LINE__)::members);     \
     }
 
 /// Declares a component class (engine parts: colliders, renderers, widgets). In the .cpp file.
@@ -362,31 +365,34 @@ concept DeclaredRecord = requires(R* p) {
 
 /// Declares a plain record (a row inside a list field). In the header, after the struct, in its
 /// namespace.
-#define SF_RECORD(T, DOC, ...)                                                                     \
-    [[maybe_unused]] inline const ::sf::TypeInfo& sfRecordType(T*) {                               \
-        struct Declaration {                                                                       \
-            using Self = T;                                                                        \
-            static std::vector<::sf::detail::Member> members() { return {__VA_ARGS__}; }           \
-        };                                                                                         \
-        static const ::sf::TypeInfo& info = ::sf::detail::recordType<T>(#T, DOC, &Declaration::members); \
-        return info;                                                                               \
+#define SF_RECORD(T, DOC, ...)                                                                               \
+    [[maybe_unused]] inline const ::sf::TypeInfo& sfRecordType(T*) {                                         \
+        struct Declaration {                                                                                 \
+            using Self = T;                                                                                  \
+            static std::vector<::sf::detail::Member> members() { return {__VA_ARGS__}; }                     \
+        };                                                                                                   \
+        static const ::sf::TypeInfo& info = ::sf::detail::recordType<T>(#T, DOC, &Declaration::members);     \
+        return info;                                                                                         \
     }
 
 #define SF_DETAIL_PARENS ()
-#define SF_DETAIL_EXPAND(...) SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(__VA_ARGS__))))
-#define SF_DETAIL_EXPAND3(...) SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(__VA_ARGS__))))
-#define SF_DETAIL_EXPAND2(...) SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(__VA_ARGS__))))
+#define SF_DETAIL_EXPAND(...)                                                                                \
+    SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(SF_DETAIL_EXPAND3(__VA_ARGS__))))
+#define SF_DETAIL_EXPAND3(...)                                                                               \
+    SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(SF_DETAIL_EXPAND2(__VA_ARGS__))))
+#define SF_DETAIL_EXPAND2(...)                                                                               \
+    SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(SF_DETAIL_EXPAND1(__VA_ARGS__))))
 #define SF_DETAIL_EXPAND1(...) __VA_ARGS__
 #define SF_DETAIL_ENUM_ENTRIES(E, ...) __VA_OPT__(SF_DETAIL_EXPAND(SF_DETAIL_ENUM_HELPER(E, __VA_ARGS__)))
-#define SF_DETAIL_ENUM_HELPER(E, a, ...)                                                           \
-    ::sf::EnumEntry{#a, static_cast<long long>(E::a)},                                             \
+#define SF_DETAIL_ENUM_HELPER(E, a, ...)                                                                     \
+    ::sf::EnumEntry{#a, static_cast<long long>(E::a)},                                                       \
         __VA_OPT__(SF_DETAIL_ENUM_AGAIN SF_DETAIL_PARENS(E, __VA_ARGS__))
 #define SF_DETAIL_ENUM_AGAIN() SF_DETAIL_ENUM_HELPER
 
 /// Declares the names of an enum's values: SF_ENUM(Quality, Low, Medium, High). In the header,
 /// after the enum, in its namespace.
-#define SF_ENUM(E, ...)                                                                            \
-    [[maybe_unused]] inline ::std::span<const ::sf::EnumEntry> sfEnumEntries(E*) {                 \
-        static const ::sf::EnumEntry entries[] = {SF_DETAIL_ENUM_ENTRIES(E, __VA_ARGS__)};         \
-        return entries;                                                                            \
+#define SF_ENUM(E, ...)                                                                                      \
+    [[maybe_unused]] inline ::std::span<const ::sf::EnumEntry> sfEnumEntries(E*) {                           \
+        static const ::sf::EnumEntry entries[] = {SF_DETAIL_ENUM_ENTRIES(E, __VA_ARGS__)};                   \
+        return entries;                                                                                      \
     }

@@ -34,18 +34,21 @@ void suspendSequence(SequenceEntry* entry, std::coroutine_handle<> resumeAt, Wai
 } // namespace detail
 
 class [[nodiscard]] Sequence {
-public:
+  public:
     struct promise_type {
         detail::SequenceEntry* entry = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr exception;
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
+                if (auto c = h.promise().continuation)
+                    return c;
                 return std::noop_coroutine();
             }
             void await_resume() noexcept {}
@@ -61,7 +64,8 @@ public:
     Sequence(Sequence&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Sequence& operator=(Sequence&& o) noexcept {
         if (this != &o) {
-            if (h_) h_.destroy();
+            if (h_)
+                h_.destroy();
             h_ = std::exchange(o.h_, {});
         }
         return *this;
@@ -69,7 +73,8 @@ public:
     Sequence(const Sequence&) = delete;
     Sequence& operator=(const Sequence&) = delete;
     ~Sequence() {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
     }
 
     bool valid() const { return bool(h_); }
@@ -84,10 +89,11 @@ public:
         return h_;
     }
     void await_resume() {
-        if (h_ && h_.promise().exception) std::rethrow_exception(h_.promise().exception);
+        if (h_ && h_.promise().exception)
+            std::rethrow_exception(h_.promise().exception);
     }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -104,11 +110,17 @@ struct WaitAwaiter {
 } // namespace detail
 
 /// Suspends for `seconds` of game time (negative counts as 0).
-inline detail::WaitAwaiter wait(double seconds) { return {detail::WaitKind::Seconds, seconds}; }
+inline detail::WaitAwaiter wait(double seconds) {
+    return {detail::WaitKind::Seconds, seconds};
+}
 /// Suspends until the next frame's resumed-sequence phase.
-inline detail::WaitAwaiter nextFrame() { return {detail::WaitKind::NextFrame, 0.0}; }
+inline detail::WaitAwaiter nextFrame() {
+    return {detail::WaitKind::NextFrame, 0.0};
+}
 /// Suspends until this frame's end-of-frame phase (after rendering, before destroy requests).
-inline detail::WaitAwaiter endOfFrame() { return {detail::WaitKind::EndOfFrame, 0.0}; }
+inline detail::WaitAwaiter endOfFrame() {
+    return {detail::WaitKind::EndOfFrame, 0.0};
+}
 
 /// Identifies a started sequence for stopSequence(); 0 is "none".
 using SequenceId = std::uint64_t;

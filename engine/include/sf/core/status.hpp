@@ -7,7 +7,7 @@
 namespace sf {
 
 class [[nodiscard]] Status {
-public:
+  public:
     Status() = default;
     static Status ok() { return {}; }
     static Status fail(std::string message) {
@@ -21,7 +21,7 @@ public:
     /// Empty when ok.
     const std::string& message() const { return message_; }
 
-private:
+  private:
     bool ok_ = true;
     std::string message_;
 };

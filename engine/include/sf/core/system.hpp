@@ -23,7 +23,7 @@ inline constexpr int Render = 900;
 } // namespace SystemOrder
 
 class System {
-public:
+  public:
     virtual ~System() = default;
     World& world() const { return *world_; }
     virtual int order() const { return 0; }
@@ -52,7 +52,7 @@ public:
     /// The new scene's objects are alive (after their onCreate/onEnable).
     virtual void onSceneLoaded(const std::string& name) { (void)name; }
 
-private:
+  private:
     friend class World;
     World* world_ = nullptr;
 };

@@ -17,7 +17,7 @@ class Object;
 enum class Space { Local, World };
 
 class Transform {
-public:
+  public:
     explicit Transform(Object& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -85,7 +85,7 @@ public:
         return glm::inverse(rotation()) * worldDirection;
     }
 
-private:
+  private:
     Object* owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};

@@ -73,7 +73,7 @@ template <class P> struct OrderedSet {
 } // namespace detail
 
 class World {
-public:
+  public:
     /// A world with its own asset registry over the default content root.
     World();
     /// A world over a shared registry (must outlive the world).
@@ -108,7 +108,9 @@ public:
     /// Called for every primitive made by createPrimitiveCube, with the primitive's kind ("cube"),
     /// before its components come alive. Modules register one in their System's onAdded.
     using PrimitiveDecorator = std::function<void(Object& object, std::string_view kind)>;
-    void addPrimitiveDecorator(PrimitiveDecorator decorator) { primitiveDecorators_.push_back(std::move(decorator)); }
+    void addPrimitiveDecorator(PrimitiveDecorator decorator) {
+        primitiveDecorators_.push_back(std::move(decorator));
+    }
     /// Clones an object or a template with its whole hierarchy, named "<name>(Clone)". References
     /// inside the cloned hierarchy are remapped to the copy's own parts; references to outside
     /// objects are kept. Only declared fields are copied (private run-time state starts at its
@@ -154,11 +156,13 @@ public:
     std::size_t objectCount() const { return liveObjects_; }
     /// An object by its slot (null when free or generation differs).
     Object* objectAt(std::uint32_t index, std::uint32_t generation) const {
-        return index < objects_.size() && objects_[index].generation == generation ? objects_[index].object : nullptr;
+        return index < objects_.size() && objects_[index].generation == generation ? objects_[index].object
+                                                                                   : nullptr;
     }
     Component* componentAt(std::uint32_t index, std::uint32_t generation) const {
-        return index < components_.size() && components_[index].generation == generation ? components_[index].component
-                                                                                          : nullptr;
+        return index < components_.size() && components_[index].generation == generation
+                   ? components_[index].component
+                   : nullptr;
     }
 
     // --- Scenes.
@@ -216,11 +220,12 @@ public:
     bool isTemplateWorld() const { return templateWorld_; }
     void markTemplateWorld() { templateWorld_ = true; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
     friend class Behaviour;
-    friend void detail::suspendSequence(detail::SequenceEntry*, std::coroutine_handle<>, detail::WaitKind, double);
+    friend void detail::suspendSequence(detail::SequenceEntry*, std::coroutine_handle<>, detail::WaitKind,
+                                        double);
 
     struct ObjectSlot {
         Object* object = nullptr;
@@ -300,8 +305,8 @@ private:
     std::vector<PrimitiveDecorator> primitiveDecorators_;
 
     Time time_;
-    double frameTime_ = 0;          // game time at the start of this frame
-    double fixedBase_ = 0;          // fixed-step clock: base + count * step (no drift)
+    double frameTime_ = 0; // game time at the start of this frame
+    double fixedBase_ = 0; // fixed-step clock: base + count * step (no drift)
     std::uint64_t fixedSinceBase_ = 0;
     float pendingTimeScale_ = 1;
     Input input_;
@@ -324,7 +329,8 @@ private:
 
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) {
     std::vector<T*> out;
-    for (Component* c : findComponents(typeOf<T>(), includeInactive)) out.push_back(static_cast<T*>(c));
+    for (Component* c : findComponents(typeOf<T>(), includeInactive))
+        out.push_back(static_cast<T*>(c));
     return out;
 }
 

@@ -20,16 +20,16 @@ namespace sf {
 class NavSystem;
 
 class NavAgent final : public Component {
-public:
-    float speed = 3.5f;             ///< m/s, top speed; >= 0
-    float acceleration = 8.0f;      ///< m/s², speeding up and braking; >= 0
-    float angularSpeed = 120.0f;    ///< degrees/s, how fast the object turns to face along its velocity; >= 0
-    float stoppingDistance = 0.0f;  ///< m, stops when its remaining path is at most this; >= 0
-    float radius = 0.5f;            ///< m, (0, the scene's NavMeshSettings::maxAgentRadius]
-    float height = 2.0f;            ///< m, > 0
-    float baseOffset = 0.0f;        ///< m, the object's origin stands this high above the mesh surface
-    bool updatePosition = true;     ///< write the agent's position to the object each fixed step
-    bool updateRotation = true;     ///< turn the object about +y to face along the velocity
+  public:
+    float speed = 3.5f;            ///< m/s, top speed; >= 0
+    float acceleration = 8.0f;     ///< m/s², speeding up and braking; >= 0
+    float angularSpeed = 120.0f;   ///< degrees/s, how fast the object turns to face along its velocity; >= 0
+    float stoppingDistance = 0.0f; ///< m, stops when its remaining path is at most this; >= 0
+    float radius = 0.5f;           ///< m, (0, the scene's NavMeshSettings::maxAgentRadius]
+    float height = 2.0f;           ///< m, > 0
+    float baseOffset = 0.0f;       ///< m, the object's origin stands this high above the mesh surface
+    bool updatePosition = true;    ///< write the agent's position to the object each fixed step
+    bool updateRotation = true;    ///< turn the object about +y to face along the velocity
 
     /// Walks to `worldPosition` (snapped to the mesh; an unreachable one leads to the nearest
     /// reachable point). Call it every step to follow a moving target: small moves do not
@@ -66,18 +66,18 @@ public:
     void onDisable() override;
     void onDestroy() override;
 
-private:
+  private:
     friend class NavSystem;
-    NavSystem* system_ = nullptr;       // while listed in a system
-    NavAgentId id_;                     // in the system's crowd of epoch_
+    NavSystem* system_ = nullptr; // while listed in a system
+    NavAgentId id_;               // in the system's crowd of epoch_
     std::uint64_t epoch_ = 0;
-    std::size_t listIndex_ = SIZE_MAX;  // position in the system's list of live agents
-    NavAgentParams applied_;            // the params last handed to the crowd
+    std::size_t listIndex_ = SIZE_MAX; // position in the system's list of live agents
+    NavAgentParams applied_;           // the params last handed to the crowd
     Vec3 destination_{};
     bool hasDestination_ = false;
     bool stopped_ = false;
     bool warnedNoSystem_ = false;
-    float writtenYaw_ = 0;              // the facing last written to the object
+    float writtenYaw_ = 0; // the facing last written to the object
     // The object's world rotation as last read and its Euler angles: turning a quaternion into
     // angles (two arc tangents and an arc sine) for every agent in every step costs more than the
     // rest of the copy, and most objects' rotations do not change from one step to the next.

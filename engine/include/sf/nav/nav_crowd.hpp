@@ -58,12 +58,12 @@ const char* toString(NavAvoidance avoidance);
 
 /// Per-agent movement settings.
 struct NavAgentParams {
-    float radius = 0.5f;            // m, (0, NavCrowdConfig::maxAgentRadius]; larger is clamped.
-    float height = 2.0f;            // m, > 0; agents overlap vertically only within this.
-    float speed = 3.5f;             // m/s, top speed; >= 0.
-    float acceleration = 8.0f;      // m/s², how fast speed changes (speeding up and braking); >= 0.
-    float angularSpeed = 120.0f;    // degrees/s, how fast the facing turns towards the velocity; >= 0.
-    float stoppingDistance = 0.0f;  // m, stops when its remaining path is at most this; >= 0.
+    float radius = 0.5f;           // m, (0, NavCrowdConfig::maxAgentRadius]; larger is clamped.
+    float height = 2.0f;           // m, > 0; agents overlap vertically only within this.
+    float speed = 3.5f;            // m/s, top speed; >= 0.
+    float acceleration = 8.0f;     // m/s², how fast speed changes (speeding up and braking); >= 0.
+    float angularSpeed = 120.0f;   // degrees/s, how fast the facing turns towards the velocity; >= 0.
+    float stoppingDistance = 0.0f; // m, stops when its remaining path is at most this; >= 0.
 };
 
 struct NavCrowdConfig {
@@ -104,14 +104,14 @@ struct NavCrowdConfig {
     /// kMaxCapacity: never.
     int busyCrowdThreshold = 1000;
     NavAvoidance busyCrowdAvoidance = NavAvoidance::Low;
-    float busyCrowdNeighbourRange = 2.0f;  // m, > 0
-    int busyCrowdStepInterval = 2;         // 1..kMaxStepInterval
+    float busyCrowdNeighbourRange = 2.0f; // m, > 0
+    int busyCrowdStepInterval = 2;        // 1..kMaxStepInterval
     /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` and
     /// `largeCrowdNeighbourRange` instead (back below 90 % of it): velocity sampling and the
     /// neighbour search dominate big battles (see bench/nav for the figures).
     int largeCrowdThreshold = 2000;
     NavAvoidance largeCrowdAvoidance = NavAvoidance::Separation;
-    float largeCrowdNeighbourRange = 1.5f;  // m, > 0
+    float largeCrowdNeighbourRange = 1.5f; // m, > 0
     /// In a large crowd the library steps each agent only every this many steps, 1..4, with that
     /// many steps' time: a different share of the agents each step (by slot), so each step costs
     /// the library about 1/this of its work. In the steps between, an agent's reported position
@@ -136,39 +136,41 @@ struct NavCrowdConfig {
 
 /// Read-only view of one agent after the last step.
 struct NavAgentState {
-    Vec3 position{};            // m, on the mesh when onMesh (stepped in turns, it trails the crowd's own by up to a step's walk: see largeCrowdStepInterval)
-    Vec3 velocity{};            // m/s; zero while off, stopped at rest, or off the mesh
-    float facingYaw = 0;        // degrees in [0, 360), turned towards the velocity at angularSpeed
-    float remainingDistance = 0;// m, along the path's next corners (straight line while pending or off the mesh); 0 without destination
-    Vec3 destination{};         // m, the snapped destination (valid when hasDestination)
+    Vec3 position{};     // m, on the mesh when onMesh (stepped in turns, it trails the crowd's own by up to a
+                         // step's walk: see largeCrowdStepInterval)
+    Vec3 velocity{};     // m/s; zero while off, stopped at rest, or off the mesh
+    float facingYaw = 0; // degrees in [0, 360), turned towards the velocity at angularSpeed
+    float remainingDistance = 0; // m, along the path's next corners (straight line while pending or off the
+                                 // mesh); 0 without destination
+    Vec3 destination{};          // m, the snapped destination (valid when hasDestination)
     bool hasDestination = false;
-    bool hasPath = false;       // a path towards the destination is being followed
-    bool pathPending = false;   // on the mesh and its path is being searched (it may still walk its old one)
-    bool partialPath = false;   // the destination is unreachable; the path ends at the nearest reachable point
-    bool reached = false;       // has a destination and is within stoppingDistance of its path's end
-    bool stopped = false;       // the stopped flag
-    bool enabled = false;       // switched on
-    bool onMesh = false;        // switched on and placed on the mesh: moved by the crowd
+    bool hasPath = false;     // a path towards the destination is being followed
+    bool pathPending = false; // on the mesh and its path is being searched (it may still walk its old one)
+    bool partialPath = false; // the destination is unreachable; the path ends at the nearest reachable point
+    bool reached = false;     // has a destination and is within stoppingDistance of its path's end
+    bool stopped = false;     // the stopped flag
+    bool enabled = false;     // switched on
+    bool onMesh = false;      // switched on and placed on the mesh: moved by the crowd
 };
 
 /// Where an agent stands and faces (NavCrowd::poses).
 struct NavAgentPose {
-    Vec3 position{};        // m, on the mesh
-    float facingYaw = 0;    // degrees in [0, 360)
-    bool onMesh = false;    // false: a stale id or an agent off the mesh (position and facing are zero)
+    Vec3 position{};     // m, on the mesh
+    float facingYaw = 0; // degrees in [0, 360)
+    bool onMesh = false; // false: a stale id or an agent off the mesh (position and facing are zero)
 };
 
 /// Running totals, for tests and benchmarks.
 struct NavCrowdStats {
-    std::uint64_t plans = 0;    // full path searches
-    std::uint64_t slides = 0;   // moved destinations followed by sliding the path's end
+    std::uint64_t plans = 0;  // full path searches
+    std::uint64_t slides = 0; // moved destinations followed by sliding the path's end
     std::uint64_t steps = 0;
-    int waitingPlans = 0;       // agents waiting for a full path after the last step
-    std::uint64_t velocitySamples = 0;  // velocities tried by the avoidance's sampling, all steps
+    int waitingPlans = 0;              // agents waiting for a full path after the last step
+    std::uint64_t velocitySamples = 0; // velocities tried by the avoidance's sampling, all steps
 };
 
 class NavCrowd {
-public:
+  public:
     /// The library's neighbour grid keeps up to 4 items per agent with 16-bit item numbers
     /// (0xffff ends a list): 4 x 16383 < 65535. More agents need several crowds.
     static constexpr int kMaxCapacity = 16383;
@@ -258,7 +260,7 @@ public:
     }
     const NavCrowdStats& stats() const { return stats_; }
 
-private:
+  private:
     struct Slot;
     Slot* slot(NavAgentId id);
     const Slot* slot(NavAgentId id) const;
@@ -274,8 +276,8 @@ private:
     NavCrowdConfig config_;
     dtCrowd* crowd_ = nullptr;
     std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;   // free slot indices, popped from the back
-    std::deque<std::uint32_t> planQueue_;   // slots waiting for a full path, first come first served
+    std::vector<std::uint32_t> free_;     // free slot indices, popped from the back
+    std::deque<std::uint32_t> planQueue_; // slots waiting for a full path, first come first served
     int size_ = 0;
     int movingCount_ = 0;
     NavCrowdStats stats_;

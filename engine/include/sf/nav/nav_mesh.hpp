@@ -36,7 +36,7 @@ enum class NavArea : std::uint8_t {
 /// height lies in [minY - agentMaxClimb, maxY - agentMaxClimb] over its footprint (the top of a
 /// walkable platform survives).
 struct NavSolid {
-    std::vector<Vec2> footprint;  // >= 3 points, convex
+    std::vector<Vec2> footprint; // >= 3 points, convex
     float minY = 0;
     float maxY = 0;
 };
@@ -44,8 +44,8 @@ struct NavSolid {
 /// The geometry to bake: an indexed triangle soup in world coordinates. Triangles are two-sided
 /// (their winding does not matter): walkability comes from the slope and the area only.
 struct NavBakeInput {
-    std::vector<Vec3> vertices;          // metres, world frame
-    std::vector<std::uint32_t> indices;  // three per triangle, each < vertices.size()
+    std::vector<Vec3> vertices;         // metres, world frame
+    std::vector<std::uint32_t> indices; // three per triangle, each < vertices.size()
     /// One per triangle. Empty means every triangle is NavArea::Ground.
     std::vector<NavArea> areas;
     /// Insides of obstacles (addBox adds one per box).
@@ -83,20 +83,20 @@ enum class NavRegionStyle : std::uint8_t {
 
 /// Bake settings. Defaults suit soldiers about 1.8 m tall and 0.5 m wide on open fields.
 struct NavBakeConfig {
-    float cellSize = 0.3f;        // m, horizontal voxel size; > 0. Smaller is finer and slower (quadratic).
-    float cellHeight = 0.2f;      // m, vertical voxel size; > 0.
-    float agentRadius = 0.5f;     // m, walkable area is shrunk by this from walls and edges; >= 0.
-    float agentHeight = 2.0f;     // m, headroom an agent needs; > 0.
-    float agentMaxClimb = 0.4f;   // m, highest step an agent walks up; >= 0.
-    float maxSlope = 45.0f;       // degrees from horizontal, steepest walkable ground; [0, 90).
+    float cellSize = 0.3f;      // m, horizontal voxel size; > 0. Smaller is finer and slower (quadratic).
+    float cellHeight = 0.2f;    // m, vertical voxel size; > 0.
+    float agentRadius = 0.5f;   // m, walkable area is shrunk by this from walls and edges; >= 0.
+    float agentHeight = 2.0f;   // m, headroom an agent needs; > 0.
+    float agentMaxClimb = 0.4f; // m, highest step an agent walks up; >= 0.
+    float maxSlope = 45.0f;     // degrees from horizontal, steepest walkable ground; [0, 90).
     NavRegionStyle regionStyle = NavRegionStyle::Monotone;
-    float minRegionArea = 4.0f;   // m², walkable islands smaller than this are dropped (box tops).
-    float mergeRegionArea = 36.0f;// m², regions smaller than this are merged into neighbours.
-    float maxEdgeLength = 12.0f;  // m, longest polygon border edge; 0 = unlimited.
-    float maxEdgeError = 1.3f;    // cells, how far a simplified border may stray from the voxels.
-    int maxVertsPerPolygon = 6;   // 3..6.
+    float minRegionArea = 4.0f;        // m², walkable islands smaller than this are dropped (box tops).
+    float mergeRegionArea = 36.0f;     // m², regions smaller than this are merged into neighbours.
+    float maxEdgeLength = 12.0f;       // m, longest polygon border edge; 0 = unlimited.
+    float maxEdgeError = 1.3f;         // cells, how far a simplified border may stray from the voxels.
+    int maxVertsPerPolygon = 6;        // 3..6.
     float detailSampleDistance = 1.8f; // m, height detail sampling step; 0 = flat polygons only.
-    float detailMaxError = 0.2f;  // m, largest height error of the detail mesh.
+    float detailMaxError = 0.2f;       // m, largest height error of the detail mesh.
     /// Largest grid side in cells (the input's x or z extent / cellSize). Bigger inputs are refused
     /// with NavBakeStatus::TooLarge rather than eating memory.
     int maxGridCells = 4096;
@@ -106,12 +106,12 @@ struct NavBakeConfig {
 
 enum class NavBakeStatus : std::uint8_t {
     Ok,
-    EmptyInput,          // no triangle
-    BadInput,            // index out of range, area count mismatch, non-finite vertex
-    BadConfig,           // a setting outside its documented limits
-    TooLarge,            // grid or vertex count beyond the limits (raise cellSize)
-    NoWalkableSurface,   // the bake produced no polygon (all blocked, too steep, or too small)
-    BuildFailed,         // a bake stage failed (out of memory); the reason carries its message
+    EmptyInput,        // no triangle
+    BadInput,          // index out of range, area count mismatch, non-finite vertex
+    BadConfig,         // a setting outside its documented limits
+    TooLarge,          // grid or vertex count beyond the limits (raise cellSize)
+    NoWalkableSurface, // the bake produced no polygon (all blocked, too steep, or too small)
+    BuildFailed,       // a bake stage failed (out of memory); the reason carries its message
 };
 const char* toString(NavBakeStatus status);
 
@@ -119,8 +119,8 @@ class NavMesh;
 
 struct NavBakeResult {
     NavBakeStatus status = NavBakeStatus::BuildFailed;
-    std::string reason;                 // empty on success; a sentence saying what to change otherwise
-    std::shared_ptr<NavMesh> mesh;      // set on success only
+    std::string reason;            // empty on success; a sentence saying what to change otherwise
+    std::shared_ptr<NavMesh> mesh; // set on success only
     explicit operator bool() const { return status == NavBakeStatus::Ok; }
 };
 
@@ -141,7 +141,7 @@ struct NavPath {
 };
 
 class NavMesh {
-public:
+  public:
     /// Bakes a single-tile mesh. Deterministic: the same input and config give the same mesh.
     /// A 200 m x 200 m field with 20 obstacles takes well under a second (see bench/nav).
     static NavBakeResult bake(const NavBakeInput& input, const NavBakeConfig& config = {});
@@ -178,7 +178,8 @@ public:
     std::uint32_t component(std::uint32_t poly) const;
     /// Nearest point to `center` among the polygons of `component` (searching boxes from
     /// `halfExtents` doubling up to the whole mesh), or none when the component has no polygon.
-    std::optional<NavPoint> nearestPointInComponent(Vec3 center, std::uint32_t component, Vec3 halfExtents) const;
+    std::optional<NavPoint> nearestPointInComponent(Vec3 center, std::uint32_t component,
+                                                    Vec3 halfExtents) const;
     /// Shortest path from `from` to `to`, both snapped within `halfExtents` (`to` anywhere on the
     /// mesh); a `to` not connected to `from` gives the path to the connected point nearest to it
     /// (status Partial).
@@ -191,7 +192,7 @@ public:
     dtNavMeshQuery* detourQuery() const { return query_; }
     const dtQueryFilter& detourFilter() const { return *filter_; }
 
-private:
+  private:
     NavMesh() = default;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
@@ -202,7 +203,7 @@ private:
     std::size_t dataBytes_ = 0;
     Vec3 boundsMin_{}, boundsMax_{};
     std::uint64_t inputHash_ = 0;
-    std::vector<std::uint32_t> components_;  // by polygon index in the single tile
+    std::vector<std::uint32_t> components_; // by polygon index in the single tile
     int componentCount_ = 0;
 };
 

@@ -9,9 +9,9 @@
 namespace sf {
 
 class NavSurface final : public Component {
-public:
-    Vec3 center{0, 0, 0};  ///< box centre in the object's local frame
-    Vec3 size{1, 1, 1};    ///< box size in the object's local frame (scaled by the object)
+  public:
+    Vec3 center{0, 0, 0}; ///< box centre in the object's local frame
+    Vec3 size{1, 1, 1};   ///< box size in the object's local frame (scaled by the object)
 };
 
 } // namespace sf

@@ -27,7 +27,7 @@ class NavAgent;
 class Transform;
 
 class NavSystem final : public System {
-public:
+  public:
     int order() const override { return SystemOrder::Navigation; }
     void onSceneLoaded(const std::string& name) override;
     void onSceneUnloaded(const std::string& name) override;
@@ -48,7 +48,7 @@ public:
     /// Bakes done so far (cache hits are not counted).
     int bakeCount() const { return bakes_; }
 
-private:
+  private:
     friend class NavAgent;
     void attach(NavAgent& agent);
     void detach(NavAgent& agent);
@@ -60,8 +60,8 @@ private:
 
     std::shared_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;
-    std::uint64_t epoch_ = 1;          // bumped with every crowd; agents' ids carry the epoch
-    std::vector<NavAgent*> agents_;    // live agents in the order they came alive
+    std::uint64_t epoch_ = 1;       // bumped with every crowd; agents' ids carry the epoch
+    std::vector<NavAgent*> agents_; // live agents in the order they came alive
 
     // One fixed step's copy of what the write-back after the crowd's step needs, gathered by the
     // pass before it (nothing runs between the two), so that the write-back never visits the agents.

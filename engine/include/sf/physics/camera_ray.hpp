@@ -6,15 +6,15 @@ namespace sf::physics {
 
 struct Ray {
     Vec3 origin{0, 0, 0};
-    Vec3 direction{0, 0, 1};  ///< unit length
+    Vec3 direction{0, 0, 1}; ///< unit length
 };
 
 struct CameraView {
     Vec3 position{0, 0, 0};
-    Quat rotation{1, 0, 0, 0};      ///< the camera looks along its +z with +y up
-    float verticalFov = 60.0f;      ///< degrees, (0, 180)
-    float aspect = 16.0f / 9.0f;    ///< width over height, > 0
-    float nearPlane = 0.3f;         ///< metres, > 0
+    Quat rotation{1, 0, 0, 0};   ///< the camera looks along its +z with +y up
+    float verticalFov = 60.0f;   ///< degrees, (0, 180)
+    float aspect = 16.0f / 9.0f; ///< width over height, > 0
+    float nearPlane = 0.3f;      ///< metres, > 0
 };
 
 /// The ray from the camera through `screenPoint` (pixels, origin at the bottom-left corner, x to

@@ -17,12 +17,12 @@ namespace sf {
 class PhysicsSystem;
 
 class Collider : public Component {
-public:
-    bool isTrigger = false;     ///< reports touches (onTriggerContact) instead of pushing
-    Vec3 center{0, 0, 0};       ///< centre of the shape in the object's frame, metres (scaled)
-    int layer = 0;              ///< 0..31; which layers it touches is set on the PhysicsSystem
-    float friction = 0.6f;      ///< 0..100; an object with several colliders uses the first one's
-    float bounciness = 0.0f;    ///< 0..1; same rule as friction
+  public:
+    bool isTrigger = false;  ///< reports touches (onTriggerContact) instead of pushing
+    Vec3 center{0, 0, 0};    ///< centre of the shape in the object's frame, metres (scaled)
+    int layer = 0;           ///< 0..31; which layers it touches is set on the PhysicsSystem
+    float friction = 0.6f;   ///< 0..100; an object with several colliders uses the first one's
+    float bounciness = 0.0f; ///< 0..1; same rule as friction
 
     void onEnable() override;
     void onDisable() override;
@@ -36,7 +36,7 @@ public:
     /// Its collider in the physics world (null before the system built it).
     physics::ColliderId physicsId() const { return id_; }
 
-private:
+  private:
     friend class PhysicsSystem;
     physics::ColliderId id_;
 };

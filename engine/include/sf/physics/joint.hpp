@@ -15,11 +15,11 @@ class RigidBody;
 class PhysicsSystem;
 
 class Joint : public Component {
-public:
-    Ref<RigidBody> connectedBody;  ///< the other body; empty: the world
-    Vec3 anchor{0, 0, 0};          ///< pin point in this object's frame, metres (scaled with the object)
-    Vec3 axis{1, 0, 0};            ///< in this object's frame: hinge axis, or twist axis of a cone
-    bool enableCollision = false;  ///< whether the two joined bodies still collide
+  public:
+    Ref<RigidBody> connectedBody; ///< the other body; empty: the world
+    Vec3 anchor{0, 0, 0};         ///< pin point in this object's frame, metres (scaled with the object)
+    Vec3 axis{1, 0, 0};           ///< in this object's frame: hinge axis, or twist axis of a cone
+    bool enableCollision = false; ///< whether the two joined bodies still collide
 
     void onEnable() override;
     void onDisable() override;
@@ -30,7 +30,7 @@ public:
     /// Its joint in the physics world (null while not made).
     physics::JointId physicsId() const { return id_; }
 
-private:
+  private:
     friend class PhysicsSystem;
     physics::JointId id_;
     physics::BodyId bodyA_, bodyB_;

@@ -8,12 +8,12 @@
 namespace sf {
 
 class MeshCollider final : public Collider {
-public:
-    std::vector<Vec3> vertices;  ///< metres, in the object's frame (scaled, then moved by center)
-    std::vector<int> indices;    ///< three per triangle, each in [0, vertices.size())
+  public:
+    std::vector<Vec3> vertices; ///< metres, in the object's frame (scaled, then moved by center)
+    std::vector<int> indices;   ///< three per triangle, each in [0, vertices.size())
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 
-private:
+  private:
     mutable std::shared_ptr<physics::TriangleMesh> cache_;
     mutable Vec3 cacheScale_{0, 0, 0};
 };

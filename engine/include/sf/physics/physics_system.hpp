@@ -13,8 +13,8 @@
 //
 // Ray casts see the bodies as of the last step plus objects built since (a ray cast builds
 // pending bodies first). Call syncTransforms() to push every transform at once before a cast.
-#include <sf/core/system.hpp>
 #include <sf/core/handle.hpp>
+#include <sf/core/system.hpp>
 #include <sf/physics/camera_ray.hpp>
 #include <sf/physics/physics_world.hpp>
 
@@ -37,13 +37,13 @@ struct SceneRayHit {
     Vec3 point{0, 0, 0};
     Vec3 normal{0, 1, 0};
     float distance = 0;
-    Object* object = nullptr;      ///< the collider's object (a ragdoll bone's object, or the ragdoll's)
-    Collider* collider = nullptr;  ///< null for ragdoll bones
+    Object* object = nullptr;     ///< the collider's object (a ragdoll bone's object, or the ragdoll's)
+    Collider* collider = nullptr; ///< null for ragdoll bones
     physics::ColliderId colliderId;
 };
 
 class PhysicsSystem final : public System {
-public:
+  public:
     explicit PhysicsSystem(const physics::PhysicsWorldDef& def = {});
     ~PhysicsSystem() override;
 
@@ -64,10 +64,14 @@ public:
 
     /// The closest hit, building pending bodies first.
     std::optional<SceneRayHit> raycast(const physics::RayQuery& query);
-    std::optional<SceneRayHit> raycast(Vec3 origin, Vec3 direction, float maxDistance = physics::kUnlimitedDistance,
-                                       physics::LayerMask layerMask = physics::kAllLayers, bool hitTriggers = true);
-    std::optional<SceneRayHit> raycast(const physics::Ray& ray, float maxDistance = physics::kUnlimitedDistance,
-                                       physics::LayerMask layerMask = physics::kAllLayers, bool hitTriggers = true);
+    std::optional<SceneRayHit> raycast(Vec3 origin, Vec3 direction,
+                                       float maxDistance = physics::kUnlimitedDistance,
+                                       physics::LayerMask layerMask = physics::kAllLayers,
+                                       bool hitTriggers = true);
+    std::optional<SceneRayHit> raycast(const physics::Ray& ray,
+                                       float maxDistance = physics::kUnlimitedDistance,
+                                       physics::LayerMask layerMask = physics::kAllLayers,
+                                       bool hitTriggers = true);
     /// The object a physics collider belongs to (null when unknown or gone).
     Object* objectOf(physics::ColliderId collider) const;
     /// Builds pending bodies and pushes every static and kinematic transform now.
@@ -91,7 +95,7 @@ public:
     /// Number of objects with a physics body (tests, statistics).
     std::size_t bodyObjectCount() const;
 
-private:
+  private:
     struct Record {
         ObjectRef object;
         std::uint64_t key = 0;
@@ -102,7 +106,7 @@ private:
         Vec3 lastScale{1, 1, 1};
         bool dirty = false;
         bool live = false;
-        bool moved = false;     // a static body whose object moved: kinematic from then on
+        bool moved = false; // a static body whose object moved: kinematic from then on
         bool dynamic = false;
         // RigidBody fields as last applied.
         float mass = 1, drag = 0, angularDrag = 0.05f;
@@ -135,16 +139,17 @@ private:
     std::vector<std::uint32_t> freeRecords_;
     std::unordered_map<std::uint64_t, std::uint32_t> recordOf_;
     std::vector<std::uint32_t> dirty_;
-    std::vector<Owner> owners_;  // by physics collider index
+    std::vector<Owner> owners_; // by physics collider index
     std::vector<Ref<Ragdoll>> ragdolls_;
     std::vector<Ref<Joint>> joints_;
-    bool jointsDirty_ = false;  // a body was (re)built or a joint switched on: joints to (re)make
+    bool jointsDirty_ = false; // a body was (re)built or a joint switched on: joints to (re)make
     std::vector<physics::ContactEvent> events_;
 };
 
 /// The closest hit of a ray in the world's PhysicsSystem; nothing when the world has none.
 std::optional<SceneRayHit> raycast(World& world, Vec3 origin, Vec3 direction,
                                    float maxDistance = physics::kUnlimitedDistance,
-                                   physics::LayerMask layerMask = physics::kAllLayers, bool hitTriggers = true);
+                                   physics::LayerMask layerMask = physics::kAllLayers,
+                                   bool hitTriggers = true);
 
 } // namespace sf

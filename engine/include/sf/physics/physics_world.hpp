@@ -18,13 +18,13 @@
 namespace sf::physics {
 
 struct PhysicsWorldDef {
-    Vec3 gravity{0, -9.81f, 0};  ///< metres per second squared
-    float fixedStep = 0.02f;     ///< seconds of one step, in [1e-4, 1]
-    int solverIterations = 10;   ///< contact and joint solver passes per step, [1, 100]
+    Vec3 gravity{0, -9.81f, 0}; ///< metres per second squared
+    float fixedStep = 0.02f;    ///< seconds of one step, in [1e-4, 1]
+    int solverIterations = 10;  ///< contact and joint solver passes per step, [1, 100]
 };
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(const PhysicsWorldDef& def = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -40,7 +40,8 @@ public:
     bool isValid(BodyId body) const;
 
     /// A static body at `position`/`rotation` carrying one collider: the usual ground or wall.
-    Result<StaticCollider> createStaticCollider(const ColliderDef& def, Vec3 position, Quat rotation = Quat(1, 0, 0, 0));
+    Result<StaticCollider> createStaticCollider(const ColliderDef& def, Vec3 position,
+                                                Quat rotation = Quat(1, 0, 0, 0));
 
     /// Pose of the body's origin (not of its centre of mass).
     Result<Pose> pose(BodyId body) const;
@@ -153,7 +154,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> m_;
 };
 

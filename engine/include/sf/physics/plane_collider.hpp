@@ -6,7 +6,7 @@
 namespace sf {
 
 class PlaneCollider final : public Collider {
-public:
+  public:
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 

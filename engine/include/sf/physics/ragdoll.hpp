@@ -16,11 +16,11 @@
 namespace sf {
 
 class Ragdoll final : public Component {
-public:
-    float height = 1.8f;        ///< metres, [0.1, 100]; feet at the object's origin, facing its +z
-    float mass = 64.0f;         ///< kilograms for the whole body, (0, 1e6]
-    int layer = 0;              ///< 0..31, for every bone
-    Vec3 velocity{0, 0, 0};     ///< metres per second every bone starts with (world axes)
+  public:
+    float height = 1.8f;    ///< metres, [0.1, 100]; feet at the object's origin, facing its +z
+    float mass = 64.0f;     ///< kilograms for the whole body, (0, 1e6]
+    int layer = 0;          ///< 0..31, for every bone
+    Vec3 velocity{0, 0, 0}; ///< metres per second every bone starts with (world axes)
 
     void onEnable() override;
     void onDisable() override;
@@ -31,7 +31,7 @@ public:
     /// The object showing bone i, or null.
     Object* boneObject(std::size_t i) const { return i < bones_.size() ? bones_[i].get() : nullptr; }
 
-private:
+  private:
     friend class PhysicsSystem;
     physics::RagdollInstance instance_;
     std::vector<ObjectRef> bones_;

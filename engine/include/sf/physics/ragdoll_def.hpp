@@ -9,23 +9,23 @@
 namespace sf::physics {
 
 struct RagdollBoneDef {
-    std::string name;             ///< for lookups and logs; need not be unique
-    ColliderDef collider;         ///< its one shape, relative to the bone's pose
-    float mass = 1.0f;            ///< kilograms, (0, 1e6]
-    Vec3 position{0, 0, 0};       ///< bone origin in the ragdoll's frame, metres
-    Quat rotation{1, 0, 0, 0};    ///< bone rotation in the ragdoll's frame
+    std::string name;          ///< for lookups and logs; need not be unique
+    ColliderDef collider;      ///< its one shape, relative to the bone's pose
+    float mass = 1.0f;         ///< kilograms, (0, 1e6]
+    Vec3 position{0, 0, 0};    ///< bone origin in the ragdoll's frame, metres
+    Quat rotation{1, 0, 0, 0}; ///< bone rotation in the ragdoll's frame
 };
 
 struct RagdollJointDef {
-    int parent = 0;               ///< bone index, [0, bones.size())
-    int child = 1;                ///< bone index, [0, bones.size()), not equal to parent
+    int parent = 0; ///< bone index, [0, bones.size())
+    int child = 1;  ///< bone index, [0, bones.size()), not equal to parent
     JointType type = JointType::ConeTwist;
-    Vec3 anchor{0, 0, 0};         ///< in the ragdoll's frame, metres
-    Vec3 axis{0, 1, 0};           ///< in the ragdoll's frame: hinge axis or twist axis
-    Vec3 normal{0, 0, 0};         ///< ConeTwist swing reference in the ragdoll's frame; zero picks one
-    float lowerLimit = -90.0f;    ///< Hinge, degrees (see JointDef)
+    Vec3 anchor{0, 0, 0};      ///< in the ragdoll's frame, metres
+    Vec3 axis{0, 1, 0};        ///< in the ragdoll's frame: hinge axis or twist axis
+    Vec3 normal{0, 0, 0};      ///< ConeTwist swing reference in the ragdoll's frame; zero picks one
+    float lowerLimit = -90.0f; ///< Hinge, degrees (see JointDef)
     float upperLimit = 90.0f;
-    float swingLimit1 = 45.0f;    ///< ConeTwist, degrees (see JointDef)
+    float swingLimit1 = 45.0f; ///< ConeTwist, degrees (see JointDef)
     float swingLimit2 = 45.0f;
     float twistLimit = 30.0f;
 };

@@ -15,12 +15,12 @@
 namespace sf {
 
 class RigidBody final : public Component {
-public:
-    float mass = 1.0f;          ///< kilograms, (0, 1e6]
-    float drag = 0.0f;          ///< fraction of linear speed lost per second, [0, 1]
-    float angularDrag = 0.05f;  ///< fraction of angular speed lost per second, [0, 1]
+  public:
+    float mass = 1.0f;         ///< kilograms, (0, 1e6]
+    float drag = 0.0f;         ///< fraction of linear speed lost per second, [0, 1]
+    float angularDrag = 0.05f; ///< fraction of angular speed lost per second, [0, 1]
     bool useGravity = true;
-    bool isKinematic = false;   ///< moved only by its transform; velocity and forces do nothing
+    bool isKinematic = false; ///< moved only by its transform; velocity and forces do nothing
 
     void onEnable() override;
     void onDisable() override;

@@ -5,8 +5,8 @@
 namespace sf {
 
 class SphereCollider final : public Collider {
-public:
-    float radius = 0.5f;  ///< metres, in [1e-3, 1e5] after scaling
+  public:
+    float radius = 0.5f; ///< metres, in [1e-3, 1e5] after scaling
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 

@@ -16,43 +16,44 @@ namespace sf::platform {
 
 struct WindowDesc {
     std::string title = "Six Fronts";
-    int width = 1280;          ///< window pixels
+    int width = 1280; ///< window pixels
     int height = 720;
     bool resizable = true;
-    bool fullscreen = false;   ///< borderless full screen on the current display
-    bool hidden = false;       ///< no visible window (tests, screenshots)
-    int msaaSamples = 0;       ///< multisampling of the window's own framebuffer; the renderer does its
-                               ///< own anti-aliasing off screen, so the game leaves this 0
-    int vSync = 1;             ///< vertical blanks per swap: 0 off, 1, 2
+    bool fullscreen = false; ///< borderless full screen on the current display
+    bool hidden = false;     ///< no visible window (tests, screenshots)
+    int msaaSamples = 0;     ///< multisampling of the window's own framebuffer; the renderer does its
+                             ///< own anti-aliasing off screen, so the game leaves this 0
+    int vSync = 1;           ///< vertical blanks per swap: 0 off, 1, 2
 };
 
 enum class WindowStatus {
     Ok,
     VideoUnavailable, ///< SDL video could not start (no display and no offscreen driver)
     WindowFailed,
-    ContextFailed,    ///< no OpenGL 3.3 core context could be made
+    ContextFailed, ///< no OpenGL 3.3 core context could be made
 };
 
 enum class EventType {
-    KeyDown,     ///< key, repeat
-    KeyUp,       ///< key
-    MouseDown,   ///< button, position
-    MouseUp,     ///< button, position
-    MouseMove,   ///< position, delta
-    MouseWheel,  ///< delta (x right, y away from the user = positive), position
-    TouchDown,   ///< touchId, position
-    TouchMove,   ///< touchId, position, delta
-    TouchUp,     ///< touchId, position
-    TextInput,   ///< text (UTF-8)
-    Resized,     ///< position = new window size in pixels
+    KeyDown,    ///< key, repeat
+    KeyUp,      ///< key
+    MouseDown,  ///< button, position
+    MouseUp,    ///< button, position
+    MouseMove,  ///< position, delta
+    MouseWheel, ///< delta (x right, y away from the user = positive), position
+    TouchDown,  ///< touchId, position
+    TouchMove,  ///< touchId, position, delta
+    TouchUp,    ///< touchId, position
+    TextInput,  ///< text (UTF-8)
+    Resized,    ///< position = new window size in pixels
     FocusLost,
     FocusGained,
-    Quit,        ///< the window was closed or the system asked the game to quit
+    Quit, ///< the window was closed or the system asked the game to quit
 };
 
 struct WindowEvent {
     EventType type = EventType::Quit;
-    std::string key;          ///< lower-case key name: "w", "x", "1", "space", "left shift", "escape", "return", "up", "f11"
+    std::string
+        key; ///< lower-case key name: "w", "x", "1", "space", "left shift", "escape", "return", "up", "f11"
     bool repeat = false;      ///< key held down: repeated KeyDown from the system
     int button = 0;           ///< 0 left, 1 right, 2 middle, 3 and 4 the side buttons
     Vec2 position{0};         ///< window pixels, top-left origin, y down
@@ -63,7 +64,7 @@ struct WindowEvent {
 };
 
 class Window {
-public:
+  public:
     struct CreateResult {
         WindowStatus status = WindowStatus::VideoUnavailable;
         std::string error;
@@ -107,7 +108,7 @@ public:
     /// Whether the system reports a touch screen (the game's phone layout reads it through Input).
     bool touchScreen() const;
 
-private:
+  private:
     Window() = default;
     void* window_ = nullptr;  // SDL_Window*
     void* context_ = nullptr; // SDL_GLContext

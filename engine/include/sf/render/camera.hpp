@@ -15,10 +15,10 @@ struct Ray {
 
 struct Camera {
     Vec3 position{0};
-    Quat rotation{1, 0, 0, 0};   ///< identity looks along +z
-    float fieldOfView = 60.0f;   ///< vertical, degrees, clamped to [1, 179]
-    float nearClip = 0.3f;       ///< metres, > 0
-    float farClip = 1000.0f;     ///< metres, > nearClip
+    Quat rotation{1, 0, 0, 0}; ///< identity looks along +z
+    float fieldOfView = 60.0f; ///< vertical, degrees, clamped to [1, 179]
+    float nearClip = 0.3f;     ///< metres, > 0
+    float farClip = 1000.0f;   ///< metres, > nearClip
 
     Vec3 forward() const { return rotation * kForward; }
     Vec3 up() const { return rotation * kUp; }

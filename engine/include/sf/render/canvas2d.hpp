@@ -18,16 +18,16 @@ namespace sf::render {
 class Renderer;
 
 class Canvas2D {
-public:
+  public:
     struct Vertex {
         Vec2 position;       // pixels
         Vec2 uv;             // texture coordinates as uploaded (t = 0 at the picture's bottom row)
         std::uint32_t color; // RGBA8
     };
     struct Command {
-        TextureId texture;   // empty: plain colour
+        TextureId texture; // empty: plain colour
         bool clipped = false;
-        Rect clip;           // pixels, when clipped
+        Rect clip; // pixels, when clipped
         std::uint32_t firstQuad = 0;
         std::uint32_t quadCount = 0;
     };
@@ -40,7 +40,8 @@ public:
     void drawImage(TextureId picture, Rect rect, Color tint = {}, Rect uv = {0, 0, 1, 1});
     /// A free quad: corners clockwise on screen from the top-left, with their picture coordinates.
     /// Rotated pictures and radial fills are built from these.
-    void drawQuad(TextureId picture, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs, Color tint);
+    void drawQuad(TextureId picture, const std::array<Vec2, 4>& corners, const std::array<Vec2, 4>& uvs,
+                  Color tint);
     /// Text with the top of its first line at `topLeft`; returns its size (Font::measure). `scale`
     /// stretches the font's baked size; bake a font at the size you draw for the crispest text.
     Vec2 drawText(FontId font, std::string_view utf8, Vec2 topLeft, Color color, float scale = 1.0f);
@@ -55,7 +56,7 @@ public:
     const std::vector<Vertex>& vertices() const { return vertices_; }
     void clear();
 
-private:
+  private:
     friend class Renderer;
     explicit Canvas2D(Renderer* owner) : owner_(owner) {}
     Command& commandFor(TextureId texture);

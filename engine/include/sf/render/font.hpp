@@ -28,21 +28,21 @@ struct Rect {
 };
 
 struct GlyphQuad {
-    Rect rect;        ///< where the glyph's pixels go on the screen
-    Vec2 uv0, uv1;    ///< atlas coordinates of its top-left and bottom-right (0..1, from the top-left)
+    Rect rect;     ///< where the glyph's pixels go on the screen
+    Vec2 uv0, uv1; ///< atlas coordinates of its top-left and bottom-right (0..1, from the top-left)
 };
 
 class Font {
-public:
+  public:
     struct LoadResult;
     /// Rasterises the font at `pixelHeight` (the distance from the highest ascender to the lowest
     /// descender, in pixels; 6..256).
     static LoadResult load(const std::filesystem::path& path, float pixelHeight);
 
     float pixelHeight() const { return pixelHeight_; }
-    float ascent() const { return ascent_; }        ///< pixels above the baseline
-    float descent() const { return descent_; }      ///< pixels below the baseline (positive)
-    float lineHeight() const { return lineHeight_; }///< baseline-to-baseline distance
+    float ascent() const { return ascent_; }         ///< pixels above the baseline
+    float descent() const { return descent_; }       ///< pixels below the baseline (positive)
+    float lineHeight() const { return lineHeight_; } ///< baseline-to-baseline distance
     const Image& atlas() const { return atlas_; }
     bool hasGlyph(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
 
@@ -51,12 +51,12 @@ public:
     /// Glyph quads for `utf8` with the top of its first line at `topLeft`. Spaces give no quad.
     std::vector<GlyphQuad> layout(std::string_view utf8, Vec2 topLeft, float scale = 1.0f) const;
 
-private:
+  private:
     struct Glyph {
-        float x0, y0, x1, y1;   // quad relative to the pen on the baseline
-        float s0, t0, s1, t1;   // atlas coordinates
+        float x0, y0, x1, y1; // quad relative to the pen on the baseline
+        float s0, t0, s1, t1; // atlas coordinates
         float advance;
-        int index;              // glyph index for kerning
+        int index; // glyph index for kerning
     };
     const Glyph* find(char32_t c) const;
     float kerning(const Glyph* a, const Glyph* b) const;

@@ -30,8 +30,10 @@ struct ImageResult {
 
 /// PNG, JPEG, BMP, TGA... anything stb_image reads, converted to RGBA.
 ImageResult loadImage(const std::filesystem::path& path);
-ImageResult decodeImage(const std::uint8_t* data, std::size_t size, const std::string& sourceName = "<memory>");
+ImageResult decodeImage(const std::uint8_t* data, std::size_t size,
+                        const std::string& sourceName = "<memory>");
 /// Writes an RGBA PNG (RGB when `opaque`, dropping alpha). Creates no folders.
-bool writePng(const std::filesystem::path& path, const Image& image, bool opaque = true, std::string* error = nullptr);
+bool writePng(const std::filesystem::path& path, const Image& image, bool opaque = true,
+              std::string* error = nullptr);
 
 } // namespace sf::render

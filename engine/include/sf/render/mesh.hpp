@@ -23,11 +23,11 @@ struct Bounds {
 };
 
 struct MeshData {
-    std::vector<Vec3> positions;           ///< metres, in the mesh's own frame
-    std::vector<Vec3> normals;             ///< unit length; one per position
-    std::vector<Vec2> uvs;                 ///< optional; empty or one per position; (0,0) bottom-left of a picture
-    std::vector<Color> colors;             ///< optional; empty or one per position; multiplies the material colour
-    std::vector<std::uint32_t> indices;    ///< three per triangle
+    std::vector<Vec3> positions; ///< metres, in the mesh's own frame
+    std::vector<Vec3> normals;   ///< unit length; one per position
+    std::vector<Vec2> uvs;       ///< optional; empty or one per position; (0,0) bottom-left of a picture
+    std::vector<Color> colors;   ///< optional; empty or one per position; multiplies the material colour
+    std::vector<std::uint32_t> indices; ///< three per triangle
     /// Drawn with one normal per face, worked out on the GPU: the faceted look while vertices stay
     /// shared (about six times fewer vertices to transform than makeFlat() gives). The stored
     /// normals then only steer the shadow lookup.

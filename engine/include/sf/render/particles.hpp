@@ -12,7 +12,7 @@
 namespace sf::render {
 
 struct ColorKey {
-    float time = 0;  ///< 0 birth .. 1 death
+    float time = 0; ///< 0 birth .. 1 death
     Color color{};
 };
 
@@ -22,36 +22,36 @@ enum class ParticleBlend : int {
 };
 
 struct ParticleSettings {
-    bool looping = true;           ///< emit for ever (until stop) or for one `duration`
-    float duration = 1.0f;         ///< seconds of one emission cycle
-    float rate = 20.0f;            ///< particles per second while emitting, >= 0
-    int burst = 0;                 ///< particles emitted at once on play() and at each loop start
-    float lifetime = 0.8f;         ///< seconds a particle lives, > 0
-    float lifetimeJitter = 0.25f;  ///< each lifetime is scaled by 1 +- this fraction (0..1)
-    float speed = 1.0f;            ///< metres per second at birth
-    float speedJitter = 0.3f;      ///< fraction, as lifetimeJitter
-    Vec3 direction{0, 1, 0};       ///< emission axis in the emitter's own frame
-    float spreadAngle = 30.0f;     ///< degrees: half-angle of the cone around `direction` (180 = all round)
-    float radius = 0.1f;           ///< metres: particles start in a disc of this radius around the emitter
-    float sizeStart = 0.25f;       ///< metres across at birth
-    float sizeEnd = 0.6f;          ///< metres across at death
+    bool looping = true;          ///< emit for ever (until stop) or for one `duration`
+    float duration = 1.0f;        ///< seconds of one emission cycle
+    float rate = 20.0f;           ///< particles per second while emitting, >= 0
+    int burst = 0;                ///< particles emitted at once on play() and at each loop start
+    float lifetime = 0.8f;        ///< seconds a particle lives, > 0
+    float lifetimeJitter = 0.25f; ///< each lifetime is scaled by 1 +- this fraction (0..1)
+    float speed = 1.0f;           ///< metres per second at birth
+    float speedJitter = 0.3f;     ///< fraction, as lifetimeJitter
+    Vec3 direction{0, 1, 0};      ///< emission axis in the emitter's own frame
+    float spreadAngle = 30.0f;    ///< degrees: half-angle of the cone around `direction` (180 = all round)
+    float radius = 0.1f;          ///< metres: particles start in a disc of this radius around the emitter
+    float sizeStart = 0.25f;      ///< metres across at birth
+    float sizeEnd = 0.6f;         ///< metres across at death
     std::vector<ColorKey> colorOverLife = {{0.0f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0.0f}}};
-    float gravity = 0.0f;          ///< multiplier of 9.81 m/s^2 pulling down (-y); negative rises
-    float drag = 1.0f;             ///< 1/s: velocity shrinks by this fraction per second
-    int maxParticles = 200;        ///< live particles at most; further births are skipped
+    float gravity = 0.0f;   ///< multiplier of 9.81 m/s^2 pulling down (-y); negative rises
+    float drag = 1.0f;      ///< 1/s: velocity shrinks by this fraction per second
+    int maxParticles = 200; ///< live particles at most; further births are skipped
     ParticleBlend blend = ParticleBlend::Alpha;
-    std::uint32_t seed = 1;        ///< same seed and same updates give the same particles
+    std::uint32_t seed = 1; ///< same seed and same updates give the same particles
 };
 
 struct Particle {
     Vec3 position{0};
     Vec3 velocity{0};
-    float age = 0;       ///< seconds
-    float lifetime = 1;  ///< seconds
+    float age = 0;      ///< seconds
+    float lifetime = 1; ///< seconds
 };
 
 class ParticleEmitter {
-public:
+  public:
     ParticleSettings settings;
 
     ParticleEmitter() = default;
@@ -76,7 +76,7 @@ public:
     Color colorOf(const Particle& p) const;
     float sizeOf(const Particle& p) const;
 
-private:
+  private:
     float random01();
     void emit(const Mat4& world);
 

@@ -16,25 +16,26 @@ enum class AnisotropicMode : int {
 };
 
 enum class ShadowProjection : int {
-    CloseFit = 0,  ///< tight box around each cascade's view slice: sharper, edges shimmer when the camera turns
+    CloseFit =
+        0, ///< tight box around each cascade's view slice: sharper, edges shimmer when the camera turns
     StableFit = 1, ///< bounding sphere snapped to shadow texels: steady edges, a little softer
 };
 
 inline constexpr int kForcedAnisotropy = 8;
 
 struct QualitySettings {
-    int level = 3;                 ///< index into qualityLevels(); set through applyLevel
-    int antiAliasing = 2;          ///< multisample count: 0 (off), 2, 4, 8
-    int vSyncCount = 1;            ///< vertical blanks per frame: 0 off, 1, 2
-    int textureLimit = 0;          ///< mipmaps skipped on pictures: 0 full size, 1 half, 2 quarter, 3 eighth
-    int skinWeights = 2;           ///< bones per skinned vertex: 1, 2 or 4. Stored and reported only: the
-                                   ///< host's soldiers are rigid parts with no skinned meshes, so it changes no pixel.
+    int level = 3;        ///< index into qualityLevels(); set through applyLevel
+    int antiAliasing = 2; ///< multisample count: 0 (off), 2, 4, 8
+    int vSyncCount = 1;   ///< vertical blanks per frame: 0 off, 1, 2
+    int textureLimit = 0; ///< mipmaps skipped on pictures: 0 full size, 1 half, 2 quarter, 3 eighth
+    int skinWeights = 2;  ///< bones per skinned vertex: 1, 2 or 4. Stored and reported only: the
+                          ///< host's soldiers are rigid parts with no skinned meshes, so it changes no pixel.
     AnisotropicMode anisotropicFiltering = AnisotropicMode::PerTexture;
-    float shadowDistance = 70.0f;  ///< metres from the camera up to which shadows are drawn; <= 0 no shadows
-    int shadowCascades = 2;        ///< 1, 2 or 4 (0 reads as 1); see effectiveShadowCascades
+    float shadowDistance = 70.0f; ///< metres from the camera up to which shadows are drawn; <= 0 no shadows
+    int shadowCascades = 2;       ///< 1, 2 or 4 (0 reads as 1); see effectiveShadowCascades
     ShadowProjection shadowProjection = ShadowProjection::StableFit;
-    int shadowResolution = 2048;   ///< texels per side of each cascade's shadow map (set by the level)
-    bool softShadows = true;       ///< 4-tap filtered shadow edges, else one bilinear tap (set by the level)
+    int shadowResolution = 2048; ///< texels per side of each cascade's shadow map (set by the level)
+    bool softShadows = true;     ///< 4-tap filtered shadow edges, else one bilinear tap (set by the level)
 
     /// Switches to quality level `index` (clamped to the list) and takes all of its values.
     void applyLevel(int index);

@@ -26,7 +26,7 @@
 namespace sf {
 
 class RenderSystem final : public System {
-public:
+  public:
     RenderSystem();
     ~RenderSystem() override;
 
@@ -47,7 +47,9 @@ public:
     render::TextureId texture(const Picture& picture);
     render::MeshId mesh(const MeshRef& mesh);
     /// The default font (DejaVu Sans, or Bold) at a pixel height, loaded once.
-    render::FontId font(float pixelHeight, bool bold = false) { return renderer_->defaultFont(pixelHeight, bold); }
+    render::FontId font(float pixelHeight, bool bold = false) {
+        return renderer_->defaultFont(pixelHeight, bold);
+    }
 
     /// The last drawn frame as a PNG (call after World::frame, before the window swaps).
     bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
@@ -63,7 +65,7 @@ public:
     void onBeginFrame() override;
     void onRender() override;
 
-private:
+  private:
     std::unique_ptr<render::Renderer> renderer_;
     std::string error_;
     RenderSettings* settings_ = nullptr;

@@ -34,17 +34,17 @@ namespace sf::render {
 /// still share one instanced draw.
 struct Material {
     ShaderId shader;
-    TextureId picture;        ///< empty: plain white
-    bool castShadows = true;  ///< when the shader casts at all; off for ground and other parts that
-                              ///< never shade anything (saves a full shadow-map fill in software)
+    TextureId picture;       ///< empty: plain white
+    bool castShadows = true; ///< when the shader casts at all; off for ground and other parts that
+                             ///< never shade anything (saves a full shadow-map fill in software)
     bool operator==(const Material&) const = default;
 };
 
 struct TextureDesc {
-    bool mipmaps = true;   ///< needed for the texture limit and anisotropic filtering (3D pictures)
-    bool repeat = true;    ///< wrap beyond 0..1, else clamp to the edge
-    bool nearest = false;  ///< blocky magnification (pixel art), else smooth
-    int anisotropy = 1;    ///< 1..16, used when quality anisotropicFiltering is PerTexture
+    bool mipmaps = true;  ///< needed for the texture limit and anisotropic filtering (3D pictures)
+    bool repeat = true;   ///< wrap beyond 0..1, else clamp to the edge
+    bool nearest = false; ///< blocky magnification (pixel art), else smooth
+    int anisotropy = 1;   ///< 1..16, used when quality anisotropicFiltering is PerTexture
 };
 
 struct MeshInfo {
@@ -55,32 +55,32 @@ struct MeshInfo {
 };
 
 struct FrameStats {
-    int drawCalls = 0;          ///< every draw call of the frame (shadows, parts, particles, 2D)
+    int drawCalls = 0; ///< every draw call of the frame (shadows, parts, particles, 2D)
     int shadowDrawCalls = 0;
     int opaqueDrawCalls = 0;
     int translucentDrawCalls = 0;
     int particleDrawCalls = 0;
     int canvasDrawCalls = 0;
-    int submitted = 0;          ///< draw() calls this frame
-    int drawn = 0;              ///< parts inside the camera's view
-    int coarse = 0;             ///< of those, drawn with their coarser level of detail
-    int culled = 0;             ///< parts outside it (or with a stale id)
+    int submitted = 0; ///< draw() calls this frame
+    int drawn = 0;     ///< parts inside the camera's view
+    int coarse = 0;    ///< of those, drawn with their coarser level of detail
+    int culled = 0;    ///< parts outside it (or with a stale id)
     int particles = 0;
     int quads2d = 0;
-    int shadowCascades = 0;     ///< drawn this frame (0: no shadows)
-    int samples = 0;            ///< multisample count in use
-    int glErrors = 0;           ///< OpenGL errors raised during endFrame (0 in a sound frame)
+    int shadowCascades = 0; ///< drawn this frame (0: no shadows)
+    int samples = 0;        ///< multisample count in use
+    int glErrors = 0;       ///< OpenGL errors raised during endFrame (0 in a sound frame)
 };
 
 enum class RenderStatus {
     Ok,
-    NoContext,      ///< no current OpenGL context on this thread
-    ContextTooOld,  ///< below OpenGL 3.3
-    ShaderFailed,   ///< a built-in shader did not compile (the error says which)
+    NoContext,     ///< no current OpenGL context on this thread
+    ContextTooOld, ///< below OpenGL 3.3
+    ShaderFailed,  ///< a built-in shader did not compile (the error says which)
 };
 
 class Renderer {
-public:
+  public:
     struct CreateResult {
         RenderStatus status = RenderStatus::NoContext;
         std::string error;
@@ -110,7 +110,8 @@ public:
     // ---- pictures ------------------------------------------------------------------------
     TextureId createTexture(const Image& image, const TextureDesc& desc = {}, std::string name = {});
     /// Loads (once; later calls with the same path return the same id) and uploads a picture file.
-    TextureId loadTexture(const std::filesystem::path& path, const TextureDesc& desc = {}, std::string* error = nullptr);
+    TextureId loadTexture(const std::filesystem::path& path, const TextureDesc& desc = {},
+                          std::string* error = nullptr);
     TextureId findTexture(std::string_view name) const;
     void destroyTexture(TextureId id);
     /// Full size in pixels (before the texture limit); (0, 0) for a stale id.
@@ -145,7 +146,7 @@ public:
     /// handed on (and once on the first frame). The window owner sets it to its swap interval.
     void setVSyncHandler(std::function<void(int)> handler);
     int maxSamples() const;
-    float maxAnisotropy() const;  ///< 1 when the GPU has no anisotropic filtering
+    float maxAnisotropy() const; ///< 1 when the GPU has no anisotropic filtering
     std::string glVersion() const;
     /// True on a software rasteriser (Mesa llvmpipe or softpipe): the app starts lower quality there.
     bool softwareRendering() const;
@@ -169,7 +170,7 @@ public:
     Image readPixels() const;
     bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
 
-private:
+  private:
     Renderer();
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -9,8 +9,8 @@ namespace sf::render {
 
 struct ShaderInfo {
     std::string name;
-    bool lit = false;          ///< lit by the sun and the ambient colour, receives shadows
-    bool translucent = false;  ///< drawn after the opaque parts, back to front, blended by the colour's alpha
+    bool lit = false;         ///< lit by the sun and the ambient colour, receives shadows
+    bool translucent = false; ///< drawn after the opaque parts, back to front, blended by the colour's alpha
     bool castsShadows = false;
 };
 

@@ -19,18 +19,19 @@ struct ShadowCascade {
 };
 
 struct ShadowSetup {
-    int count = 0;             ///< 0 when no shadows are drawn this frame
-    float distance = 0;        ///< metres; shadows fade out over the last 10 % of it
+    int count = 0;      ///< 0 when no shadows are drawn this frame
+    float distance = 0; ///< metres; shadows fade out over the last 10 % of it
     std::array<ShadowCascade, kMaxShadowCascades> cascades{};
 };
 
 /// Split distances between `near` and `distance` for `count` cascades: a blend (lambda) of even
 /// and logarithmic spacing, which keeps texels small near the camera. Returns count + 1 values.
-std::array<float, kMaxShadowCascades + 1> cascadeSplits(float near, float distance, int count, float lambda = 0.7f);
+std::array<float, kMaxShadowCascades + 1> cascadeSplits(float near, float distance, int count,
+                                                        float lambda = 0.7f);
 
 /// The cascades for this camera and sun. `casterReach` is how far (metres) towards the sun beyond
 /// the view slice objects still cast into it. count is 0 when quality.shadowDistance <= 0.
-ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection, const QualitySettings& quality,
-                              float casterReach = 150.0f);
+ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection,
+                              const QualitySettings& quality, float casterReach = 150.0f);
 
 } // namespace sf::render

@@ -57,7 +57,7 @@ enum class PrefStatus {
 const char* toString(PrefStatus status);
 
 class Preferences {
-public:
+  public:
     /// Opens the store at `file` and reads it when it exists (no file: an empty store, Ok).
     /// The folder and the file are created on the first write.
     explicit Preferences(std::filesystem::path file);
@@ -96,7 +96,7 @@ public:
     /// keeps the old file whole, so use it for changes that belong together (a settings reset).
     /// Batches nest; the outermost one writes.
     class Batch {
-    public:
+      public:
         explicit Batch(Preferences& prefs);
         ~Batch();
         Batch(const Batch&) = delete;
@@ -105,11 +105,11 @@ public:
         /// Returns Ok, WriteFailed, or Ok without writing for an inner batch.
         PrefStatus commit();
 
-    private:
+      private:
         Preferences* prefs_;
     };
 
-private:
+  private:
     PrefStatus change(const std::string& key, Value value);
     PrefStatus afterChange();
     PrefStatus write();

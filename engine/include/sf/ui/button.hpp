@@ -14,7 +14,7 @@
 namespace sf::ui {
 
 class Button final : public Selectable {
-public:
+  public:
     std::vector<Binding> onClick;
     /// Run-time click handlers (not cloned).
     Listeners<> clickListeners;

@@ -11,7 +11,7 @@
 namespace sf::ui {
 
 class Canvas final : public Component {
-public:
+  public:
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     /// The screen size the layout was authored for, pixels (> 0).
     Vec2 referenceResolution{1920, 1080};
@@ -29,7 +29,7 @@ public:
     /// The scale used by the last layout (1 before).
     float currentScale() const { return currentScale_; }
 
-private:
+  private:
     friend class UiSystem;
     float currentScale_ = 1;
 };

@@ -21,7 +21,7 @@ namespace sf::ui {
 class Text;
 
 class Dropdown final : public Selectable {
-public:
+  public:
     std::vector<std::string> options;
     /// Index of the chosen option; kept within the options (0 when there are none).
     int value = 0;
@@ -62,7 +62,7 @@ public:
     /// Picks option `index` from the open list (what a click on an item does).
     void pick(int index);
 
-private:
+  private:
     int clampIndex(int index) const;
     ObjectRef list_;
     ObjectRef blocker_;

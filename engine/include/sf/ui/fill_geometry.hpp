@@ -28,7 +28,8 @@ struct FillParams {
 
 /// The visible part of `rect` (y up) for a fill. `uv` is the picture area the full rectangle
 /// shows (default the whole picture). Amount 0 gives no quad; amount 1 the whole rectangle.
-std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params, const ScreenRect& uv = {0, 0, 1, 1});
+std::vector<FillQuad> fillQuads(const ScreenRect& rect, const FillParams& params,
+                                const ScreenRect& uv = {0, 0, 1, 1});
 
 /// Area covered by the quads (each counted once; they never overlap), in the rectangle's units squared.
 float fillArea(const std::vector<FillQuad>& quads);

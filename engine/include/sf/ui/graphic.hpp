@@ -8,7 +8,7 @@
 namespace sf::ui {
 
 class Graphic : public Component {
-public:
+  public:
     /// Tint multiplied into what is drawn; alpha 0 draws nothing but still takes the pointer.
     Color color{1, 1, 1, 1};
     /// Takes pointer hits.
@@ -25,7 +25,7 @@ public:
     /// color x state tint, alpha x cross alpha x `elementAlpha`.
     Color drawColor(float elementAlpha) const;
 
-private:
+  private:
     friend class UiSystem;
     Color stateTint_{1, 1, 1, 1};
     float crossAlpha_ = 1;

@@ -9,7 +9,7 @@
 namespace sf::ui {
 
 class GraphicEffect : public Component {
-public:
+  public:
     /// Colour of the copies: multiplies the picture (a black copy is the picture's shape; over a
     /// plain or white picture the copy is exactly this colour).
     Color effectColor{0, 0, 0, 0.5f};

@@ -14,7 +14,7 @@ namespace sf::ui {
 class UiRect;
 
 class GridLayout final : public Component {
-public:
+  public:
     /// Cell size, canvas units.
     Vec2 cellSize{100, 100};
     /// Gaps between columns (x) and rows (y), canvas units.

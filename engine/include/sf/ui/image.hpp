@@ -9,7 +9,7 @@
 namespace sf::ui {
 
 class Image final : public Graphic {
-public:
+  public:
     /// The picture; empty draws a plain rectangle of `color`.
     Picture picture;
     /// Named imageType because "type" names the class in a component entry.
@@ -27,7 +27,9 @@ public:
 
     ~Image() override;
 
-    FillParams fillSpec() const { return {fillMethod, fillOrigin, imageType == ImageType::Filled ? fillAmount : 1.0f, fillClockwise}; }
+    FillParams fillSpec() const {
+        return {fillMethod, fillOrigin, imageType == ImageType::Filled ? fillAmount : 1.0f, fillClockwise};
+    }
 };
 
 } // namespace sf::ui

@@ -6,7 +6,7 @@
 namespace sf::ui {
 
 class LayoutElement final : public Component {
-public:
+  public:
     bool ignoreLayout = false;
     ~LayoutElement() override;
 };

@@ -9,7 +9,7 @@
 namespace sf::ui {
 
 template <class... A> class Listeners {
-public:
+  public:
     using Fn = std::function<void(A...)>;
 
     /// Adds a callback; returns its id for remove().
@@ -35,10 +35,11 @@ public:
     void call(A... args) const {
         auto copy = entries_;
         for (const Entry& e : copy)
-            if (e.fn) e.fn(args...);
+            if (e.fn)
+                e.fn(args...);
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Fn fn;

@@ -6,7 +6,7 @@
 namespace sf::ui {
 
 class Outline final : public GraphicEffect {
-public:
+  public:
     Outline() { effectDistance = {1, -1}; }
     ~Outline() override;
     std::vector<Vec2> copyOffsets() const override {

@@ -69,7 +69,7 @@ struct PointerEvent {
 /// Mixin for components (widgets, game behaviours) that take pointer events on their object.
 /// Hooks run only while the component is live.
 class PointerHandler {
-public:
+  public:
     virtual ~PointerHandler() = default;
     /// Which kinds this handler takes part in (see the lookup above); all by default.
     virtual unsigned pointerEvents() const { return kAllPointerEvents; }

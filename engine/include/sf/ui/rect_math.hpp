@@ -35,8 +35,9 @@ struct RectMapping {
     Vec2 origin{0, 0};
     Vec2 scale{1, 1};
     Vec2 apply(Vec2 p) const { return origin + scale * p; }
-    ScreenRect apply(const ScreenRect& r) const { return {origin.x + scale.x * r.x, origin.y + scale.y * r.y,
-                                                          scale.x * r.w, scale.y * r.h}; }
+    ScreenRect apply(const ScreenRect& r) const {
+        return {origin.x + scale.x * r.x, origin.y + scale.y * r.y, scale.x * r.w, scale.y * r.h};
+    }
     /// The mapping for a child that scales by `s` about `pivotPoint` (in this mapping's coordinates).
     RectMapping scaledAbout(Vec2 pivotPoint, Vec2 s) const {
         return {origin + scale * pivotPoint * (Vec2(1.0f) - s), scale * s};
@@ -47,6 +48,7 @@ struct RectMapping {
 /// from its pivot (so the local rectangle runs from -pivot * size to (1 - pivot) * size).
 /// `pixelsPerUnit` is the rectangle's mapping scale. False, leaving `local` alone, when the
 /// rectangle has no area on the screen.
-bool screenToLocal(const ScreenRect& screenRect, Vec2 pivot, Vec2 pixelsPerUnit, Vec2 screenPoint, Vec2& local);
+bool screenToLocal(const ScreenRect& screenRect, Vec2 pivot, Vec2 pixelsPerUnit, Vec2 screenPoint,
+                   Vec2& local);
 
 } // namespace sf::ui

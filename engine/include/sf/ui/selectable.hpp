@@ -12,7 +12,7 @@ namespace sf::ui {
 class Graphic;
 
 class Selectable : public Component, public PointerHandler {
-public:
+  public:
     bool interactable = true;
     Color normalColor{1, 1, 1, 1};
     Color highlightedColor{0.92f, 0.92f, 0.92f, 1};
@@ -32,14 +32,16 @@ public:
     /// The state colour now.
     Color currentTint() const;
 
-    unsigned pointerEvents() const override { return kPointerDown | kPointerUp | kPointerClick | kPointerEnter | kPointerExit; }
+    unsigned pointerEvents() const override {
+        return kPointerDown | kPointerUp | kPointerClick | kPointerEnter | kPointerExit;
+    }
     void onPointerDown(const PointerEvent& e) override;
     void onPointerUp(const PointerEvent& e) override;
     void onPointerEnter(const PointerEvent& e) override;
     void onPointerExit(const PointerEvent& e) override;
     void onDisable() override;
 
-private:
+  private:
     int hovers_ = 0;
     int presses_ = 0;
 };

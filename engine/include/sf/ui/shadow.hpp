@@ -5,7 +5,7 @@
 namespace sf::ui {
 
 class Shadow final : public GraphicEffect {
-public:
+  public:
     ~Shadow() override;
     std::vector<Vec2> copyOffsets() const override { return {effectDistance}; }
 };

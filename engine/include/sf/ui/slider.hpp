@@ -22,7 +22,7 @@ namespace sf::ui {
 class UiRect;
 
 class Slider final : public Selectable {
-public:
+  public:
     float minValue = 0;
     float maxValue = 1;
     float value = 0;
@@ -53,7 +53,7 @@ public:
     void onDrag(const PointerEvent& e) override;
     void onEnable() override;
 
-private:
+  private:
     void setFromPointer(Vec2 screenPoint);
     float apply(float v, bool notify);
 };

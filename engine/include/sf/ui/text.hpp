@@ -8,7 +8,7 @@
 namespace sf::ui {
 
 class Text final : public Graphic {
-public:
+  public:
     std::string text;
     FontStyle font = FontStyle::Sans;
     /// Font height in canvas units (highest ascender to lowest descender), 6..256 after scaling

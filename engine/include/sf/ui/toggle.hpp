@@ -10,7 +10,7 @@
 namespace sf::ui {
 
 class Toggle final : public Selectable {
-public:
+  public:
     bool isOn = false;
     /// Shown while on (its alpha follows the state); empty: none.
     Ref<Graphic> checkmark;
@@ -26,7 +26,7 @@ public:
     void onPointerClick(const PointerEvent& e) override;
     void onEnable() override;
 
-private:
+  private:
     void showState();
 };
 

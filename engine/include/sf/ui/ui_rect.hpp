@@ -15,7 +15,7 @@ namespace sf::ui {
 class Canvas;
 
 class UiRect final : public Component {
-public:
+  public:
     /// Anchor corners as fractions of the parent's rectangle, (0, 0) bottom-left, (1, 1) top-right.
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
@@ -35,7 +35,10 @@ public:
     ~UiRect() override;
 
     RectPlacement placement() const;
-    void setAnchors(Vec2 min, Vec2 max) { anchorMin = min; anchorMax = max; }
+    void setAnchors(Vec2 min, Vec2 max) {
+        anchorMin = min;
+        anchorMax = max;
+    }
     /// Anchors at (0, 0) and (1, 1) with no margin: fills the parent.
     void stretchToParent();
 
@@ -60,7 +63,7 @@ public:
     bool screenToLocal(Vec2 screenPoint, Vec2& local) const;
     bool containsScreenPoint(Vec2 screenPoint) const { return screen_.contains(screenPoint); }
 
-private:
+  private:
     friend class UiSystem;
     ScreenRect screen_;
     Vec2 size_{0, 0};

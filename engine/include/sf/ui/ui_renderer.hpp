@@ -28,7 +28,7 @@ class UiSystem;
 struct Picture;
 
 class UiRenderer {
-public:
+  public:
     explicit UiRenderer(render::Renderer& renderer);
 
     /// Queues the world's user interface for a drawable of `drawablePixels` (larger than the
@@ -42,7 +42,7 @@ public:
     /// The placeholder of missing pictures.
     render::TextureId placeholder();
 
-private:
+  private:
     render::TextureId texture(UiSystem& ui, const Picture& picture, bool& missing);
 
     render::Renderer& renderer_;

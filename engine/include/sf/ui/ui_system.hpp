@@ -34,16 +34,16 @@ class Canvas;
 class UiRect;
 
 class UiSystem final : public System {
-public:
+  public:
     /// One laid-out element, in drawing order (a canvas's root first, then its tree in hierarchy
     /// order; canvases by sortOrder).
     struct Node {
         ObjectRef object;
-        Ref<UiRect> rect;  ///< empty for an object without a UiRect (it takes its parent's rectangle)
+        Ref<UiRect> rect; ///< empty for an object without a UiRect (it takes its parent's rectangle)
         Ref<Canvas> canvas;
         ScreenRect screen; ///< pixels, y up
         Vec2 pixelsPerUnit{1, 1};
-        float alpha = 1;   ///< effective alpha (product down the tree)
+        float alpha = 1;    ///< effective alpha (product down the tree)
         unsigned kinds = 0; ///< UiKind bits of the object's components (any state)
     };
 
@@ -107,7 +107,7 @@ public:
     /// and it is not done yet (called at start of every frame; tests may call it directly).
     void hookAnimation();
 
-private:
+  private:
     struct PointerState {
         int id = kMousePointer;
         bool down = false;
@@ -117,9 +117,11 @@ private:
         ObjectRef pressTarget, clickTarget, dragTarget, hover;
         bool seen = false;
     };
-    void visit(Object& o, const ScreenRect& parentRect, const RectMapping& map, float alpha, Canvas& canvas, unsigned kinds);
+    void visit(Object& o, const ScreenRect& parentRect, const RectMapping& map, float alpha, Canvas& canvas,
+               unsigned kinds);
     void applyTints();
-    void processPointer(PointerState& p, Vec2 position, bool pressed, bool held, bool released, bool hoverWhenUp);
+    void processPointer(PointerState& p, Vec2 position, bool pressed, bool held, bool released,
+                        bool hoverWhenUp);
     void cancelPointer(PointerState& p);
     void updateHover(PointerState& p, Object* hitObject, const PointerEvent& base);
     PointerState& pointer(int id);
@@ -128,7 +130,7 @@ private:
     std::vector<Node> nodes_;
     std::uint64_t layoutFrame_ = ~0ull;
     std::vector<PointerState> pointers_;
-    std::map<std::string, bool, std::less<>> pictures_; // name -> file exists
+    std::map<std::string, bool, std::less<>> pictures_;       // name -> file exists
     std::vector<std::pair<const TypeInfo*, unsigned>> kinds_; // class -> UiKind bits
     bool animationHooked_ = false;
 };

@@ -71,6 +71,8 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 SF_ENUM(CanvasScaleMode, ConstantPixelSize, ScaleWithScreenSize)
 
 /// Multiplies two colours component-wise (tints).
-inline Color operator*(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline Color operator*(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 } // namespace sf::ui

@@ -17,7 +17,7 @@ namespace sf {
 namespace {
 
 class AnimationSystemOrder : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-anim-order"};
     void SetUp() override {
         // Probe writes the named value "probe" once per step; Reveal also shows its child "Hidden".
@@ -31,13 +31,14 @@ protected:
     AssetRegistry assets{tmp.path()};
     World w{assets};
     AnimationSystem& sys = w.addSystem<AnimationSystem>();
-    std::vector<std::string> stepped;   // objects whose animator wrote "probe", this frame
+    std::vector<std::string> stepped;     // objects whose animator wrote "probe", this frame
     std::function<void(Object&)> onProbe; // extra work done when an object's probe is applied
 
     void SetUpProbe() {
         sys.setNamedApplier("probe", [this](Object& o, const AnimValue&) {
             stepped.push_back(o.name());
-            if (onProbe) onProbe(o);
+            if (onProbe)
+                onProbe(o);
         });
     }
     Animator& animated(Object& o, const char* controller = "Probe") {
@@ -105,15 +106,18 @@ TEST_F(AnimationSystemOrder, ChangesMadeByAStepFollowTheListTakenAtTheStartOfThe
     Animator& offAnim = animated(off);
     offAnim.setEnabled(false); // on an active object: enabled during the pass, it steps in it
     onProbe = [&](Object& o) {
-        if (o.name() != "First") return;
+        if (o.name() != "First")
+            return;
         laterAnim.setEnabled(false);
         offAnim.setEnabled(true);
     };
     EXPECT_EQ(frame(), (Names{"First", "Off"}));
     EXPECT_TRUE(hidden.activeSelf());
     onProbe = [&](Object& o) {
-        if (o.name() == "First") laterAnim.setEnabled(true);
-        if (o.name() == "Hidden") w.destroy(ObjectRef(&off)); // still steps: destroyed at the end of the frame
+        if (o.name() == "First")
+            laterAnim.setEnabled(true);
+        if (o.name() == "Hidden")
+            w.destroy(ObjectRef(&off)); // still steps: destroyed at the end of the frame
     };
     EXPECT_EQ(frame(), (Names{"First", "Hidden", "Later", "Off"}));
     onProbe = nullptr;

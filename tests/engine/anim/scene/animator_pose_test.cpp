@@ -49,7 +49,8 @@ Rig makeRig(World& w, const std::string& name) {
     child(body, "ArmR");
     child(r.root, "LegL");
     child(r.root, "LegR");
-    for (size_t i = 0; i < kParts.size(); ++i) r.parts[i] = r.root->findChild(kParts[i]);
+    for (size_t i = 0; i < kParts.size(); ++i)
+        r.parts[i] = r.root->findChild(kParts[i]);
     return r;
 }
 
@@ -70,12 +71,20 @@ struct StraightPlayer {
         instance.evaluate(out);
         for (const PropertyWrite& w : out) {
             Object* o = targets[w.binding].get();
-            if (!o) continue;
+            if (!o)
+                continue;
             switch (instance.controller().bindings[w.binding].kind) {
-            case AnimPropertyKind::LocalPosition: o->transform().setLocalPosition(w.value.vec3()); break;
-            case AnimPropertyKind::LocalRotation: o->transform().setLocalRotation(fromEuler(w.value.vec3())); break;
-            case AnimPropertyKind::LocalScale: o->transform().setLocalScale(w.value.vec3()); break;
-            case AnimPropertyKind::Named: break;
+            case AnimPropertyKind::LocalPosition:
+                o->transform().setLocalPosition(w.value.vec3());
+                break;
+            case AnimPropertyKind::LocalRotation:
+                o->transform().setLocalRotation(fromEuler(w.value.vec3()));
+                break;
+            case AnimPropertyKind::LocalScale:
+                o->transform().setLocalScale(w.value.vec3());
+                break;
+            case AnimPropertyKind::Named:
+                break;
             }
         }
     }
@@ -87,11 +96,14 @@ struct Digest {
     template <class T> void add(const T& v) {
         unsigned char b[sizeof(T)];
         std::memcpy(b, &v, sizeof(T));
-        for (unsigned char c : b) h = (h ^ c) * 1099511628211ull;
+        for (unsigned char c : b)
+            h = (h ^ c) * 1099511628211ull;
     }
 };
 
-template <class T> bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+template <class T> bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 /// One rig played by an Animator, its twin by the plain path.
 struct Pair {
@@ -105,7 +117,7 @@ struct Pair {
 using Script = std::function<void(int f, size_t i, Pair& p, World& w)>;
 
 class AnimatorPose : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-animator-pose"};
     void SetUp() override {
         // The soldiers' real controllers and clips, and a rig controller that keys position, scale
@@ -141,8 +153,8 @@ protected:
     /// Plays `controllers` (one rig each, with those animator speeds) for `frames` frames under
     /// `script`, checks every frame that both paths wrote the same bits, returns the digest.
     /// With `everyState`, each rig must also have been in every state of its controller.
-    std::uint64_t play(const std::vector<std::string>& controllers, const std::vector<float>& speeds, int frames,
-                       const Script& script, bool everyState = true) {
+    std::uint64_t play(const std::vector<std::string>& controllers, const std::vector<float>& speeds,
+                       int frames, const Script& script, bool everyState = true) {
         AssetRegistry assets(tmp.path());
         World w(assets);
         w.addSystem<AnimationSystem>();
@@ -156,7 +168,8 @@ protected:
             p.animator->speed = speeds[i];
             AnimControllerPtr c = loadAnimController(assets, controllers[i]);
             EXPECT_TRUE(c);
-            if (!c) return 0;
+            if (!c)
+                return 0;
             p.straight = std::make_unique<StraightPlayer>(c, *p.reference.root);
         }
         // Frame times that do not divide the clips evenly.
@@ -164,20 +177,25 @@ protected:
         Digest d;
         std::vector<std::set<std::string>> visited(pairs.size());
         for (int f = 0; f < frames; ++f) {
-            for (size_t i = 0; i < pairs.size(); ++i) script(f, i, pairs[i], w);
+            for (size_t i = 0; i < pairs.size(); ++i)
+                script(f, i, pairs[i], w);
             w.frame(kFrameTimes[size_t(f) % kFrameTimes.size()]);
             for (size_t i = 0; i < pairs.size(); ++i) {
                 Pair& p = pairs[i];
-                if (p.animator->live()) p.straight->step(w.time().deltaTime * std::max(0.0f, p.animator->speed));
-                EXPECT_EQ(p.animator->currentStateName(), p.straight->instance.currentStateName()) << "frame " << f;
+                if (p.animator->live())
+                    p.straight->step(w.time().deltaTime * std::max(0.0f, p.animator->speed));
+                EXPECT_EQ(p.animator->currentStateName(), p.straight->instance.currentStateName())
+                    << "frame " << f;
                 for (size_t k = 0; k < kParts.size(); ++k) {
                     Object* a = p.animated.parts[k].get();
                     Object* b = p.reference.parts[k].get();
                     if ((a == nullptr) != (b == nullptr)) {
-                        ADD_FAILURE() << "rig " << i << " " << kParts[k] << " exists on one side only, frame " << f;
+                        ADD_FAILURE()
+                            << "rig " << i << " " << kParts[k] << " exists on one side only, frame " << f;
                         return 0;
                     }
-                    if (!a) continue;
+                    if (!a)
+                        continue;
                     const Transform& ta = a->transform();
                     const Transform& tb = b->transform();
                     const char* differs = !sameBits(ta.localPosition(), tb.localPosition())   ? "position"
@@ -185,7 +203,8 @@ protected:
                                           : !sameBits(ta.localScale(), tb.localScale())       ? "scale"
                                                                                               : nullptr;
                     if (differs) {
-                        ADD_FAILURE() << "rig " << i << " " << kParts[k] << " " << differs << " differs, frame " << f;
+                        ADD_FAILURE()
+                            << "rig " << i << " " << kParts[k] << " " << differs << " differs, frame " << f;
                         return 0;
                     }
                     d.add(ta.localPosition());
@@ -211,43 +230,61 @@ template <class F> void both(Pair& p, F&& call) {
 
 TEST_F(AnimatorPose, SoldiersThroughEveryStateMatchThePlainPathBitForBit) {
     const Script script = [](int f, size_t i, Pair& p, World& w) {
-        if (f == 5) both(p, [](auto& a) { a.setBool("Start", true); });
+        if (f == 5)
+            both(p, [](auto& a) { a.setBool("Start", true); });
         if (f >= 20) {
             const bool attack = ((f + 13 * int(i)) / 37) % 2 == 1;
             both(p, [&](auto& a) { a.setBool("Attacking", attack); });
         }
-        if (i == 0 && f == 150) both(p, [](auto& a) { a.setBool("Start", false); }); // back to Idle
-        if (i == 0 && f == 200) both(p, [](auto& a) { a.setBool("Start", true); });
+        if (i == 0 && f == 150)
+            both(p, [](auto& a) { a.setBool("Start", false); }); // back to Idle
+        if (i == 0 && f == 200)
+            both(p, [](auto& a) { a.setBool("Start", true); });
         if (i == 0 && f == 175) {
             // Other code turns a leg the held Idle pose keeps still: the next write must restore it.
-            for (Rig* r : {&p.animated, &p.reference}) r->parts[3]->transform().setLocalRotation(angleAxis(30, kRight));
+            for (Rig* r : {&p.animated, &p.reference})
+                r->parts[3]->transform().setLocalRotation(angleAxis(30, kRight));
         }
         if (i == 3 && f == 230) {
-            for (Rig* r : {&p.animated, &p.reference}) w.destroyNow(r->parts[1]);
+            for (Rig* r : {&p.animated, &p.reference})
+                w.destroyNow(r->parts[1]);
         }
         if (i == 2 && f == 260) {
             // A part moved to another parent stays animated (bound to the object, not the path).
-            for (Rig* r : {&p.animated, &p.reference}) r->parts[2]->setParent(r->root);
+            for (Rig* r : {&p.animated, &p.reference})
+                r->parts[2]->setParent(r->root);
         }
-        if (i == 1 && f == 280) both(p, [](auto& a) { a.play("Attack", 0.5f); });
-        if (i == 0 && f == 300) w.setTimeScale(0);
-        if (i == 0 && f == 310) w.setTimeScale(1);
-        if (i == 0 && f == 320) p.animator->setEnabled(false);
-        if (i == 0 && f == 340) p.animator->setEnabled(true);
+        if (i == 1 && f == 280)
+            both(p, [](auto& a) { a.play("Attack", 0.5f); });
+        if (i == 0 && f == 300)
+            w.setTimeScale(0);
+        if (i == 0 && f == 310)
+            w.setTimeScale(1);
+        if (i == 0 && f == 320)
+            p.animator->setEnabled(false);
+        if (i == 0 && f == 340)
+            p.animator->setEnabled(true);
     };
-    const std::uint64_t digest = play({"Soldier", "Soldier", "Archer", "Archer"}, {1.0f, 1.0f, 0.75f, 1.5f}, 360, script);
+    const std::uint64_t digest =
+        play({"Soldier", "Soldier", "Archer", "Archer"}, {1.0f, 1.0f, 0.75f, 1.5f}, 360, script);
     EXPECT_EQ(digest, 0x2d29fef27078c453ull) << std::hex << digest;
 }
 
 TEST_F(AnimatorPose, RigKeysOfEveryKindMatchThePlainPathBitForBit) {
     const Script script = [](int f, size_t i, Pair& p, World&) {
         const int o = int(i) * 11;
-        if (f == 30 + o) both(p, [](auto& a) { a.setTrigger("go"); });
-        if (f == 60 + o) both(p, [](auto& a) { a.setInt("mode", 2); }); // Run -> Spin at half a cycle
-        if (f == 100 + o) both(p, [](auto& a) { a.setFloat("pace", 1.7f); });
-        if (f == 120 + o) both(p, [](auto& a) { a.setInt("mode", 1); }); // Spin -> Run at its end
-        if (f == 160 + o) both(p, [](auto& a) { a.setFloat("pace", 0.25f); });
-        if (f == 170 + o) both(p, [](auto& a) { a.setInt("mode", 0); }); // any state -> Rest, held after 1 s
+        if (f == 30 + o)
+            both(p, [](auto& a) { a.setTrigger("go"); });
+        if (f == 60 + o)
+            both(p, [](auto& a) { a.setInt("mode", 2); }); // Run -> Spin at half a cycle
+        if (f == 100 + o)
+            both(p, [](auto& a) { a.setFloat("pace", 1.7f); });
+        if (f == 120 + o)
+            both(p, [](auto& a) { a.setInt("mode", 1); }); // Spin -> Run at its end
+        if (f == 160 + o)
+            both(p, [](auto& a) { a.setFloat("pace", 0.25f); });
+        if (f == 170 + o)
+            both(p, [](auto& a) { a.setInt("mode", 0); }); // any state -> Rest, held after 1 s
         if (f == 260 + o) {
             // Other code moves the body in the clamped, held Rest pose: the next write restores it.
             for (Rig* r : {&p.animated, &p.reference}) {
@@ -255,7 +292,8 @@ TEST_F(AnimatorPose, RigKeysOfEveryKindMatchThePlainPathBitForBit) {
                 r->parts[0]->transform().setLocalScale({2, 2, 2});
             }
         }
-        if (f == 280 + o) both(p, [](auto& a) { a.play("Run", 0.9f); });
+        if (f == 280 + o)
+            both(p, [](auto& a) { a.play("Run", 0.9f); });
     };
     const std::uint64_t digest = play({"Rig", "Rig", "Rig"}, {1.0f, 0.5f, 2.0f}, 320, script);
     EXPECT_EQ(digest, 0x68b49d587d34e599ull) << std::hex << digest;
@@ -265,9 +303,12 @@ TEST_F(AnimatorPose, ManyRigsOutOfStepMatchThePlainPathBitForBit) {
     // Forty rigs at forty speeds write far more distinct angles than the system remembers, so
     // remembered rotations are replaced all the time: still the plain path's bits.
     const Script script = [](int f, size_t i, Pair& p, World&) {
-        if (f == 1 + int(i % 7)) both(p, [](auto& a) { a.setTrigger("go"); });
-        if (f == 90 + int(i % 13)) both(p, [](auto& a) { a.setInt("mode", 2); });
-        if (f == 150 + int(i % 5)) both(p, [](auto& a) { a.setInt("mode", 1); });
+        if (f == 1 + int(i % 7))
+            both(p, [](auto& a) { a.setTrigger("go"); });
+        if (f == 90 + int(i % 13))
+            both(p, [](auto& a) { a.setInt("mode", 2); });
+        if (f == 150 + int(i % 5))
+            both(p, [](auto& a) { a.setInt("mode", 1); });
     };
     std::vector<std::string> controllers;
     std::vector<float> speeds;
@@ -275,14 +316,19 @@ TEST_F(AnimatorPose, ManyRigsOutOfStepMatchThePlainPathBitForBit) {
         controllers.push_back(i % 4 == 3 ? "Soldier" : "Rig");
         speeds.push_back(0.5f + 0.05f * float(i));
     }
-    play(controllers, speeds, 200, [&](int f, size_t i, Pair& p, World& w) {
-        if (controllers[i] == "Soldier") {
-            if (f == 1) both(p, [](auto& a) { a.setBool("Start", true); });
-            if (f == 60 + int(i)) both(p, [](auto& a) { a.setBool("Attacking", true); });
-            return;
-        }
-        script(f, i, p, w);
-    }, /*everyState=*/false);
+    play(
+        controllers, speeds, 200,
+        [&](int f, size_t i, Pair& p, World& w) {
+            if (controllers[i] == "Soldier") {
+                if (f == 1)
+                    both(p, [](auto& a) { a.setBool("Start", true); });
+                if (f == 60 + int(i))
+                    both(p, [](auto& a) { a.setBool("Attacking", true); });
+                return;
+            }
+            script(f, i, p, w);
+        },
+        /*everyState=*/false);
 }
 
 } // namespace

@@ -44,12 +44,15 @@ AnimValue written(const ControllerInstance& c, const std::string& path, const st
     std::vector<PropertyWrite> out;
     c.evaluate(out);
     for (const PropertyWrite& w : out)
-        if (c.controller().bindings[w.binding].path == path && c.controller().bindings[w.binding].property == property)
+        if (c.controller().bindings[w.binding].path == path &&
+            c.controller().bindings[w.binding].property == property)
             return w.value;
     return {};
 }
 
-void expectSameRotation(Quat a, Quat b) { EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-6f); }
+void expectSameRotation(Quat a, Quat b) {
+    EXPECT_NEAR(std::fabs(glm::dot(a, b)), 1.0f, 1e-6f);
+}
 
 TEST(Animator, PlaysTheSoldierControllerOnItsChildren) {
     World w;
@@ -71,8 +74,10 @@ TEST(Animator, PlaysTheSoldierControllerOnItsChildren) {
     }
     EXPECT_EQ(a.currentStateName(), "Walk");
     EXPECT_FLOAT_EQ(a.getCurrentStateNormalizedTime(), ref.normalizedTime());
-    expectSameRotation(s.armR->transform().localRotation(), fromEuler(written(ref, "Body/ArmR", "rotation").vec3()));
-    expectSameRotation(s.legL->transform().localRotation(), fromEuler(written(ref, "LegL", "rotation").vec3()));
+    expectSameRotation(s.armR->transform().localRotation(),
+                       fromEuler(written(ref, "Body/ArmR", "rotation").vec3()));
+    expectSameRotation(s.legL->transform().localRotation(),
+                       fromEuler(written(ref, "LegL", "rotation").vec3()));
     EXPECT_NE(s.legL->transform().localRotation(), Quat(1, 0, 0, 0)) << "the walk moves the legs";
     // The root belongs to the navigation agent: never keyed.
     EXPECT_EQ(s.root->transform().localPosition(), Vec3(3, 0, 4));
@@ -90,11 +95,13 @@ TEST(Animator, FollowsGameTimeAndStandsStillAtTimeScaleZero) {
     a.setBool("Attacking", true);
     w.frame(1.0 / 50);
     ASSERT_EQ(a.currentStateName(), "Attack");
-    for (int f = 0; f < 60; ++f) w.frame(1.0 / 50); // 1.2 s: one cycle of ArcherShoot
+    for (int f = 0; f < 60; ++f)
+        w.frame(1.0 / 50); // 1.2 s: one cycle of ArcherShoot
     EXPECT_NEAR(a.getCurrentStateNormalizedTime(), 1.0f, 1e-4);
     w.setTimeScale(0);
     const float frozen = a.getCurrentStateNormalizedTime();
-    for (int f = 0; f < 10; ++f) w.frame(1.0 / 50);
+    for (int f = 0; f < 10; ++f)
+        w.frame(1.0 / 50);
     EXPECT_EQ(a.getCurrentStateNormalizedTime(), frozen);
     w.setTimeScale(2);
     w.frame(1.0 / 50);
@@ -131,7 +138,8 @@ TEST(Animator, ClonesCarryTheControllerButNotTheState) {
     EXPECT_FALSE(b->getBool("Start")) << "parameters start at their defaults";
     b->setBool("Start", true);
     b->setBool("Attacking", true);
-    for (int f = 0; f < 3; ++f) w.frame(1.0 / 60);
+    for (int f = 0; f < 3; ++f)
+        w.frame(1.0 / 60);
     EXPECT_EQ(a.currentStateName(), "Walk");
     EXPECT_EQ(b->currentStateName(), "Attack");
     // Each animates its own parts.
@@ -139,7 +147,7 @@ TEST(Animator, ClonesCarryTheControllerButNotTheState) {
 }
 
 class AnimatorContent : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-animator"};
     const fs::path root = tmp.path();
     void SetUp() override {
@@ -201,7 +209,8 @@ TEST_F(AnimatorContent, MisspeltFieldIsALoadError) {
     Status st = w.loadSceneNow("BadField");
     ASSERT_FALSE(st);
     EXPECT_NE(st.message().find("controler"), std::string::npos) << st.message();
-    EXPECT_NE(st.message().find("controller"), std::string::npos) << "the known fields are listed: " << st.message();
+    EXPECT_NE(st.message().find("controller"), std::string::npos)
+        << "the known fields are listed: " << st.message();
 }
 
 } // namespace

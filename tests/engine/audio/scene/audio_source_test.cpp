@@ -25,16 +25,19 @@ TEST(AudioSource, PlaysContentSoundsOnTheSilentSystem) {
     EXPECT_FALSE(src.isPlaying());
     src.play();
     EXPECT_TRUE(src.isPlaying());
-    for (int f = 0; f < 2; ++f) w.frame(1.0 / 60);
+    for (int f = 0; f < 2; ++f)
+        w.frame(1.0 / 60);
     EXPECT_TRUE(src.isPlaying());
-    for (int f = 0; f < 2; ++f) w.frame(1.0 / 60);
+    for (int f = 0; f < 2; ++f)
+        w.frame(1.0 / 60);
     EXPECT_FALSE(src.isPlaying()) << "a non-looping clip ends by itself";
 
     // The game's way of switching: assign the clip, then play.
     src.clip = loadSound(w.assets(), "run_loop");
     src.loop = true;
     src.play();
-    for (int f = 0; f < 120; ++f) w.frame(1.0 / 60);
+    for (int f = 0; f < 120; ++f)
+        w.frame(1.0 / 60);
     EXPECT_TRUE(src.isPlaying());
     src.stop();
     EXPECT_FALSE(src.isPlaying());
@@ -102,12 +105,13 @@ TEST(AudioSource, HidingStopsAndDestroyingFreesTheMixerSource) {
 }
 
 class AudioContent : public ::testing::Test {
-protected:
+  protected:
     const sf::test::TempDir tmp{"sf-audiosrc"};
     const fs::path root = tmp.path();
     void SetUp() override {
         fs::create_directories(root / "sounds");
-        fs::copy_file(fs::path(SF_CONTENT_DIR) / "sounds" / "ready_loop.wav", root / "sounds" / "ready_loop.wav");
+        fs::copy_file(fs::path(SF_CONTENT_DIR) / "sounds" / "ready_loop.wav",
+                      root / "sounds" / "ready_loop.wav");
         write("scenes.json", R"({"scenes": ["Placement", "Typo", "Number"]})");
         write("scenes/Placement.json", R"({"objects": [
           {"name": "Ready", "components": [{"type": "AudioSource", "clip": "ready_loop", "loop": true,

@@ -23,7 +23,7 @@ class AssetRegistry;
 
 /// A shader looked up by name. Empty (false) when no shader has that name.
 class Shader {
-public:
+  public:
     Shader() = default;
     /// The built-in shader of that name; an empty Shader for an unknown name.
     static Shader find(std::string_view name);
@@ -33,7 +33,7 @@ public:
     explicit operator bool() const { return index_ >= 0; }
     bool operator==(const Shader& o) const { return index_ == o.index_; }
 
-private:
+  private:
     std::string name_;
     int index_ = -1;
 };
@@ -68,7 +68,8 @@ struct MeshRef {
     bool operator==(const MeshRef& o) const { return name == o.name && data == o.data; }
 };
 /// The built-in mesh of that name, else content/meshes/<name>.mesh.json; `ok` false with `error`.
-MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok = nullptr, std::string* error = nullptr);
+MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok = nullptr,
+                 std::string* error = nullptr);
 
 template <> struct FieldTraits<MeshRef> {
     static std::string typeName() { return "mesh"; }
@@ -80,9 +81,9 @@ template <> struct FieldTraits<MeshRef> {
 /// material changes no other).
 struct Material {
     Shader shader = Shader::find("Lit");
-    Color color{1, 1, 1, 1};     ///< multiplies the picture; alpha blends on translucent shaders
-    Picture picture;             ///< empty: plain colour
-    bool castShadows = true;     ///< off for the ground and other parts that shade nothing
+    Color color{1, 1, 1, 1}; ///< multiplies the picture; alpha blends on translucent shaders
+    Picture picture;         ///< empty: plain colour
+    bool castShadows = true; ///< off for the ground and other parts that shade nothing
 };
 SF_RECORD(Material, "How a mesh is drawn: shader, colour, picture",
           SF_FIELD(shader, "shader by name: Lit, Lit/Transparent, Unlit/Color, Unlit/UnlitAlphaWithFade"),

@@ -10,7 +10,7 @@ namespace sf {
 class World;
 
 class Camera final : public Component {
-public:
+  public:
     float fieldOfView = 60.0f; ///< vertical, degrees, 1..179
     float nearClip = 0.3f;     ///< metres, > 0
     float farClip = 1000.0f;   ///< metres, > nearClip

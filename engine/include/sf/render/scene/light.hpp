@@ -7,11 +7,11 @@
 namespace sf {
 
 class Light final : public Component {
-public:
+  public:
     Color color{1.0f, 0.96f, 0.88f, 1.0f}; ///< warm white
-    float intensity = 1.0f;                 ///< multiplies colour; 0 switches the sun off
-    bool shadows = true;                    ///< casts shadows (quality shadowDistance > 0 too)
-    float shadowStrength = 0.8f;            ///< 0 no darkening .. 1 black shadows
+    float intensity = 1.0f;                ///< multiplies colour; 0 switches the sun off
+    bool shadows = true;                   ///< casts shadows (quality shadowDistance > 0 too)
+    float shadowStrength = 0.8f;           ///< 0 no darkening .. 1 black shadows
 
     static Light* main(World& world);
 };

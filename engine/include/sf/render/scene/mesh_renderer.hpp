@@ -10,16 +10,16 @@ namespace sf {
 class Object;
 
 class MeshRenderer final : public Component {
-public:
-    MeshRef mesh;        ///< built-in primitive or mesh file; default the unit cube
-    Material material;   ///< one material per renderer (meshes have one part)
+  public:
+    MeshRef mesh;      ///< built-in primitive or mesh file; default the unit cube
+    Material material; ///< one material per renderer (meshes have one part)
 
     /// The object's renderer. An object made by World::createPrimitiveCube carries the core's
     /// MeshShape instead: it is replaced by an equivalent MeshRenderer (same mesh, colour and
     /// visibility) so its material can be changed. Adds a cube renderer to an object with neither.
     static MeshRenderer& of(Object& object);
 
-private:
+  private:
     friend class RenderSystem;
     // The RenderSystem's resolution of `mesh`, kept so that 50,000 parts need no name lookups.
     const void* resolvedFor_ = nullptr;

@@ -10,14 +10,14 @@
 #include <vector>
 
 namespace sf::render {
-SF_RECORD(ColorKey, "A colour at a point of a particle's life",
-          SF_FIELD(time, "0 birth .. 1 death"), SF_FIELD(color, "colour, alpha fades"));
+SF_RECORD(ColorKey, "A colour at a point of a particle's life", SF_FIELD(time, "0 birth .. 1 death"),
+          SF_FIELD(color, "colour, alpha fades"));
 } // namespace sf::render
 
 namespace sf {
 
 class ParticleEmitter final : public Component {
-public:
+  public:
     bool playOnAwake = true;      ///< starts playing whenever it comes alive (object shown again)
     bool looping = true;          ///< emit until stopped, else for one `duration`
     float duration = 1.0f;        ///< seconds of one emission cycle
@@ -33,10 +33,10 @@ public:
     float sizeStart = 0.25f;      ///< metres across at birth
     float sizeEnd = 0.6f;         ///< metres across at death
     std::vector<render::ColorKey> colorOverLife = {{0.0f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0.0f}}};
-    float gravity = 0.0f;         ///< multiplier of 9.81 m/s^2 downwards
-    float drag = 1.0f;            ///< 1/s
-    int maxParticles = 200;       ///< live particles at most
-    bool additive = false;        ///< glowing (sparks, flashes) instead of soft translucent puffs
+    float gravity = 0.0f;   ///< multiplier of 9.81 m/s^2 downwards
+    float drag = 1.0f;      ///< 1/s
+    int maxParticles = 200; ///< live particles at most
+    bool additive = false;  ///< glowing (sparks, flashes) instead of soft translucent puffs
 
     void play();
     /// Stops emitting; live particles fade out. isPlaying() is false at once.
@@ -55,7 +55,7 @@ public:
     /// Advances the particles by `dt` game seconds at the object's pose.
     void simulate(float dt);
 
-private:
+  private:
     render::ParticleEmitter sim_;
     bool playing_ = false;
     double playStart_ = 0;

@@ -15,7 +15,7 @@ namespace sf {
 class World;
 
 class RenderSettings final : public System {
-public:
+  public:
     /// The world's settings, null when none were added (a bare headless world).
     static RenderSettings* find(World& world);
     /// The world's settings, added when missing. Set-up code only (see above).
@@ -36,7 +36,7 @@ public:
 
     int order() const override { return SystemOrder::Render - 1; }
 
-private:
+  private:
     render::QualitySettings quality_ = render::defaultQuality();
     render::Environment environment_;
     Vec2 screenSize_{1280, 720};
