@@ -355,10 +355,10 @@ struct PhysicsWorld::Impl {
         dirtyAabbs.push_back(i);
     }
     // Leaves below which a light rebuild joins them bottom-up. The library's pairwise merge costs
-    // the cube of the count (its default of 128 is milliseconds per rebuild at 4,000 soldiers);
-    // top-down splits cost n log n but alone leave rays about 40% slower. Groups of 32 give rays
-    // as quick as the default at about a tenth of its cost (sf_physics_bench, DownwardRays and
-    // PlacementAgainstPlainPath).
+    // the cube of the count (its default of 128 is costly when thousands of soldiers are placed);
+    // top-down splits cost n log n but alone leave a tree that is slower for rays. Groups of 32
+    // give rays as quick as the default at a fraction of its cost (sf_physics_bench, DownwardRays
+    // and PlacementAgainstPlainPath).
     static constexpr int kBottomUpBelow = 32;
 
     void optimizeIfLopsided() {

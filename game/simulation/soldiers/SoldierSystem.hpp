@@ -60,10 +60,9 @@ class SoldierSystem final : public sf::System {
     DeathTiming deathTiming = DeathTiming::EndOfStep;
     /// Most fallen bodies (RagdollRest) simulated at once, >= 0; 0: no limit. Beyond it the
     /// oldest ones that have fallen for their minFallTime come to rest where they are, at the end
-    /// of the step. Each body is 11 parts and 10 joints: in the middle of a battle of 2,000 a side
-    /// over 250 fall at once without a limit (mean step of the whole battle, side by side on one
-    /// core each: 28.2 ms without a limit, 20.2 ms with 48). Battles of a few hundred soldiers
-    /// never reach it.
+    /// of the step. Each body is 11 parts and 10 joints and does not reach sleep before it
+    /// rests, so without a limit the hundreds that fall at once in a mass battle make the
+    /// physics step its largest cost. Battles of a few hundred soldiers never reach it.
     int maxFallingRagdolls = 48;
 
     /// After the physics system; the value only orders this system's (empty) phase hooks.

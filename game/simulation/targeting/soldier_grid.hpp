@@ -9,11 +9,12 @@
 // exact argmin of (distance, host order) over the eligible members.
 //
 // Layout: cells of size about sqrt(area / (members / 2)), at most 1001 per axis, grouped in
-// blocks of 4 × 4 cells (measured faster than 8 × 8 for armies of 1,000 to 4,000). Cells and blocks keep a
-// lower bound of their members' smallest count, so a search for "count below the limit" skips whole taken
-// regions. The border cells reach to infinity outward, so soldiers that walk out of the laid-out box stay
-// correct (only slower); the layout is rebuilt lazily, at the next query, when the army grew or shrank a lot,
-// when many soldiers are outside the box, or after many cell changes (amortised O(1) per move).
+// blocks of 4 × 4 cells (quicker than 8 × 8 for armies of 1,000 to 4,000 in bench/targeting).
+// Cells and blocks keep a lower bound of their members' smallest count, so a search for "count
+// below the limit" skips whole taken regions. The border cells reach to infinity outward, so
+// soldiers that walk out of the laid-out box stay correct (only slower); the layout is rebuilt
+// lazily, at the next query, when the army grew or shrank a lot, when many soldiers are outside
+// the box, or after many cell changes (amortised O(1) per move).
 //
 // Search: the point's own cell first (a tight bound at once), then square rings of blocks around
 // it until every unvisited block is provably farther than the best candidate; within a block,
@@ -21,8 +22,8 @@
 //
 // Costs: insert, erase, move and count changes O(1) (plus the rare lazy relayout, O(ids +
 // cells)); a query visits the blocks and cells around the point out to the answer's distance
-// (measured: 0.3 to 1 µs per search in armies of 4,000, see bench/targeting). Memory: one node
-// (48 bytes) per soldier id ever inserted, since ids are never reused.
+// (bench/targeting times it in armies of up to 4,000). Memory: one node (48 bytes) per soldier
+// id ever inserted, since ids are never reused.
 #include "simulation/targeting/target_selection.hpp"
 
 #include <cstdint>

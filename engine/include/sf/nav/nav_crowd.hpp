@@ -98,9 +98,9 @@ struct NavCrowdConfig {
     /// the crowd steps with the busy crowd's settings below: coarser sampling, a shorter neighbour
     /// range and agents stepped in turns (as largeCrowdStepInterval). Far above any campaign
     /// battle (a few hundred soldiers): it is a mass battle's second half, where the normal
-    /// settings cost about four times as much per agent as the large crowd's. In bench/nav's chase
-    /// of 1,500 agents it costs 40 % of the normal settings; soldiers overlap and wobble more than
-    /// with them, far less than in a large crowd (figures in engine/nav/README.md).
+    /// settings cost several times as much per agent as the large crowd's. It costs a fraction of
+    /// the normal settings; soldiers overlap and wobble more than with them, far less than in a
+    /// large crowd (bench/nav's chase reports cost, overlap and wobble for each setting).
     /// kMaxCapacity: never.
     int busyCrowdThreshold = 1000;
     NavAvoidance busyCrowdAvoidance = NavAvoidance::Low;
