@@ -9,7 +9,7 @@
 // crossfades run all the time. Between frames 32 MB are swept, as a battle's physics, navigation
 // and soldiers' code push the animators out of the caches; only the frame and the parameter
 // calls are timed.
-#include <sf/anim/animation_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
 

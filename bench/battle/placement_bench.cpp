@@ -6,11 +6,11 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/core.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/render/scene/camera.hpp>
 #include <sf/store/preferences.hpp>
 #include <sf/ui/ui.hpp>

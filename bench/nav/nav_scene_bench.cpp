@@ -3,10 +3,10 @@
 // sf_nav_bench's BM_CrowdStep is the cost of syncing agents with their objects.
 // Run: build-*/bench/nav/sf_nav_scene_bench
 #include <sf/core/core.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/nav/nav_mesh_settings.hpp>
-#include <sf/nav/nav_surface.hpp>
-#include <sf/nav/nav_system.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/nav/scene/nav_mesh_settings.hpp>
+#include <sf/nav/scene/nav_surface.hpp>
+#include <sf/nav/scene/nav_system.hpp>
 
 #include <benchmark/benchmark.h>
 

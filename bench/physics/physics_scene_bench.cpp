@@ -1,10 +1,10 @@
 // The physics components at battle scale inside a World: one frame (one fixed step) with
 // soldiers walked by code beside falling ragdolls, and batches of scene ray casts.
 #include <sf/core/core.hpp>
-#include <sf/physics/box_collider.hpp>
-#include <sf/physics/capsule_collider.hpp>
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/ragdoll.hpp>
+#include <sf/physics/scene/box_collider.hpp>
+#include <sf/physics/scene/capsule_collider.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
 
 #include <benchmark/benchmark.h>
 

@@ -10,11 +10,11 @@
 #include <sf/core/object.hpp>
 #include <sf/core/transform.hpp>
 #include <sf/platform/window.hpp>
-#include <sf/render/render_system.hpp>
 #include <sf/render/renderer.hpp>
 #include <sf/render/scene/camera.hpp>
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
+#include <sf/render/system/render_system.hpp>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

@@ -12,12 +12,12 @@
 #include "simulation/soldiers/SoldierSwitch.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include <sf/ui/ui_system.hpp>
 
-#include <sf/anim/animation_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
 #include <sf/log.hpp>
 #include <sf/ui/canvas.hpp>
 #include <sf/ui/graphic.hpp>

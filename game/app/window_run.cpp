@@ -2,7 +2,7 @@
 
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>
-#include <sf/render/render_system.hpp>
+#include <sf/render/system/render_system.hpp>
 
 #if SF_APP_HAS_TOUCH_EMULATION
 #include "camera/TouchEmulation.hpp"

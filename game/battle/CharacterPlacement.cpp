@@ -11,7 +11,7 @@
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/log.hpp>
 
 #include <algorithm>

@@ -26,8 +26,8 @@
 #include "campaign/LevelData.hpp"
 #include "campaign/Troop.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/world.hpp>
 #include <sf/ui/ui.hpp>
 

@@ -2,11 +2,11 @@
 // Small helpers shared by the controller's files: null-safe access to the scene parts (a missing
 // reference does nothing instead of crashing), renderer colouring and ground probes. Internal to
 // the battle library.
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/mesh_shape.hpp>
 #include <sf/core/world.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/ui/ui.hpp>
 

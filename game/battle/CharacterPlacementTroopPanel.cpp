@@ -6,7 +6,7 @@
 #include "simulation/soldiers/Unit.hpp"
 
 #include <sf/log.hpp>
-#include <sf/nav/nav_agent.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
 
 #include <string>
 

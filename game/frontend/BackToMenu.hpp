@@ -3,7 +3,7 @@
 // screen fade, waits 0.5 s of game time for it to play, then loads the start-up scene (position 0
 // of the scene list), whose splash leads to the menu. Every call starts another return.
 // The wait counts real time in frames at time scale 0 (PausableWait.hpp), so it always ends.
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/world.hpp>
 
 namespace game {

@@ -26,7 +26,7 @@
 #include "campaign/LevelData.hpp"
 #include "frontend/FrontEndConfig.hpp"
 
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/world.hpp>
 #include <sf/platform/system.hpp>
 #include <sf/ui/ui.hpp>

@@ -5,14 +5,14 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/audio/audio_source.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/audio/scene/audio_source.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/system.hpp>
-#include <sf/render/render_system.hpp>
 #include <sf/render/scene/render_settings.hpp>
-#include <sf/ui/ui_renderer.hpp>
+#include <sf/render/system/render_system.hpp>
+#include <sf/ui/render/ui_renderer.hpp>
 #include <sf/ui/ui_system.hpp>
 
 namespace game {

@@ -4,7 +4,7 @@
 #include "settings/SettingsKeys.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/log.hpp>
 #include <sf/render/quality.hpp>
 #include <sf/render/scene/render_settings.hpp>

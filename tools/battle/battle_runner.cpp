@@ -9,10 +9,10 @@
 #include "simulation/soldiers/Unit.hpp"
 
 #include <sf/core/json.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/window.hpp>
-#include <sf/render/render_system.hpp>
+#include <sf/render/system/render_system.hpp>
 #include <sf/ui/ui.hpp>
 
 #include <fmt/format.h>

@@ -12,14 +12,14 @@
 #include "host/GameHost.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/nav/nav_agent.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
 #include <sf/platform/window.hpp>
-#include <sf/render/render_system.hpp>
 #include <sf/render/scene/camera.hpp>
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/render_settings.hpp>
+#include <sf/render/system/render_system.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include <sf/anim/anim_loader.hpp>
-#include <sf/anim/animation_system.hpp>
-#include <sf/anim/animator.hpp>
 #include <sf/anim/euler_rotation.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/assets.hpp>
 #include <sf/core/object.hpp>
 #include <sf/core/world.hpp>

@@ -1,4 +1,4 @@
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/assets.hpp>
 #include <sf/core/object.hpp>
 #include <sf/core/world.hpp>

@@ -1,8 +1,8 @@
-#include <sf/nav/nav_agent.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
 
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
-#include <sf/nav/nav_system.hpp>
+#include <sf/nav/scene/nav_system.hpp>
 
 #include <cstring>
 

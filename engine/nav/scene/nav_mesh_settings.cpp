@@ -1,4 +1,4 @@
-#include <sf/nav/nav_mesh_settings.hpp>
+#include <sf/nav/scene/nav_mesh_settings.hpp>
 
 #include <sf/core/world.hpp>
 

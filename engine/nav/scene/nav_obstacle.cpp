@@ -1,4 +1,4 @@
-#include <sf/nav/nav_obstacle.hpp>
+#include <sf/nav/scene/nav_obstacle.hpp>
 
 #include <sf/core/world.hpp>
 

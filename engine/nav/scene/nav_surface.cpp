@@ -1,4 +1,4 @@
-#include <sf/nav/nav_surface.hpp>
+#include <sf/nav/scene/nav_surface.hpp>
 
 #include <sf/core/world.hpp>
 

@@ -1,13 +1,13 @@
-#include <sf/nav/nav_system.hpp>
+#include <sf/nav/scene/nav_system.hpp>
 
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/nav/nav_mesh_settings.hpp>
-#include <sf/nav/nav_obstacle.hpp>
-#include <sf/nav/nav_surface.hpp>
-#include <sf/physics/collider.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/nav/scene/nav_mesh_settings.hpp>
+#include <sf/nav/scene/nav_obstacle.hpp>
+#include <sf/nav/scene/nav_surface.hpp>
+#include <sf/physics/scene/collider.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,4 +1,4 @@
-#include <sf/physics/box_collider.hpp>
+#include <sf/physics/scene/box_collider.hpp>
 
 #include "collider_fields.hpp"
 

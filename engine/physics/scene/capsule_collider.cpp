@@ -1,4 +1,4 @@
-#include <sf/physics/capsule_collider.hpp>
+#include <sf/physics/scene/capsule_collider.hpp>
 
 #include "collider_fields.hpp"
 

@@ -1,9 +1,9 @@
-#include <sf/physics/hinge_joint.hpp>
+#include <sf/physics/scene/hinge_joint.hpp>
 
 #include "joint_fields.hpp"
 
 #include <sf/core/world.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 namespace sf {
 

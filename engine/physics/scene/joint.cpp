@@ -1,5 +1,5 @@
-#include <sf/physics/joint.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/joint.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
 #include <sf/core/world.hpp>
 

@@ -1,4 +1,4 @@
-#include <sf/physics/mesh_collider.hpp>
+#include <sf/physics/scene/mesh_collider.hpp>
 
 #include "collider_fields.hpp"
 

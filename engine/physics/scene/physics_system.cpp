@@ -1,9 +1,9 @@
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
-#include <sf/physics/collider.hpp>
-#include <sf/physics/joint.hpp>
-#include <sf/physics/ragdoll.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/collider.hpp>
+#include <sf/physics/scene/joint.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>

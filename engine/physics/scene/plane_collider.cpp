@@ -1,4 +1,4 @@
-#include <sf/physics/plane_collider.hpp>
+#include <sf/physics/scene/plane_collider.hpp>
 
 #include "collider_fields.hpp"
 

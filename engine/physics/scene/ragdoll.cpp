@@ -1,5 +1,5 @@
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/ragdoll.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
 
 #include <sf/core/world.hpp>
 

@@ -1,5 +1,5 @@
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 #include <sf/core/world.hpp>
 

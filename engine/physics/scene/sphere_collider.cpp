@@ -1,4 +1,4 @@
-#include <sf/physics/sphere_collider.hpp>
+#include <sf/physics/scene/sphere_collider.hpp>
 
 #include "collider_fields.hpp"
 

@@ -1,4 +1,4 @@
-#include <sf/ui/ui_renderer.hpp>
+#include <sf/ui/render/ui_renderer.hpp>
 
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>

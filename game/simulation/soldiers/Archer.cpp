@@ -4,7 +4,7 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 #include <cmath>
 

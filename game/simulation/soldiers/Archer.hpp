@@ -4,7 +4,7 @@
 // spawner, and in the same frame's late update throws it towards the Unit's target with a force
 // that grows with distance and height difference; at most one shot per 0.5 s of game time. The
 // arrow held in the bow shows from a quarter of each cycle until the release. Arrows deal no damage.
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/world.hpp>
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include "simulation/soldiers/SoldierSystem.hpp"
 
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "campaign/CampaignProgress.hpp"
 
 #include <sf/log.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
 #include <algorithm>
 

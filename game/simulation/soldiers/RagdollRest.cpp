@@ -2,10 +2,10 @@
 
 #include "simulation/soldiers/SoldierSystem.hpp"
 
-#include <sf/physics/collider.hpp>
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/ragdoll.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/collider.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "simulation/soldiers/SimulationLayers.hpp"
 
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
 namespace game {
 

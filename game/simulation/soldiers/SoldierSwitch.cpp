@@ -3,11 +3,11 @@
 #include "simulation/soldiers/Archer.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/object.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/collider.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/collider.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
 namespace game {

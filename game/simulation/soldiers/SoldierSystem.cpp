@@ -7,7 +7,7 @@
 
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/render/scene/camera.hpp>
 
 #include <algorithm>

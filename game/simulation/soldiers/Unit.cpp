@@ -6,7 +6,7 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/WalkArea.hpp"
 
-#include <sf/physics/physics_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 
 namespace game {
 

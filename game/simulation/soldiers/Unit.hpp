@@ -11,10 +11,10 @@
 // WalkArea. A target stays the target until its object is destroyed.
 //
 // Target searches go through the world's SoldierSystem (register it: see SoldierSystem.hpp).
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/world.hpp>
-#include <sf/nav/nav_agent.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
 #include <string>

@@ -5,10 +5,10 @@
 #include "app_support.hpp"
 #include "program.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/audio/audio_source.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/audio/scene/audio_source.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/ui/ui_system.hpp>
 
 #include "camera/CamJoystick.hpp"

@@ -13,13 +13,13 @@
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/WalkArea.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/log.hpp>
-#include <sf/nav/nav_mesh_settings.hpp>
-#include <sf/nav/nav_surface.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/box_collider.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/nav/scene/nav_mesh_settings.hpp>
+#include <sf/nav/scene/nav_surface.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/box_collider.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/render/scene/camera.hpp>
 #include <sf/ui/ui.hpp>
 

@@ -10,7 +10,7 @@
 #include "campaign/CampaignProgress.hpp"
 #include "settings/SettingsKeys.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/render/scene/render_settings.hpp>
 
 using namespace fetest;

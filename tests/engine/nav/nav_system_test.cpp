@@ -3,13 +3,13 @@
 #include <sf/core/core.hpp>
 #include <sf/core/headless.hpp>
 #include <sf/log.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/nav/nav_mesh_settings.hpp>
-#include <sf/nav/nav_obstacle.hpp>
-#include <sf/nav/nav_surface.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/plane_collider.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/nav/scene/nav_mesh_settings.hpp>
+#include <sf/nav/scene/nav_obstacle.hpp>
+#include <sf/nav/scene/nav_surface.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/plane_collider.hpp>
 
 #include "nav_fixtures.hpp"
 

@@ -8,14 +8,14 @@
 
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
-#include <sf/physics/box_collider.hpp>
-#include <sf/physics/capsule_collider.hpp>
-#include <sf/physics/cone_twist_joint.hpp>
-#include <sf/physics/hinge_joint.hpp>
-#include <sf/physics/physics_system.hpp>
-#include <sf/physics/ragdoll.hpp>
-#include <sf/physics/rigid_body.hpp>
-#include <sf/physics/sphere_collider.hpp>
+#include <sf/physics/scene/box_collider.hpp>
+#include <sf/physics/scene/capsule_collider.hpp>
+#include <sf/physics/scene/cone_twist_joint.hpp>
+#include <sf/physics/scene/hinge_joint.hpp>
+#include <sf/physics/scene/physics_system.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
+#include <sf/physics/scene/sphere_collider.hpp>
 
 #include <gtest/gtest.h>
 

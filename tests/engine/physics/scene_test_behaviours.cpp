@@ -1,6 +1,6 @@
 #include "scene_test_behaviours.hpp"
 
-#include <sf/physics/rigid_body.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 namespace sf::test {
 

@@ -6,11 +6,11 @@
 #include <sf/core/mesh_shape.hpp>
 #include <sf/core/object.hpp>
 #include <sf/core/transform.hpp>
-#include <sf/render/render_system.hpp>
 #include <sf/render/scene/camera.hpp>
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
+#include <sf/render/system/render_system.hpp>
 
 using namespace sf;
 using namespace sf::render::test;

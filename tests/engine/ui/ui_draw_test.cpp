@@ -8,7 +8,7 @@
 
 #include <sf/platform/window.hpp>
 #include <sf/render/renderer.hpp>
-#include <sf/ui/ui_renderer.hpp>
+#include <sf/ui/render/ui_renderer.hpp>
 
 #include <cstdlib>
 #include <filesystem>

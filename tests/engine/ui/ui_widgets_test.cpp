@@ -1,8 +1,8 @@
 // Sliders, drop-downs, toggles, pictures and the animation values, through a real world.
 #include "ui_test_support.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/anim/scene/animator.hpp>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // posts, the cell panel, snapping, the edges of the square, taps on cells and the grid toggle.
 #include "battle_test_support.hpp"
 
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 
 #include <cmath>

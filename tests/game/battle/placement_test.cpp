@@ -3,8 +3,8 @@
 
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/collider.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/collider.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 

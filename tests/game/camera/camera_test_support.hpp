@@ -8,8 +8,8 @@
 #include "camera/CamJoystick.hpp"
 #include "camera/PhoneLayout.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
 #include <sf/render/scene/camera.hpp>

@@ -6,7 +6,7 @@
 #include "front_scenes.hpp"
 #include "settings/SettingsKeys.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/render/quality.hpp>
 #include <sf/render/scene/render_settings.hpp>
 

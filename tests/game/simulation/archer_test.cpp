@@ -8,9 +8,9 @@
 #include "simulation/soldiers/SoldierSwitch.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/physics/collider.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/physics/scene/collider.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 
 #include <gtest/gtest.h>
 

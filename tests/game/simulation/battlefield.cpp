@@ -3,8 +3,8 @@
 #include "simulation/soldiers/SoldierSwitch.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
-#include <sf/anim/animation_system.hpp>
-#include <sf/audio/audio_source.hpp>
+#include <sf/anim/scene/animation_system.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 
 #include <gtest/gtest.h>
 

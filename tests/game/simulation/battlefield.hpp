@@ -7,8 +7,8 @@
 #include "simulation/soldiers/SoldierSystem.hpp"
 
 #include <sf/core/core.hpp>
-#include <sf/nav/nav_system.hpp>
-#include <sf/physics/physics_system.hpp>
+#include <sf/nav/scene/nav_system.hpp>
+#include <sf/physics/scene/physics_system.hpp>
 #include <sf/store/preferences.hpp>
 
 #include <filesystem>

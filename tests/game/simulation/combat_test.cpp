@@ -8,10 +8,10 @@
 #include "simulation/soldiers/Unit.hpp"
 #include "simulation/soldiers/WalkArea.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/collider.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/collider.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "simulation/soldiers/Unit.hpp"
 
 #include <sf/log.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/collider.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include "simulation/soldiers/RagdollRest.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
-#include <sf/anim/animator.hpp>
-#include <sf/audio/audio_source.hpp>
-#include <sf/nav/nav_agent.hpp>
-#include <sf/physics/capsule_collider.hpp>
-#include <sf/physics/ragdoll.hpp>
-#include <sf/physics/rigid_body.hpp>
+#include <sf/anim/scene/animator.hpp>
+#include <sf/audio/scene/audio_source.hpp>
+#include <sf/nav/scene/nav_agent.hpp>
+#include <sf/physics/scene/capsule_collider.hpp>
+#include <sf/physics/scene/ragdoll.hpp>
+#include <sf/physics/scene/rigid_body.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 //   world.addSystem<sf::ui::UiSystem>();
 //   ui.setScreenSize({w, h});          // window pixels; again on every resize
 // Events are handled in the frame's user-interface phase (after fixed steps, before onFrame).
-// Drawing is separate (UiRenderer in sf/ui/ui_renderer.hpp, library sf_ui_render): a headless
+// Drawing is separate (UiRenderer in sf/ui/render/ui_renderer.hpp, library sf_ui_render): a headless
 // world lays out and takes events the same way and simply draws nothing.
 //
 // Pointers: the mouse (left button) is pointer kMousePointer; each touch is its own pointer.

@@ -4,7 +4,7 @@
 // same rules as a list taken at the start of the pass when a step changes other animators.
 #include "support/temp_dir.hpp"
 
-#include <sf/anim/animation_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
 #include <sf/core/world.hpp>
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 // and the recorded digest may need recording again from a plain build).
 #include "support/temp_dir.hpp"
 
-#include <sf/anim/animation_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
 #include <sf/core/world.hpp>
 
 #include <gtest/gtest.h>

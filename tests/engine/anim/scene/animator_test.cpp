@@ -1,6 +1,6 @@
 #include "support/temp_dir.hpp"
 
-#include <sf/anim/animation_system.hpp>
+#include <sf/anim/scene/animation_system.hpp>
 #include <sf/core/world.hpp>
 
 #include <gtest/gtest.h>

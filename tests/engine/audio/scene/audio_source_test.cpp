@@ -1,6 +1,6 @@
 #include "support/temp_dir.hpp"
 
-#include <sf/audio/audio_source.hpp>
+#include <sf/audio/scene/audio_source.hpp>
 #include <sf/core/world.hpp>
 
 #include <gtest/gtest.h>

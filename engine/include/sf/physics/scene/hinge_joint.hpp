@@ -1,6 +1,6 @@
 #pragma once
 // HingeJoint: one turning axis (an elbow, a knee, a door) with optional limits.
-#include <sf/physics/joint.hpp>
+#include <sf/physics/scene/joint.hpp>
 
 namespace sf {
 

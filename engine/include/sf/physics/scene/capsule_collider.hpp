@@ -1,7 +1,7 @@
 #pragma once
 // CapsuleCollider: a cylinder with round ends along one of the object's axes, centred on `center`.
 // The height scales with that axis, the radius with the larger of the other two.
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 namespace sf {
 

@@ -1,6 +1,6 @@
 #pragma once
 // BoxCollider: a box centred on `center`, aligned with the object's axes.
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 namespace sf {
 

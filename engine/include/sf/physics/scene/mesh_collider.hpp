@@ -1,7 +1,7 @@
 #pragma once
 // MeshCollider: triangles in the object's frame (a battlefield's ground). Only on objects without
 // a RigidBody or with a kinematic one, and as the object's only collider.
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 #include <vector>
 

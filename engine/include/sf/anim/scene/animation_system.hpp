@@ -2,7 +2,7 @@
 // AnimationSystem: steps every live Animator of its world once a frame, in creation order, by
 // the frame's game time. Add it to every world that plays animation (the app, the battle runner,
 // tests of behaviours that read normalized times): world.addSystem<AnimationSystem>().
-#include <sf/anim/animator.hpp>
+#include <sf/anim/scene/animator.hpp>
 #include <sf/core/system.hpp>
 
 #include <cstdint>

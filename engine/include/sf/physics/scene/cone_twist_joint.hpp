@@ -1,7 +1,7 @@
 #pragma once
 // ConeTwistJoint: a ball joint whose twist axis swings within an elliptic cone and twists within
 // a limit (a shoulder, a hip, a neck).
-#include <sf/physics/joint.hpp>
+#include <sf/physics/scene/joint.hpp>
 
 namespace sf {
 

@@ -1,7 +1,7 @@
 #pragma once
 // PlaneCollider: an endless flat ground through `center` facing the object's up axis, solid
 // below. Only on objects without a RigidBody, and as the object's only collider.
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 namespace sf {
 

@@ -1,6 +1,6 @@
 #pragma once
 // SphereCollider: a ball centred on `center`; its radius scales with the largest scale axis.
-#include <sf/physics/collider.hpp>
+#include <sf/physics/scene/collider.hpp>
 
 namespace sf {
 
