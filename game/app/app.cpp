@@ -5,9 +5,7 @@
 #include <charconv>
 #include <ostream>
 
-#if SF_APP_HAS_PHONE_LAYOUT
 #include "camera/PhoneLayout.hpp"
-#endif
 
 namespace app {
 
@@ -105,20 +103,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     return true;
 }
 
-bool phoneLayoutAvailable() {
-#if SF_APP_HAS_PHONE_LAYOUT
-    return true;
-#else
-    return false;
-#endif
-}
-
 void applyLayout(const Options& o) {
-#if SF_APP_HAS_PHONE_LAYOUT
     game::PhoneLayout::mode = o.phone ? game::LayoutMode::Phone : game::LayoutMode::Auto;
-#else
-    (void)o;
-#endif
 }
 
 sf::Status loadStartScene(game::GameHost& host, const Options& o) {

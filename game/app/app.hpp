@@ -44,10 +44,8 @@ inline constexpr int kUsageError = 2;
 
 /// Sets the process-wide layout choice from the options (--phone: the phone layout; otherwise
 /// the device decides: a touch screen gets the phone layout). Battle scenes read it as they are
-/// created. Does nothing when the build has no camera module.
+/// created.
 void applyLayout(const Options& options);
-/// Whether the build can switch battle scenes to the phone layout.
-bool phoneLayoutAvailable();
 
 /// The headless world of the program: the layout applied (applyLayout), a GameHost with no window
 /// and no sound card, the user interface laid out for the options' window size, and --phone

@@ -19,9 +19,6 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         out << usage();
         return 0;
     }
-    if (options.phone && !phoneLayoutAvailable())
-        err << "sixfronts: --phone: this build has no phone layout (the camera module is missing); "
-               "playing the desktop layout\n";
     if (!options.headless) {
         int code = runWindowed(options, out, err);
         if (code != kNoWindow)

@@ -4,9 +4,7 @@
 #include <sf/platform/window_input.hpp>
 #include <sf/render/system/render_system.hpp>
 
-#if SF_APP_HAS_TOUCH_EMULATION
 #include "camera/TouchEmulation.hpp"
-#endif
 
 #include <fmt/format.h>
 
@@ -98,11 +96,9 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     if (!shot)
         rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
     world.input().setTouchSupported(o.phone || window.touchScreen());
-#if SF_APP_HAS_TOUCH_EMULATION
     std::optional<game::TouchEmulation> touch;
     if (o.phone && !window.touchScreen())
         touch.emplace();
-#endif
 
     // Everything (input, the user interface, the renderer's target and screen rays) works in
     // drawable pixels, so a high-density screen keeps pointer, widgets and picture in step.
@@ -132,10 +128,8 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         }
         const sf::Vec2 pixels = drawable();
         toDrawablePixels(events, pixels / sf::Vec2(glm::max(window.size(), glm::ivec2(1))));
-#if SF_APP_HAS_TOUCH_EMULATION
         if (touch)
             events = touch->translate(events, pixels);
-#endif
         auto fed = sf::platform::feedInput(events, world.input(), pixels);
         if (fed.quit)
             break;

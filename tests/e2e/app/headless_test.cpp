@@ -107,7 +107,6 @@ TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
 }
 
 TEST_F(AppHeadless, PhoneOptionAsksBattleScenesForThePhoneLayout) {
-    ASSERT_TRUE(app::phoneLayoutAvailable());
     sf::Input noTouchScreen;
     struct Case {
         bool phone;

@@ -1,6 +1,5 @@
 // The committed level catalogue loaded from the real content root with the real enemy soldier
-// templates (built only once content/templates holds them; see CMakeLists.txt). The program links
-// the scene-layer libraries whose components the templates name.
+// templates. The program links the scene-layer libraries whose components the templates name.
 #include "campaign/Campaign.hpp"
 #include "campaign/LevelData.hpp"
 #include "campaign/TroopRoster.hpp"
@@ -18,7 +17,7 @@ TEST(RealContent, CatalogueLoadsWithTheRealSoldierTemplates) {
     sf::AssetRegistry assets; // the build's content root (or SF_CONTENT_DIR)
     for (const game::TroopType& t : game::troopRoster()) {
         if (!std::filesystem::exists(assets.path("templates/" + std::string(t.enemyTemplate) + ".json")))
-            GTEST_SKIP() << "template '" << t.enemyTemplate << "' not written yet";
+            FAIL() << "template '" << t.enemyTemplate << "' is missing from the content root";
     }
     std::string error;
     ASSERT_NE(assets.loadData(game::kLevelDataAsset, &error), nullptr) << error;
