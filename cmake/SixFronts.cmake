@@ -33,9 +33,14 @@ add_library(sf_recast INTERFACE)
 target_include_directories(sf_recast SYSTEM INTERFACE ${SF_RECAST_INCLUDE})
 target_link_libraries(sf_recast INTERFACE ${SF_DETOURCROWD_LIB} ${SF_DETOUR_LIB} ${SF_RECAST_LIB})
 
-# Warnings are errors in our own code (third-party headers come in as SYSTEM).
+# Our own code builds with these warnings (third-party headers come in as SYSTEM). With SF_WERROR
+# (the dev and asan presets, scripts/test.sh) they are errors; it is off by default so that a
+# build with another compiler or version, which may warn about new things, still succeeds.
 function(sf_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(SF_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # sf_module(NAME SOURCES... [DEPS ...]) : a library engine/NAME -> target sf_NAME

@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test: first the normal build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Tests that draw use SDL's offscreen
-# video driver on Mesa's software OpenGL; Xvfb is started when it is available and no display is set.
+# Installs what is needed, checks the formatting, builds, and runs every test: first the normal
+# build, then the AddressSanitizer + UndefinedBehaviorSanitizer build (the presets dev and asan of
+# CMakePresets.json, warnings as errors). Tests that draw use SDL's offscreen video driver on Mesa's
+# software OpenGL; Xvfb is started when it is available and no display is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 jobs=$(nproc)
 
-run_suite() { # build-dir ctest-label-exclude extra-cmake-args...
-  local dir=$1 exclude=$2; shift 2
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+# Every tracked C and C++ file follows .clang-format. Checked before building, so a badly
+# formatted file fails in seconds.
+echo "== formatting (clang-format)"
+unformatted=()
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # Files listed but deleted in the work tree (not yet committed) are skipped.
+  mapfile -t unformatted < <(git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' |
+    xargs -0 -r -n 16 -P "$jobs" sh -c 'for f; do [ ! -f "$f" ] ||
+      clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done' sh | sort)
+else
+  echo "not a git checkout: the formatting is not checked" >&2
+fi
+if [ ${#unformatted[@]} -gt 0 ]; then
+  echo "These files do not follow .clang-format:" >&2
+  printf '  %s\n' "${unformatted[@]}" >&2
+  echo "Fix them with: clang-format -i ${unformatted[*]}" >&2
+  exit 1
+fi
+
+run_suite() { # configure-preset build-dir ctest-label-exclude
+  local preset=$1 dir=$2 exclude=$3
+  cmake --preset "$preset" >/dev/null
   cmake --build "$dir" -j "$jobs"
   local cmd=(ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900)
   if [ -n "$exclude" ]; then cmd+=(-LE "$exclude"); fi
@@ -21,10 +41,10 @@ run_suite() { # build-dir ctest-label-exclude extra-cmake-args...
 }
 
 export SDL_AUDIODRIVER=dummy
-echo "== release build and tests"
-run_suite build "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== dev build (RelWithDebInfo) and tests"
+run_suite dev build ""
 # Tests labelled "slow" (whole campaigns played through) run in the release suite only: under the
 # sanitizers they would take most of CI's time and exercise no code the other tests do not.
 echo "== sanitizer build and tests (ASan + UBSan), without the tests labelled slow"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build-asan slow -DCMAKE_BUILD_TYPE=Debug -DSF_SANITIZE=ON -DSF_BENCH=OFF
+  run_suite asan build-asan slow
