@@ -25,7 +25,10 @@
 # Benchmarks are never run by ctest; their figures go to bench/results/, never into READMEs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmdline="bash scripts/bench.sh${*:+ $(printf '%q ' "$@" | sed 's/ $//')}"
+cmdline="bash scripts/bench.sh"
+for a in "$@"; do
+  if [[ $a =~ ^[A-Za-z0-9_./:=,+-]+$ ]]; then cmdline+=" $a"; else cmdline+=" '${a//\'/\'\\\'\'}'"; fi
+done
 
 quick=0 filter="" programs="" cpu="" build=build machine="" note="" out=bench/results dobuild=1
 usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; }
