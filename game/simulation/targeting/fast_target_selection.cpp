@@ -66,6 +66,13 @@ SoldierId FastTargetSelection::findNearest(SoldierId id) {
     return grids_[index(opposing(s.army))].nearest(s.position, std::numeric_limits<std::int64_t>::max());
 }
 
+SoldierId FastTargetSelection::findNearestShared(SoldierId id) const {
+    if (!contains(id))
+        return kNoSoldier;
+    const Soldier& s = soldier(id);
+    return grids_[index(opposing(s.army))].nearestShared(s.position);
+}
+
 SoldierId FastTargetSelection::findSpread(SoldierId id) {
     if (!contains(id))
         return kNoSoldier;

@@ -28,6 +28,13 @@ namespace sf::targeting {
 class FastTargetSelection final : public TargetSelection {
   public:
     SoldierId findNearest(SoldierId id) override;
+    /// findNearest's answer for many soldiers at once: after prepareShared() and before the next
+    /// change, any number of threads may call it concurrently.
+    SoldierId findNearestShared(SoldierId id) const;
+    void prepareShared() {
+        grids_[0].prepare();
+        grids_[1].prepare();
+    }
     SoldierId findSpread(SoldierId id) override;
     bool canAttack(SoldierId id, SoldierId target) const override;
     std::int32_t attackersOf(SoldierId target) const override;

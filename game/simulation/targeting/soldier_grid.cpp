@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sf::targeting {
 namespace {
@@ -169,11 +171,7 @@ void SoldierGrid::setCount(SoldierId id, std::int32_t count) {
 }
 
 void SoldierGrid::maybeRelayout() {
-    const bool grew = size_ > 2 * layoutSize_ + 16;
-    const bool shrank = 4 * size_ + 16 < layoutSize_;
-    const bool strayed = 4 * outside_ > size_ + 16;
-    const bool drifted = cellMoves_ > 8 * layoutSize_ + 64;
-    if (!laidOut_ || grew || shrank || strayed || drifted)
+    if (needsRelayout())
         relayout();
 }
 
@@ -279,6 +277,7 @@ inline double gap2(double q, double lo, double hi) {
 
 } // namespace
 
+template <bool Tighten>
 void SoldierGrid::scanCell(std::uint32_t index, Vec3 from, std::int64_t limit, Best& best) {
     Cell& cell = cells_[index];
     std::int32_t cellMin = kNoCount;
@@ -296,9 +295,11 @@ void SoldierGrid::scanCell(std::uint32_t index, Vec3 from, std::int64_t limit, B
         }
         i = n.next;
     }
-    cell.minCount = cellMin; // exact now
+    if constexpr (Tighten)
+        cell.minCount = cellMin; // exact now
 }
 
+template <bool Tighten>
 void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned,
                              Best& best) {
     // The caller has checked the block's size, count bound and distance bound.
@@ -327,11 +328,11 @@ void SoldierGrid::visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std:
                 whole = false;
                 continue;
             }
-            scanCell(index, from, limit, best);
+            scanCell<Tighten>(index, from, limit, best);
             eligible |= cell.minCount < limit;
         }
     }
-    if (whole && !eligible) {
+    if (Tighten && whole && !eligible) {
         // Nothing here is below the limit: raise the block's stale bound so that later searches
         // at this limit skip the block at once.
         std::int32_t m = kNoCount;
@@ -346,6 +347,29 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     if (size_ == 0 || limit <= std::int64_t(minCount_))
         return kNoSoldier;
     maybeRelayout();
+    return search<true>(from, limit);
+}
+
+bool SoldierGrid::needsRelayout() const {
+    const bool grew = size_ > 2 * layoutSize_ + 16;
+    const bool shrank = 4 * size_ + 16 < layoutSize_;
+    const bool strayed = 4 * outside_ > size_ + 16;
+    const bool drifted = cellMoves_ > 8 * layoutSize_ + 64;
+    return !laidOut_ || grew || shrank || strayed || drifted;
+}
+
+SoldierId SoldierGrid::nearestShared(Vec3 from) const {
+    if (size_ == 0)
+        return kNoSoldier;
+    if (needsRelayout()) { // our own bug: the caller skipped prepare()
+        std::fputs("SoldierGrid::nearestShared: call prepare() after the last change\n", stderr);
+        std::abort();
+    }
+    // The untightened search writes nothing, so concurrent calls do not race.
+    return const_cast<SoldierGrid*>(this)->search<false>(from, std::numeric_limits<std::int64_t>::max());
+}
+
+template <bool Tighten> SoldierId SoldierGrid::search(Vec3 from, std::int64_t limit) {
     bool ignored = false;
     const int qcx = axisCell(from.x, ox_, nx_, ignored);
     const int qcz = axisCell(from.z, oz_, nz_, ignored);
@@ -355,7 +379,7 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     // The point's own cell (or the border cell nearest to it) first: a tight bound at once.
     const std::uint32_t own = std::uint32_t(qcz * nx_ + qcx);
     if (cells_[own].size != 0 && cells_[own].minCount < limit)
-        scanCell(own, from, limit, best);
+        scanCell<Tighten>(own, from, limit, best);
     // Block distance bounds along each axis, clipped to the hull.
     auto blockGapX = [&](int bx) {
         return gap2(qx, std::max(edgesX_[std::size_t(bx * kBlock)], hullMinX_),
@@ -371,7 +395,7 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
             return;
         if (blockGapX(bx) + gapZ > best.bound2)
             return;
-        visitBlock(bx, bz, from, limit, own, best);
+        visitBlock<Tighten>(bx, bz, from, limit, own, best);
     };
     const int maxRing = std::max({qbx, nbx_ - 1 - qbx, qbz, nbz_ - 1 - qbz});
     for (int r = 0; r <= maxRing; ++r) {

@@ -49,6 +49,11 @@ class SoldierGrid {
 
     /// Member nearest to `from` whose count is below `limit`; kNoSoldier when none qualifies.
     SoldierId nearest(Vec3 from, std::int64_t limit);
+    /// The same answer as nearest(from, no limit), without tightening any cached bound on the way:
+    /// several threads may call it at once, between changes, after prepare().
+    SoldierId nearestShared(Vec3 from) const;
+    /// Lays the grid out now if the next query would (so that nearestShared needs no relayout).
+    void prepare() { maybeRelayout(); }
 
     /// Rebuilds the layout around the current members now (queries do it when needed).
     void relayout();
@@ -107,10 +112,13 @@ class SoldierGrid {
     void histAdd(std::int32_t count);
     void histRemove(std::int32_t count);
     void maybeRelayout();
+    bool needsRelayout() const;
+    template <bool Tighten> SoldierId search(Vec3 from, std::int64_t limit);
     std::vector<SoldierId> members(double& minX, double& maxX, double& minZ, double& maxZ) const;
     void layCells(double originX, double originZ, double cellSize, int cellsX, int cellsZ,
                   const std::vector<SoldierId>& members);
-    void scanCell(std::uint32_t cell, Vec3 from, std::int64_t limit, Best& best);
+    template <bool Tighten> void scanCell(std::uint32_t cell, Vec3 from, std::int64_t limit, Best& best);
+    template <bool Tighten>
     void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best);
     void growHull(Vec3 p);
 
