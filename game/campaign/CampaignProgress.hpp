@@ -7,6 +7,7 @@
 // the whole store). "level" can go down: choosing an earlier level in the menu overwrites it.
 #include <sf/store/preferences.hpp>
 
+#include <climits>
 #include <string>
 
 namespace game {
@@ -27,6 +28,10 @@ class CampaignProgress {
     int currentLevel() const;
     /// Whether level index N is marked unlocked ("level<N>" holds 1).
     bool isUnlocked(int index) const;
+    /// Whether level index N has been won: a victory in N is what writes "level<N + 1>", so it
+    /// holds 1 (also for the last level of a campaign, whose victory writes the next campaign's
+    /// first unlock entry, and for 107, whose victory writes "level108").
+    bool hasWon(int index) const { return index < INT_MAX && isUnlocked(index + 1); }
 
     /// The level choice of the menu: stores `index` under "level".
     sf::PrefStatus chooseLevel(int index);

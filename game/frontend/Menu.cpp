@@ -67,7 +67,7 @@ void Menu::addLevelsAbd() {
         return;
     }
     const int count = levelData_->levelCount();
-    const sf::Preferences* store = StoreAccess::of(world());
+    sf::Preferences* store = StoreAccess::of(world());
     const int current = store ? store->getInt(kCurrentLevelKey) : 0;
     int next = 0; // the next campaign to build
     for (int i = 0; i < count && next < kCampaignCount; ++i) {
@@ -111,6 +111,10 @@ void Menu::addLevelsAbd() {
                 if (clickable)
                     clickable->setEnabled(false);
             }
+            // A won level (the next one's unlock entry is set) carries a check mark, so it reads apart
+            // from an open level not played yet.
+            if (sf::Object* won = directChild(*button, "Won"))
+                won->setActive(store && CampaignProgress(*store).hasWon(n));
             button->setName(std::to_string(n));
             if (clickable) {
                 sf::Ref<Menu> self(this);
@@ -137,6 +141,28 @@ void Menu::addLevelsAbd() {
             screen->setActive(false);
         checkLeftRightButtons();
     }
+    showCampaignProgress();
+}
+
+int Menu::levelsWon(int campaign) {
+    sf::Preferences* store = StoreAccess::of(world());
+    if (!store || campaign < 0 || campaign >= kCampaignCount)
+        return 0;
+    int won = 0;
+    for (int n = firstLevelOf(campaign); n <= lastLevelOf(campaign); ++n)
+        won += CampaignProgress(*store).hasWon(n);
+    return won;
+}
+
+void Menu::showCampaignProgress() {
+    // Each country tile carries a "Progress" label: levels won out of the campaign's 18.
+    sf::Object* tiles = SelectCountryPanel.get();
+    if (!tiles)
+        return;
+    for (int c = 0; c < kCampaignCount && std::size_t(c) < tiles->childCount(); ++c)
+        if (sf::Object* progress = directChild(*tiles->child(std::size_t(c)), "Progress"))
+            if (auto* t = progress->getComponent<sf::ui::Text>())
+                t->text = std::to_string(levelsWon(c)) + " / " + std::to_string(kLevelsPerCampaign);
 }
 
 void Menu::addLevelPanel() {

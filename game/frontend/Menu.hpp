@@ -16,9 +16,11 @@
 //     at least 18), so the pages of campaigns 0..5 are its children 4..9;
 //   - the country-selection screen is the parent of SelectCountryPanel;
 //   - levelPanel is an object without children (a page: its children are its buttons);
-//     levelButton carries a Button, an Image, a Shadow, a Text on it or below it (the number) and a
-//     direct child "Lock" (the padlock). Both are hidden prototypes in the scene: they are cloned,
-//     never shown themselves;
+//     levelButton carries a Button, an Image, a Shadow, a Text on it or below it (the number), a
+//     direct child "Lock" (the padlock) and optionally a direct child "Won" (a check mark shown on
+//     won levels). Both are hidden prototypes in the scene: they are cloned, never shown themselves;
+//   - each child c of SelectCountryPanel (the country tiles, in campaign order) may hold a child
+//     "Progress" with a Text: set-up writes the campaign's levels won there ("7 / 18");
 //   - the Settings behaviour sits on the same object.
 //
 // Waits (the options and how-to-play delays) count game time, and real time while the time scale
@@ -85,7 +87,13 @@ class Menu final : public sf::Behaviour {
     void OnClickedEngland(sf::ObjectRef button);
     void OnClickedTurkey(sf::ObjectRef button);
     void openCampaign();
+    /// The BACK buttons: backOnePage().
     void back();
+    /// Goes back one page from what is shown on top: how to play, credits or the settings menu
+    /// close to the start panel; the level page goes back to the country selection; the country
+    /// selection to the start panel. False (nothing done) on the start panel itself. The one way
+    /// back of the menu: the BACK buttons, Escape and a gamepad's back button all come here.
+    bool backOnePage();
 
     void options();
     void closeOptions();
@@ -107,6 +115,8 @@ class Menu final : public sf::Behaviour {
     const LevelData* catalogue() const { return levelData_; }
     /// Every level page, in creation order (stale handles after their objects are gone).
     const std::vector<sf::ObjectRef>& levelPanels() const { return levelPanels_; }
+    /// Levels of campaign c (0..5) won so far, as the country page shows them; 0 outside 0..5.
+    int levelsWon(int campaign);
     /// Position of the selected page in levelPanels().
     int page() const { return page_; }
     /// The address the last link operation handed to the browser, and what the launch returned.
@@ -123,6 +133,7 @@ class Menu final : public sf::Behaviour {
     void addLevelPanel();
     std::string getSceneName(const sf::Object& levelPage) const;
     void checkLeftRightButtons();
+    void showCampaignProgress();
     void selectPage(int position);
     void levelLoad(int index);
     void pickCountry(int campaign);

@@ -2,6 +2,7 @@
 #include "frontend/Menu.hpp"
 
 #include "campaign/Campaign.hpp"
+#include "settings/Settings.hpp"
 
 namespace game {
 
@@ -40,11 +41,40 @@ void Menu::openCampaign() {
 }
 
 void Menu::back() {
-    if (sf::Object* screen = campaignScreen())
-        screen->setActive(false);
-    if (sf::Object* screen = countryScreen())
-        screen->setActive(false);
-    setStartPanel(true);
+    backOnePage();
+}
+
+bool Menu::backOnePage() {
+    // The page on top first: the information panels and the settings menu cover the start panel,
+    // the level page was reached through the country selection.
+    auto shown = [](const sf::ObjectRef& o) { return o && o->activeSelf(); };
+    if (shown(howToPlay)) {
+        closeHowToPlay();
+        return true;
+    }
+    if (shown(credits)) {
+        closeCredits();
+        return true;
+    }
+    if (shown(Settings::settingsMenu)) {
+        if (Settings* s = getComponent<Settings>())
+            s->closeSettingsMenu();
+        closeOptions();
+        return true;
+    }
+    sf::Object* campaign = campaignScreen();
+    if (campaign && campaign->activeSelf()) {
+        campaign->setActive(false);
+        OpenSelectCountry();
+        return true;
+    }
+    sf::Object* countries = countryScreen();
+    if (countries && countries->activeSelf()) {
+        countries->setActive(false);
+        setStartPanel(true);
+        return true;
+    }
+    return false;
 }
 
 void Menu::pickCountry(int campaign) {

@@ -204,9 +204,12 @@ Json countrySelection() {
                  component("Button",
                            {{"onClick", Json::array({binding(paths::kMenu, "Menu", kCountryOps[c], self)})}}),
                  shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2})}));
-        add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {294, 196}),
+        add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -16}, {264, 176}),
                        Json::array({image({1, 1, 1, 1}, flagPicture(c), false, true)})));
-        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 6}, {380, 52}), kCountryNames[c], 34, kText,
+        add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 38}, {380, 44}), kCountryNames[c], 32, kText,
+                     "Center", true, false));
+        // Levels won out of 18, written by Menu at set-up.
+        add(b, label("Progress", anchored({0.5f, 0}, {0.5f, 0}, {0, 6}, {380, 34}), "0 / 18", 26, kGold,
                      "Center", true, false));
         add(grid, b);
     }
@@ -404,6 +407,9 @@ Json prototypes() {
     add(b, label("Label", fill(), "1", 60, kText, "Center", true, false));
     add(b, element("Lock", anchored({1, 0}, {1, 0}, {-10, 10}, {46, 46}),
                    Json::array({image({1, 1, 1, 0.92f}, "ui/padlock", false, true)})));
+    // Shown by Menu on won levels: a gold check in the corner the padlock takes on locked ones.
+    add(b, inactive(element("Won", anchored({1, 0}, {1, 0}, {-8, 8}, {50, 50}),
+                            Json::array({image(kGold, "ui/check", false, true)}))));
     add(protos, b);
     return protos;
 }

@@ -176,6 +176,15 @@ TEST_F(Screenshot, TheMenuShowsACampaignPageWithItsLocks) {
     EXPECT_GT(share(img, kText, 0.08f, 200, 80, 1080, 140), 0.05);
     // The page title in gold below it.
     EXPECT_GT(share(img, kGold, 0.08f, 500, 150, 780, 190), 0.03);
+    // Levels 1 and 2 are won: a gold check in their lower right corner; level 3 is open, not won.
+    EXPECT_GT(share(img, kGold, 0.1f, 318, 274, 356, 308), 0.1) << "the check on level 1";
+    EXPECT_GT(share(img, kGold, 0.1f, 454, 274, 492, 308), 0.1) << "the check on level 2";
+    EXPECT_LT(share(img, kGold, 0.1f, 590, 274, 628, 308), 0.01) << "no check on level 3";
+    // Back: the country tiles, the USA's showing its 2 of 18 in gold under its name.
+    menu(host->world()).back();
+    host->runFrames(40);
+    const auto countries = shoot("frontend_menu_countries_progress.png");
+    EXPECT_GT(share(countries, kGold, 0.1f, 300, 362, 356, 380), 0.08) << "\"2 / 18\" under USA";
 }
 
 TEST_F(Screenshot, TheSettingsMenuShowsItsTabsAndControls) {

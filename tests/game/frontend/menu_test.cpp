@@ -187,6 +187,9 @@ TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
         EXPECT_FALSE(find(w, "Canvas/Campaign Screen/Right Arrow").activeSelf());
         menu.back();
         EXPECT_FALSE(find(w, kCampaignScreen).activeSelf());
+        EXPECT_TRUE(find(w, kCountryScreen).activeSelf()) << "back from a level page: the countries";
+        EXPECT_FALSE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
+        menu.back();
         EXPECT_FALSE(find(w, kCountryScreen).activeSelf());
         EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
         EXPECT_EQ(game::Menu::a, c) << "back keeps the choice";
@@ -279,4 +282,76 @@ TEST_F(MenuTest, TheMenuConnectsTheBattleToTheChoiceAndTheAdverts) {
     ads->tick(0);
     game::showAdvert();
     EXPECT_EQ(ads->advertsShown(), 1u);
+}
+
+TEST_F(MenuTest, WonLevelsCarryACheckAndEveryCountryShowsItsProgress) {
+    // Won: 0..6 of the USA and 17 (the last USA level: its victory unlocks 18), 8 of 18; 40 of China;
+    // 107 (the last level: its victory writes "level108"). Unlocked but not won: 7, 41.
+    sf::World& w = openMenu([](sf::Preferences& p) {
+        for (int n = 1; n <= 7; ++n)
+            p.setInt(game::unlockKey(n), 1);
+        for (int n : {18, 41, 108})
+            p.setInt(game::unlockKey(n), 1);
+    });
+    const std::vector<int> won = {0, 1, 2, 3, 4, 5, 6, 17, 40, 107};
+    for (int n = 0; n < game::kLevelCount; ++n) {
+        sf::Object* check = button(n).findChild("Won");
+        ASSERT_NE(check, nullptr) << "level " << n;
+        const bool expected = std::find(won.begin(), won.end(), n) != won.end();
+        EXPECT_EQ(check->activeSelf(), expected) << "level " << n;
+    }
+    EXPECT_TRUE(unlockedLook(7)) << "open, not won: no check but unlocked";
+    EXPECT_FALSE(button(7).findChild("Won")->activeSelf());
+    const char* names[] = {"USA", "RUSSIA", "CHINA", "INDIA", "ENGLAND", "TURKEY"};
+    const char* progress[] = {"8 / 18", "0 / 18", "1 / 18", "0 / 18", "0 / 18", "1 / 18"};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(text(std::string("Canvas/Country Selection/Countries/") + names[c] + "/Progress"),
+                  progress[c])
+            << names[c];
+        EXPECT_EQ(m().levelsWon(c), c == 0 ? 8 : c == 2 || c == 5 ? 1 : 0);
+    }
+    (void)w;
+}
+
+TEST_F(MenuTest, BackGoesBackOnePageFromEveryPage) {
+    sf::World& w = openMenu();
+    Pointer pointer(*host);
+    host->runFrames(40); // the scene's fade-in
+    auto startShown = [&] { return component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"); };
+    // Through the real BACK buttons: level page -> countries -> start panel.
+    pointer.click("Canvas/Start Panel/Buttons/Play");
+    host->runFrames(30);
+    pointer.click("Canvas/Country Selection/Countries/INDIA");
+    host->runFrames(30);
+    ASSERT_TRUE(find(w, kCampaignScreen).activeSelf());
+    pointer.click("Canvas/Campaign Screen/Back");
+    EXPECT_FALSE(find(w, kCampaignScreen).activeSelf());
+    EXPECT_TRUE(find(w, kCountryScreen).activeSelf());
+    EXPECT_FALSE(startShown());
+    host->runFrames(30);
+    pointer.click("Canvas/Country Selection/Back");
+    EXPECT_FALSE(find(w, kCountryScreen).activeSelf());
+    EXPECT_TRUE(startShown());
+    EXPECT_FALSE(m().backOnePage()) << "nothing behind the start panel";
+    EXPECT_TRUE(startShown());
+    // The panels over the start panel close back to it.
+    m().howToPlayOpen();
+    host->runFrames(45);
+    ASSERT_TRUE(find(w, "Canvas/How To Play").activeSelf());
+    EXPECT_TRUE(m().backOnePage());
+    EXPECT_FALSE(find(w, "Canvas/How To Play").activeSelf());
+    EXPECT_TRUE(startShown());
+    m().creditsPanelOpen();
+    EXPECT_TRUE(m().backOnePage());
+    EXPECT_FALSE(find(w, "Canvas/Credits").activeSelf());
+    EXPECT_TRUE(startShown());
+    m().options();
+    host->runFrames(45);
+    ASSERT_TRUE(find(w, "Canvas/Settings menu content").activeSelf());
+    ASSERT_EQ(w.time().timeScale, 0.0f);
+    EXPECT_TRUE(m().backOnePage());
+    EXPECT_FALSE(find(w, "Canvas/Settings menu content").activeSelf());
+    host->runFrames(1); // a new time scale takes effect from the next frame
+    EXPECT_EQ(w.time().timeScale, 1.0f) << "the game runs again";
+    EXPECT_TRUE(startShown());
 }
