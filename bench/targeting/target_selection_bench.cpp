@@ -11,8 +11,8 @@
 // number of searchers times the army), so its steady-state runs begin from the fast
 // implementation's opening choices, copied over (both make the same choices; see the tests).
 // Prints a fast/plain table at the end.
-#include "simulation/targeting/fast_target_selection.hpp"
-#include "simulation/targeting/plain_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
+#include "simulation/targeting/PlainTargetSelection.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 
 #include "frontend/FrontEndConfig.hpp"
 
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 
 namespace game {
 

@@ -7,7 +7,7 @@
 // nothing has been installed by the time the first ReklamScript is created, ReklamScript installs
 // a local service from the front end's configuration (makeConfiguredAdService) and ticks it
 // itself, so an advert is never ticked twice and never left unticked.
-#include <sf/ads/AdService.hpp>
+#include <sf/ads/ad_service.hpp>
 
 #include <memory>
 

@@ -16,12 +16,12 @@
 // opens instead of the web page when the file exists, so that the policy can be read offline and
 // always matches the build.
 // adverts: whether the local advertising service is switched on, and its load delay in real
-// seconds (see sf/ads/LocalAdService.hpp); SF_LOCAL_ADS and SF_LOCAL_ADS_DELAY in the environment
+// seconds (see sf/ads/local_ad_service.hpp); SF_LOCAL_ADS and SF_LOCAL_ADS_DELAY in the environment
 // override both.
 //
 // A missing file, a syntax error or a value of the wrong type is reported in the log once and the
 // defaults below are used for what could not be read.
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 
 #include <string>
 

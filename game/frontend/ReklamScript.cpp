@@ -3,7 +3,7 @@
 #include "frontend/AdvertService.hpp"
 #include "frontend/FrontEndHooks.hpp"
 
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 #include <sf/log.hpp>
 
 namespace game {

@@ -3,7 +3,7 @@
 // unscaled frame time (adverts keep loading while the game is paused at time scale 0), unless told
 // that someone else ticks it, and lets code find the service: AdvertSystem::of(world). The service
 // itself lives for the whole process.
-#include <sf/ads/AdService.hpp>
+#include <sf/ads/ad_service.hpp>
 #include <sf/core/system.hpp>
 
 #include <memory>

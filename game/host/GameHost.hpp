@@ -22,8 +22,8 @@
 // AdvertSystem, and with rendering the RenderSystem with the user interface drawn over it.
 //
 // Every game library is linked whole into sf_game_host, so scenes can name every declared class.
-#include <sf/ads/AdService.hpp>
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/ad_service.hpp>
+#include <sf/ads/local_ad_service.hpp>
 #include <sf/core/assets.hpp>
 #include <sf/core/status.hpp>
 #include <sf/core/world.hpp>

@@ -2,7 +2,7 @@
 // A hidden window with its OpenGL 3.3 context and a renderer over it, for the tests and benchmarks
 // that draw. Runs under SDL_VIDEODRIVER=offscreen (Mesa llvmpipe); where no context can be made
 // `error` says why and the caller skips (tests) or stops (benchmarks). The program links sf_render
-// and sf_window.
+// and sf_platform_window.
 #include <sf/platform/window.hpp>
 #include <sf/render/renderer.hpp>
 

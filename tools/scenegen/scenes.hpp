@@ -64,7 +64,7 @@ inline constexpr float kTurretClearance = 6;
 Json battlefield(const Theme& theme);
 /// The battlefield as it is written: battlefield(theme) with the camera step's controls (layout
 /// switch, camera rig behaviour, phone controls, turret at kTurretSpot). Declared in
-/// composed_battlefield.hpp (library sf_scenegen_battlefields).
+/// composed_battlefield.hpp (library sf_tool_scenegen_battlefields).
 
 /// Templates (content/templates/<name>.json) of the battle user interface and the placement tile.
 struct NamedEntry {

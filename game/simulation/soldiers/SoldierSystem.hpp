@@ -20,7 +20,7 @@
 #include <sf/core/system.hpp>
 #include <sf/math.hpp>
 
-#include "simulation/targeting/fast_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 // The command line: a table of good and bad argument lists through the parser and through the
 // whole program (a bad one gives exactly one line naming the fault and exit status 2), and the real
 // sixfronts binary's exit statuses.
+#include "Program.hpp"
+#include "WindowRun.hpp"
 #include "app_support.hpp"
-#include "program.hpp"
-#include "window_run.hpp"
 
 #include <sstream>
 

@@ -1,8 +1,8 @@
 // Screenshots through the whole program (app::run with --screenshot) on the real content: the
 // start-up scene (the default) and the first battlefield are drawn, not left blank, at the asked
 // size. SDL's offscreen driver on Mesa llvmpipe: no display needed.
+#include "Program.hpp"
 #include "app_support.hpp"
-#include "program.hpp"
 
 #include <sf/platform/window.hpp>
 

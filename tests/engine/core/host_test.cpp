@@ -1,7 +1,7 @@
 // The headless host, systems, typed-file loaders, determinism, and the app's demo scene.
 #include "test_types.hpp"
 
-#include <app.hpp>
+#include <App.hpp>
 #include <simulation/Rotator.hpp>
 
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "host/GameHost.hpp"
 #include "settings/Settings.hpp"
 
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 #include <sf/core/core.hpp>
 #include <sf/log.hpp>
 #include <sf/ui/ui.hpp>

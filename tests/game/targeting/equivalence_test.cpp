@@ -5,8 +5,8 @@
 // Positions are mostly integer grid points, so exact distance ties are frequent.
 #include "support/log_capture.hpp"
 
-#include "simulation/targeting/fast_target_selection.hpp"
-#include "simulation/targeting/plain_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
+#include "simulation/targeting/PlainTargetSelection.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // members whose count is below the limit. Members and queries sit on integer points and some
 // layouts put the cell edges on those points too, so tied candidates lie exactly on the edges
 // of the cells and blocks that a search may skip.
-#include "simulation/targeting/soldier_grid.hpp"
+#include "simulation/targeting/SoldierGrid.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // read, the fast one must agree with it in every case.
 #include "support/log_capture.hpp"
 
-#include "simulation/targeting/fast_target_selection.hpp"
-#include "simulation/targeting/plain_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
+#include "simulation/targeting/PlainTargetSelection.hpp"
 
 #include <gtest/gtest.h>
 

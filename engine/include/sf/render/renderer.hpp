@@ -8,7 +8,7 @@
 // where neighbours share a batch), the particles, then the 2D canvas. The number of draw calls
 // depends on how many distinct (shader, picture, mesh) there are, not on how many parts.
 //
-// Needs a current OpenGL 3.3 core context (sf_window makes one) on the calling thread; every call
+// Needs a current OpenGL 3.3 core context (sf_platform_window makes one) on the calling thread; every call
 // must come from that thread. Headless programs do not link this library at all.
 #include <sf/render/camera.hpp>
 #include <sf/render/canvas2d.hpp>

@@ -1,4 +1,4 @@
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 
 #include <sf/log.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's options, the world it runs (a GameHost: every system of the game) and its
-// headless run. The windowed run (window_run.hpp) builds the same host with drawing and sound and
+// headless run. The windowed run (WindowRun.hpp) builds the same host with drawing and sound and
 // calls the same World::frame in its loop after feeding World::input() from the window's events.
 #include "host/GameHost.hpp"
 

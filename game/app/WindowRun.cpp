@@ -1,4 +1,4 @@
-#include "window_run.hpp"
+#include "WindowRun.hpp"
 
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>

@@ -1,6 +1,6 @@
-#include "simulation/targeting/target_selection.hpp"
+#include "simulation/targeting/TargetSelection.hpp"
 
-#include "simulation/targeting/distance_detail.hpp"
+#include "simulation/targeting/DistanceDetail.hpp"
 
 #include <cmath>
 

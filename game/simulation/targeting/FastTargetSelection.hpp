@@ -17,8 +17,8 @@
 //              count < c + 1 (that is, count == c);
 //              otherwise all 300 passes fail: limit = m + 300, "Infinite loop", no result.
 //   The grid keeps the smallest count and answers "nearest with count below L" directly.
-#include "simulation/targeting/soldier_grid.hpp"
-#include "simulation/targeting/target_selection.hpp"
+#include "simulation/targeting/SoldierGrid.hpp"
+#include "simulation/targeting/TargetSelection.hpp"
 
 #include <string>
 #include <vector>

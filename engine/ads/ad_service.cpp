@@ -1,4 +1,4 @@
-#include <sf/ads/AdService.hpp>
+#include <sf/ads/ad_service.hpp>
 
 namespace sf::ads {
 

@@ -4,7 +4,7 @@
 // each pick with a count over a fresh query of the own army. Cost per spread search up to
 // passes × candidates × (candidates + allies). The reference that FastTargetSelection is tested
 // against, and the baseline of the benchmarks; not meant for battles of more than a few hundred.
-#include "simulation/targeting/target_selection.hpp"
+#include "simulation/targeting/TargetSelection.hpp"
 
 #include <vector>
 

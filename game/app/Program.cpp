@@ -1,7 +1,7 @@
-#include "program.hpp"
+#include "Program.hpp"
 
-#include "app.hpp"
-#include "window_run.hpp"
+#include "App.hpp"
+#include "WindowRun.hpp"
 
 #include <ostream>
 #include <string>

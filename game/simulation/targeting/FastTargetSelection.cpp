@@ -1,4 +1,4 @@
-#include "simulation/targeting/fast_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <sf/log.hpp>
 

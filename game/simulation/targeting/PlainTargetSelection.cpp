@@ -1,6 +1,6 @@
-#include "simulation/targeting/plain_target_selection.hpp"
+#include "simulation/targeting/PlainTargetSelection.hpp"
 
-#include "simulation/targeting/distance_detail.hpp"
+#include "simulation/targeting/DistanceDetail.hpp"
 
 #include <sf/log.hpp>
 

@@ -1,6 +1,6 @@
-#include "simulation/targeting/soldier_grid.hpp"
+#include "simulation/targeting/SoldierGrid.hpp"
 
-#include "simulation/targeting/distance_detail.hpp"
+#include "simulation/targeting/DistanceDetail.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The local advertising service: switched off by default, loads a test advert for a delay of real
 // time after initialisation and after each close, shows only what is ready.
-#include <sf/ads/LocalAdService.hpp>
+#include <sf/ads/local_ad_service.hpp>
 #include <sf/log.hpp>
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 //
 // A production-mode initialisation (test mode off) has no advert to serve: the service is then
 // initialised but never ready, unless serveWithoutTestMode is set.
-#include <sf/ads/AdService.hpp>
+#include <sf/ads/ad_service.hpp>
 
 #include <cstdint>
 

@@ -24,7 +24,7 @@
 // cells)); a query visits the blocks and cells around the point out to the answer's distance
 // (bench/targeting times it in armies of up to 4,000). Memory: one node (48 bytes) per soldier
 // id ever inserted, since ids are never reused.
-#include "simulation/targeting/target_selection.hpp"
+#include "simulation/targeting/TargetSelection.hpp"
 
 #include <cstdint>
 #include <limits>
