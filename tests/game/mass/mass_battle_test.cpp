@@ -3,7 +3,7 @@
 // obstacles, arrows, wandering.
 #include "mass_fixtures.hpp"
 
-#include "simulation/targeting/fast_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <cmath>
 #include <random>

@@ -1,6 +1,6 @@
 #pragma once
 // Small battlefields for the mass battle's tests, baked by the real navigation mesh builder.
-#include "simulation/mass/mass_battle.hpp"
+#include "simulation/mass/MassBattle.hpp"
 
 #include <sf/nav/nav_mesh.hpp>
 

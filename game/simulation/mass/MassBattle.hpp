@@ -41,7 +41,7 @@
 // Reading it (drawing, counting): every array below is indexed by row, valid until the next
 // step() or add(); rows are never removed or reordered (a fallen soldier keeps its row, state
 // Fallen, with its fall phase), so a row is a stable id for the battle's life.
-#include "simulation/mass/mass_field.hpp"
+#include "simulation/mass/MassField.hpp"
 
 #include <sf/math.hpp>
 

@@ -1,6 +1,6 @@
-#include "simulation/mass/mass_battle.hpp"
+#include "simulation/mass/MassBattle.hpp"
 
-#include "simulation/targeting/fast_target_selection.hpp"
+#include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

@@ -1,4 +1,4 @@
-#include "simulation/mass/mass_field.hpp"
+#include "simulation/mass/MassField.hpp"
 
 #include <sf/nav/nav_mesh.hpp>
 
