@@ -105,6 +105,16 @@ endfunction()
 # that every module can call it whatever the order folders are configured in.
 # The three words go in one SHELL: group because CMake de-duplicates repeated link options: two
 # libraries each adding a bare "--whole-archive" / "--no-whole-archive" pair would keep it once.
+# <lib>_internal: white-box access to a module's private headers (the .hpp files next to its
+# sources) and the libraries they name, for the module's own tests and benchmarks. The one way a
+# test reaches inside a module; nothing under engine/, game/ or tools/ links it.
+function(sf_internal_interface lib)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  add_library(${lib}_internal INTERFACE)
+  target_include_directories(${lib}_internal INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${lib}_internal INTERFACE ${lib} ${A_DEPS})
+endfunction()
+
 function(sf_keep_declarations lib)
   target_link_options(${lib} INTERFACE
     "SHELL:-Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive")

@@ -15,6 +15,7 @@
 #include "camera/PhoneLayout.hpp"
 #include "host/AdvertSystem.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 namespace apptest {
@@ -94,7 +95,9 @@ TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
         sf::AssetRegistry assets;
         scenes = assets.sceneList();
     }
-    scenes.push_back("UiDemo"); // not in the list; linked into the program for --scene UiDemo
+    // The demo's behaviours are linked into this test (sf_ui_demo), as into sixfronts-uidemo.
+    if (std::find(scenes.begin(), scenes.end(), "UiDemo") == scenes.end())
+        scenes.push_back("UiDemo");
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         ErrorLog errors;

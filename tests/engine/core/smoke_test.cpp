@@ -5,9 +5,6 @@
 namespace {
 
 TEST(CoreSmoke, DeclaredBehavioursAreRegistered) {
-    EXPECT_NE(sf::TypeRegistry::find("Rotator"), nullptr);
-    EXPECT_NE(sf::TypeRegistry::find("SimpleMovement"), nullptr);
-    EXPECT_NE(sf::TypeRegistry::find("DeleteParticles"), nullptr);
     EXPECT_NE(sf::TypeRegistry::find("MeshShape"), nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "UiDemoPanel.hpp"
+#include "ui_demo_panel.hpp"
 
 #include <cmath>
 

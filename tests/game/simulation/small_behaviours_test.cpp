@@ -3,9 +3,17 @@
 #include <simulation/Rotator.hpp>
 #include <simulation/SimpleMovement.hpp>
 
+#include <sf/core/reflect.hpp>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(SmallBehaviours, AreDeclaredByName) {
+    EXPECT_NE(sf::TypeRegistry::find("Rotator"), nullptr);
+    EXPECT_NE(sf::TypeRegistry::find("SimpleMovement"), nullptr);
+    EXPECT_NE(sf::TypeRegistry::find("DeleteParticles"), nullptr);
+}
 
 TEST(DeleteParticles, DefaultLifetimeIsOneSecondAfterFirstFrame) {
     sf::World w;

@@ -1,8 +1,8 @@
 // The game program's windowed path: options, and screenshots of scenes drawn through the real
 // window, RenderSystem and frame loop (SDL offscreen, llvmpipe).
 #include "WindowRun.hpp"
-#include "gl_fixture.hpp"
-#include "scene_content.hpp"
+#include "engine/render/gl_fixture.hpp"
+#include "engine/render/scene_content.hpp"
 
 #include <sf/log.hpp>
 

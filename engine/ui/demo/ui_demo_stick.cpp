@@ -1,4 +1,4 @@
-#include "UiDemoStick.hpp"
+#include "ui_demo_stick.hpp"
 
 namespace sf::ui::demo {
 
