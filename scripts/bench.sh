@@ -125,8 +125,8 @@ for t in "${targets[@]}"; do
 done
 battle_json=""
 if [ "$battle" = 1 ]; then
-  echo "== sixfronts-battle --level 0 --mass 2000 (a whole 2,000 a side battle)"
-  battle_json=$("${pin[@]}" "$build/tools/battle/sixfronts-battle" --level 0 --mass 2000 || true)
+  echo "== sixfronts-battle --level 0 --mass-scene 2000 (a whole 2,000 a side battle)"
+  battle_json=$("${pin[@]}" "$build/tools/battle/sixfronts-battle" --level 0 --mass-scene 2000 || true)
   echo "$battle_json"
 fi
 end=$(date -u +%FT%TZ)
@@ -165,8 +165,8 @@ for f in sorted(os.listdir(tmp)):
 battle = E["B_BATTLE"].strip()
 result = {"context": ctx, "programs": progs}
 if battle:
-    try: result["battle_2000_a_side"] = {"command": "sixfronts-battle --level 0 --mass 2000", "report": json.loads(battle)}
-    except ValueError: result["battle_2000_a_side"] = {"command": "sixfronts-battle --level 0 --mass 2000", "output": battle}
+    try: result["battle_2000_a_side"] = {"command": "sixfronts-battle --level 0 --mass-scene 2000", "report": json.loads(battle)}
+    except ValueError: result["battle_2000_a_side"] = {"command": "sixfronts-battle --level 0 --mass-scene 2000", "output": battle}
 with open(dest + ".json", "w") as fh:
     json.dump(result, fh, indent=1); fh.write("\n")
 
@@ -200,7 +200,7 @@ for prog, data in progs.items():
         md.append(f"| `{b['name']}` | {fmt(b['real_time'])} {u} | {fmt(b['cpu_time'])} {u} | {counters} |")
     md.append("")
 if battle:
-    md += ["## Whole battle, 2,000 a side", "", "`sixfronts-battle --level 0 --mass 2000`:", "", "```json", battle, "```", ""]
+    md += ["## Whole battle, 2,000 a side", "", "`sixfronts-battle --level 0 --mass-scene 2000`:", "", "```json", battle, "```", ""]
 with open(dest + ".md", "w") as fh:
     fh.write("\n".join(md))
 print("wrote", dest + ".json", "and", dest + ".md")

@@ -11,13 +11,14 @@ namespace app {
 
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
-           "                 [--width W] [--height H] [--fullscreen] [--phone]\n"
+           "                 [--width W] [--height H] [--fullscreen] [--phone] [--threads N]\n"
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
            "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a "
            "PNG\n"
            "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
+           "  --threads N        threads the battle simulation may use (default: every core)\n"
            "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n"
            "  --phone            the phone layout: touch joystick in battles; the left mouse button\n"
            "                     is a finger, with ctrl held two fingers (pinch)\n";
@@ -91,6 +92,14 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.fullscreen = true;
         } else if (a == "--phone") {
             o.phone = true;
+        } else if (a == "--threads") {
+            const char* v = value("a number of threads");
+            if (!v)
+                return false;
+            if (!parseInt(v, 1, 1024, o.threads)) {
+                error = a + " needs a whole number of threads from 1 to 1024, got " + v;
+                return false;
+            }
         } else {
             error = "unknown option " + a;
             return false;

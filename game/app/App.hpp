@@ -32,6 +32,8 @@ struct Options {
     /// The phone layout: battle scenes show the touch joystick instead of the keyboard-and-mouse
     /// camera rig, and in a window the left mouse button acts as a finger (ctrl: two fingers).
     bool phone = false;
+    /// Threads the battle simulation may use (1..1024); 0: every core.
+    int threads = 0;
 };
 
 /// Parses the command line (argv[0] is skipped); false with `error` set to one line naming the

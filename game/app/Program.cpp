@@ -3,6 +3,9 @@
 #include "App.hpp"
 #include "WindowRun.hpp"
 
+#include <tbb/global_control.h>
+
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -19,6 +22,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         out << usage();
         return 0;
     }
+    // Every parallel loop of the process (the mass battle's step) uses at most this many threads.
+    std::unique_ptr<tbb::global_control> threads;
+    if (options.threads > 0)
+        threads = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                        std::size_t(options.threads));
     if (!options.headless) {
         int code = runWindowed(options, out, err);
         if (code != kNoWindow)

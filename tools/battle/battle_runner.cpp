@@ -1,5 +1,7 @@
 #include "battle_runner.hpp"
 
+#include "mass_runner.hpp"
+
 #include "battle/CharacterPlacement.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/LevelData.hpp"
@@ -31,7 +33,7 @@ namespace battlerun {
 namespace {
 
 constexpr const char* kLevelKey = "level";
-constexpr int kMaxMass = 2000;
+constexpr int kMaxMassScene = 2000;
 
 /// A preference store folder of the run's own, removed at the end: a fresh folder inside
 /// $SF_DATA_DIR when that is set, else inside the system's temporary folder.
@@ -291,15 +293,22 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
 } // namespace
 
 std::string usage() {
-    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass N) [--speed S] "
+    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--speed S] "
            "[--frame-time T]\n"
            "                        [--seed K] [--max-seconds M]\n"
+           "       sixfronts-battle (--mass N | --custom FILE) [--level N] [--seed K] [--max-seconds M]\n"
+           "                        [--threads N]\n"
            "       sixfronts-battle --describe --level N\n"
            "  --level N          level index 0..107\n"
            "  --auto             buy and place with the built-in strategy\n"
            "  --placement FILE   buy and place the soldiers of a JSON list of {\"troop\", \"x\", \"z\", "
            "\"rotation\"}\n"
-           "  --mass N           N against N mixed soldiers instead of the level's armies (1..2000)\n"
+           "  --mass N           N against N mixed soldiers on the mass battle simulation (1..200000)\n"
+           "  --mass-scene N     N against N mixed soldiers as scene objects instead of the level's armies\n"
+           "                     (1..2000)\n"
+           "  --custom FILE      a custom battle (battlefield, armies, troop mix, blocks) on the mass\n"
+           "                     battle simulation; the format is in docs/content.md\n"
+           "  --threads N        threads of the mass battle simulation (default: every core)\n"
            "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
            "  --frame-time T     real seconds per frame, (0, 1] (default 1/60)\n"
            "  --seed K           seed of the world's random numbers (default 1592614637)\n"
@@ -439,11 +448,36 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             const char* v = value();
             if (!v)
                 return false;
-            if (!parseInt(v, 1, kMaxMass, n)) {
-                error = std::string("--mass needs a number of soldiers a side from 1 to 2000, got ") + v;
+            if (!parseInt(v, 1, kMaxMassPerSide, n)) {
+                error = fmt::format("--mass needs a number of soldiers a side from 1 to {}, got {}",
+                                    kMaxMassPerSide, v);
                 return false;
             }
             o.mass = int(n);
+        } else if (a == "--mass-scene") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (!parseInt(v, 1, kMaxMassScene, n)) {
+                error =
+                    std::string("--mass-scene needs a number of soldiers a side from 1 to 2000, got ") + v;
+                return false;
+            }
+            o.massScene = int(n);
+        } else if (a == "--custom") {
+            const char* v = value();
+            if (!v)
+                return false;
+            o.customFile = v;
+        } else if (a == "--threads") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (!parseInt(v, 1, 1024, n)) {
+                error = std::string("--threads needs a number of threads from 1 to 1024, got ") + v;
+                return false;
+            }
+            o.threads = int(n);
         } else if (a == "--screenshot") {
             const char* v = value();
             if (!v)
@@ -472,20 +506,28 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             error = "--describe needs --level N";
             return false;
         }
-        if (o.autoPlace || placementGiven || o.mass > 0 || !o.screenshot.empty()) {
+        if (o.autoPlace || placementGiven || o.mass > 0 || o.massScene > 0 || !o.customFile.empty() ||
+            !o.screenshot.empty()) {
             error = "--describe takes only --level";
             return false;
         }
         return true;
     }
     (void)speedGiven;
-    const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0);
+    const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0) + int(o.massScene > 0) +
+                     int(!o.customFile.empty());
     if (ways != 1) {
-        error = ways == 0 ? "say how to place the player's army: --auto, --placement FILE or --mass N"
-                          : "choose one of --auto, --placement FILE and --mass N";
+        error = ways == 0
+                    ? "say how to place the player's army: --auto, --placement FILE, --mass N, "
+                      "--mass-scene N or --custom FILE"
+                    : "choose one of --auto, --placement FILE, --mass N, --mass-scene N and --custom FILE";
         return false;
     }
-    if (!o.levelGiven && o.mass == 0) {
+    if ((o.mass > 0 || !o.customFile.empty()) && !o.screenshot.empty()) {
+        error = "--screenshot draws scene battles only (not --mass or --custom)";
+        return false;
+    }
+    if (!o.levelGiven && o.mass == 0 && o.massScene == 0 && o.customFile.empty()) {
         error = "--level N is needed (0..107)";
         return false;
     }
@@ -561,7 +603,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
         error = "cannot make a temporary folder for the preference store";
         return std::nullopt;
     }
-    auto loaded = loadLevel(o, folder.path(), o.mass == 0, error);
+    auto loaded = loadLevel(o, folder.path(), o.massScene == 0, error);
     if (!loaded)
         return std::nullopt;
     LoadedLevel& L = *loaded;
@@ -579,8 +621,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
     r.seed = o.seed;
 
     std::vector<sf::ObjectRef> massEnemies;
-    if (o.mass > 0) {
-        placeMass(L, o.mass, massEnemies);
+    if (o.massScene > 0) {
+        placeMass(L, o.massScene, massEnemies);
     } else {
         std::vector<Placement> plan = o.placements;
         if (o.autoPlace) {

@@ -50,9 +50,17 @@ struct Options {
     std::uint64_t seed = 0x5EED5EEDull;
     /// Game seconds of battle after which it stops with winner "none", > 0.
     double maxSeconds = 600;
-    /// > 0: N against N mixed soldiers placed directly (benchmarks); the level's formation is
-    /// left out. 1..2000.
+    /// > 0: N against N mixed soldiers on the mass battle simulation (mass_runner.hpp), no scene
+    /// object per soldier. 1..kMaxMassPerSide.
     int mass = 0;
+    /// > 0: N against N mixed soldiers placed directly as scene objects with today's soldier
+    /// behaviours (benchmarks against the mass simulation); the level's formation is left out.
+    /// 1..2000.
+    int massScene = 0;
+    /// Non-empty: a custom battle file played on the mass battle simulation (mass_runner.hpp).
+    std::string customFile;
+    /// Threads of the mass battle simulation; 0: every core.
+    int threads = 0;
     /// Non-empty: draw the battle in a hidden 1280 x 720 window and write the picture after
     /// screenshotSeconds of game time of battle (0: the placement phase, everything bought, just
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.

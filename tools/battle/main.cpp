@@ -1,6 +1,8 @@
 // sixfronts-battle: one battle through the real scene, controller and soldiers, headless; prints
 // one JSON line (see battle_runner.hpp and --help).
 #include "battle_runner.hpp"
+#include "campaign/Campaign.hpp"
+#include "mass_runner.hpp"
 
 #include <sf/log.hpp>
 
@@ -26,6 +28,30 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::cout << out << "\n";
+        return 0;
+    }
+    if (options.mass > 0 || !options.customFile.empty()) {
+        battlerun::CustomBattle battle;
+        if (!options.customFile.empty()) {
+            if (!battlerun::readCustomBattle(options.customFile, battle, error)) {
+                std::cerr << "sixfronts-battle: " << error << "\n";
+                return 2;
+            }
+        } else {
+            // The level's battlefield (Plains unless --level names another campaign's).
+            battle =
+                battlerun::massBattle(options.mass, std::string(game::battlefieldScene(options.level / 18)));
+        }
+        battlerun::MassRunOptions mo;
+        mo.seed = options.seed;
+        mo.maxSeconds = options.maxSeconds;
+        mo.threads = options.threads;
+        const auto mass = battlerun::runMassBattle(battle, mo, error);
+        if (!mass) {
+            std::cerr << "sixfronts-battle: " << error << "\n";
+            return 1;
+        }
+        std::cout << battlerun::formatMassResult(*mass) << "\n";
         return 0;
     }
     const auto result = battlerun::runBattle(options, error);

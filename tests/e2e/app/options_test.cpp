@@ -26,7 +26,9 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
              EXPECT_EQ(o.width, 1280);
              EXPECT_EQ(o.height, 720);
              EXPECT_FALSE(o.phone);
+             EXPECT_EQ(o.threads, 0) << "every core";
          }},
+        {{"--headless", "--threads", "3"}, [](const app::Options& o) { EXPECT_EQ(o.threads, 3); }},
         {{"--headless", "--frames", "0"},
          [](const app::Options& o) {
              EXPECT_TRUE(o.headless);
@@ -69,6 +71,8 @@ struct BadCase {
 
 const BadCase kBadCases[] = {
     {{"--fly"}, "unknown option --fly"},
+    {{"--threads", "0"}, "--threads needs a whole number of threads from 1 to 1024, got 0"},
+    {{"--threads"}, "--threads needs a number of threads"},
     {{"--headless", "extra"}, "unknown option extra"},
     {{"--scene"}, "--scene needs a scene name"},
     {{"--scene", ""}, "--scene needs a scene name, got an empty one"},

@@ -25,7 +25,7 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         const char* says;
     };
     const Case cases[] = {
-        {{}, "--auto, --placement FILE or --mass N"},
+        {{}, "--auto, --placement FILE, --mass N, --mass-scene N or --custom FILE"},
         {{"--auto"}, "--level N is needed"},
         {{"--level"}, "--level needs a value"},
         {{"--level", "108", "--auto"}, "from 0 to 107"},
@@ -37,8 +37,12 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {{"--level", "3", "--auto", "--frame-time", "nan"}, "--frame-time"},
         {{"--level", "3", "--auto", "--max-seconds", "-5"}, "--max-seconds"},
         {{"--level", "3", "--auto", "--seed", "-1"}, "--seed"},
-        {{"--level", "3", "--mass", "0"}, "from 1 to 2000"},
-        {{"--level", "3", "--mass", "2001"}, "from 1 to 2000"},
+        {{"--level", "3", "--mass-scene", "0"}, "from 1 to 2000"},
+        {{"--level", "3", "--mass-scene", "2001"}, "from 1 to 2000"},
+        {{"--mass", "0"}, "from 1 to 200000"},
+        {{"--mass", "200001"}, "from 1 to 200000"},
+        {{"--mass", "10", "--threads", "0"}, "--threads needs"},
+        {{"--mass", "10", "--screenshot", "x.png"}, "scene battles only"},
         {{"--level", "3", "--auto", "--mass", "10"}, "choose one of"},
         {{"--describe"}, "--describe needs --level"},
         {{"--describe", "--level", "2", "--auto"}, "--describe takes only --level"},
@@ -160,7 +164,7 @@ TEST(BattleRunner, SameInputsGiveTheSameBattle) {
 }
 
 TEST(BattleRunner, MassBattleReportsTheCostOfAStep) {
-    const auto r = runBattle({"--level", "0", "--mass", "60", "--max-seconds", "3"});
+    const auto r = runBattle({"--level", "0", "--mass-scene", "60", "--max-seconds", "3"});
     ASSERT_EQ(r.status, 0) << r.err;
     const sf::Json j = r.json();
     EXPECT_EQ(j["playerPlaced"], 60);

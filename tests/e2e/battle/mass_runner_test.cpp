@@ -1,0 +1,101 @@
+// Big battles through the runner: --mass and --custom on the mass battle simulation, their load
+// errors, and the same battle at any number of threads.
+#include "runner_support.hpp"
+
+#include <fstream>
+
+namespace {
+
+using e2e::runBattle;
+
+TEST(MassRunner, AMassBattleRunsToItsEndWithTheSameDigestAtOneTwoAndEightThreads) {
+    std::string digest;
+    for (const char* threads : {"1", "2", "8"}) {
+        SCOPED_TRACE(threads);
+        const auto r = runBattle({"--mass", "400", "--seed", "5", "--threads", threads});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const sf::Json j = r.json();
+        ASSERT_TRUE(j.is_object()) << r.out;
+        EXPECT_EQ(j["simulation"], "mass");
+        EXPECT_EQ(j["playerPlaced"], 400);
+        EXPECT_EQ(j["enemyPlaced"], 400);
+        EXPECT_EQ(j["refused"], 0);
+        EXPECT_TRUE(j["decided"].get<bool>());
+        EXPECT_NE(j["winner"], "none");
+        EXPECT_GT(j["arrowsFired"].get<int>(), 0);
+        EXPECT_TRUE(j["playerLeft"] == 0 || j["enemyLeft"] == 0);
+        EXPECT_GT(j["bytesPerSoldier"].get<int>(), 0);
+        if (digest.empty())
+            digest = j["digest"];
+        EXPECT_EQ(j["digest"], digest);
+    }
+}
+
+TEST(MassRunner, CustomBattleFilesAreCheckedWithClearErrors) {
+    e2e::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    };
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"{\"player\": ", "is not JSON"},
+        {"[1, 2]", "expected an object"},
+        {"{\"player\": {\"soldiers\": 10}}", "\"enemy\" is missing"},
+        {"{\"battlefield\": \"Moon\", \"player\": {\"soldiers\": 1}, \"enemy\": {\"soldiers\": 1}}",
+         "\"battlefield\" must be one of Plains"},
+        {"{\"player\": {\"soldiers\": -3}, \"enemy\": {\"soldiers\": 1}}",
+         "\"player\": \"soldiers\" must be a whole number"},
+        {"{\"player\": {\"soldiers\": 300000}, \"enemy\": {\"soldiers\": 1}}", "from 0 to 200000"},
+        {"{\"player\": {\"soldiers\": 5, \"mix\": {\"Wizard\": 1}}, \"enemy\": {\"soldiers\": 1}}",
+         "unknown troop \"Wizard\""},
+        {"{\"player\": {\"soldiers\": 5}, \"enemy\": {\"blocks\": [{\"troop\": \"Archer\", \"x\": 10, \"z\": "
+         "0, "
+         "\"columns\": 3, \"rows\": 2}]}}",
+         "\"enemy\": \"blocks\" entry 0: the enemy's blocks must lie wholly at x < 0"},
+        {"{\"player\": {\"soldiers\": 5}, \"enemy\": {\"blocks\": [{\"troop\": \"Archer\", \"x\": -10, "
+         "\"z\": 0}]}}",
+         "\"columns\" must be a whole number"},
+        {"{\"player\": {\"soldiers\": 0}, \"enemy\": {\"soldiers\": 3}}", "\"player\" has no soldier"},
+        {"{\"player\": {\"soldiers\": 1}, \"enemy\": {\"soldiers\": 1}, \"weather\": \"rain\"}",
+         "unknown key \"weather\""},
+        {"{\"player\": {\"soldiers\": 1, \"size\": 3}, \"enemy\": {\"soldiers\": 1}}",
+         "unknown key \"size\""},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = write("case" + std::to_string(k++) + ".json", c.text);
+        const auto r = runBattle({"--custom", file});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    }
+    const auto missing = runBattle({"--custom", (dir / "none.json").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read the custom battle file"), std::string::npos);
+}
+
+TEST(MassRunner, ACustomBattleWithBlocksAndAMixPlacesEverySoldier) {
+    e2e::TempDir dir;
+    const auto file = (dir / "battle.json").string();
+    std::ofstream(file) << R"({"battlefield": "Hills", "seed": 3, "spread": false, "maxSeconds": 4,
+        "player": {"soldiers": 120, "mix": {"Heavy Knight": 1, "Spearman": 2},
+                   "blocks": [{"troop": "Archer", "x": 30, "z": 0, "columns": 10, "rows": 3, "spacing": 1.5}]},
+        "enemy": {"soldiers": 200, "mix": {"Rider": 1}}})";
+    const auto r = runBattle({"--custom", file, "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const sf::Json j = r.json();
+    EXPECT_EQ(j["battlefield"], "Hills");
+    EXPECT_EQ(j["playerPlaced"], 150);
+    EXPECT_EQ(j["enemyPlaced"], 200);
+    EXPECT_EQ(j["seed"], 3);
+    EXPECT_EQ(j["fixedSteps"], 200); // stopped at its 4 s
+    EXPECT_EQ(j["winner"], "none");
+}
+
+} // namespace
