@@ -11,7 +11,8 @@
 //     "adverts": { "enabled": false, "loadDelaySeconds": 1.0 }
 //   }
 //
-// links: the three outside addresses the menu hands to the system's browser, and the local copy
+// links: the three outside addresses the menu hands to the system's browser (an empty one hides
+// the buttons bound to it: nothing that leads nowhere is shown), and the local copy
 // of the privacy policy shipped with the game (a path under the content folder), which the menu
 // opens instead of the web page when the file exists, so that the policy can be read offline and
 // always matches the build.

@@ -55,7 +55,30 @@ void Menu::onFirstFrame() {
     if (sf::Object* o = howToPlay.get())
         o->setActive(false);
     links_ = loadFrontEndConfig(world().assets()).links;
+    if (sf::Object* o = notice.get())
+        o->setActive(false);
+    hideUnsetLinks();
     addLevelsAbd();
+}
+
+void Menu::onFrame() {
+    if (noticeLeft_ <= 0)
+        return;
+    // Real time: the notice also goes while the game is paused.
+    noticeLeft_ -= time().unscaledDeltaTime;
+    if (noticeLeft_ <= 0)
+        if (sf::Object* o = notice.get())
+            o->setActive(false);
+}
+
+void Menu::showNotice(const std::string& message) {
+    sf::Object* o = notice.get();
+    if (!o)
+        return;
+    if (auto* t = o->getComponentInChildren<sf::ui::Text>(true))
+        t->text = message;
+    o->setActive(true);
+    noticeLeft_ = noticeSeconds > 0 ? noticeSeconds : 4;
 }
 
 void Menu::addLevelsAbd() {
@@ -277,6 +300,8 @@ SF_BEHAVIOUR(
     SF_FIELD(howToPlay, "the how-to-play panel"), SF_FIELD(credits, "the credits panel"),
     SF_FIELD(transition, "screen fade; trigger \"fade\""),
     SF_FIELD(startPanel, "the start panel's animation controller; bool \"enabled\""),
+    SF_FIELD(notice, "a short message on screen (a plate with a Text), shown when a link cannot open"),
+    SF_FIELD(noticeSeconds, "real seconds a notice stays on screen, > 0"),
     SF_OP(changePage, "selects the page +1 / -1 away"),
     SF_OP(openLevel, "advert, then opens the level with this index"),
     SF_OP(OpenSelectCountry, "shows the country selection"), SF_OP(OnClickedUSA, "picks the USA campaign"),

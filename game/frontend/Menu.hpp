@@ -66,6 +66,11 @@ class Menu final : public sf::Behaviour {
     sf::Ref<sf::Animator> transition;
     /// The start panel; bool "enabled" shows (true) or hides (false) it.
     sf::Ref<sf::Animator> startPanel;
+    /// A short message on screen (a plate with a Text on or below it), hidden at set-up; shown
+    /// for noticeSeconds when a link cannot be opened.
+    sf::ObjectRef notice;
+    /// Real seconds a notice stays on screen, > 0.
+    float noticeSeconds = 4;
 
     /// The chosen campaign: 0..5 after a country pick, -1 before the first pick of the process.
     /// Never stored.
@@ -110,6 +115,7 @@ class Menu final : public sf::Behaviour {
 
     void onCreate() override;
     void onFirstFrame() override;
+    void onFrame() override;
 
     // ---- Read-only views (tests, tools) --------------------------------------------------------
     const LevelData* catalogue() const { return levelData_; }
@@ -122,6 +128,8 @@ class Menu final : public sf::Behaviour {
     /// The address the last link operation handed to the browser, and what the launch returned.
     const std::string& lastOpenedAddress() const { return lastAddress_; }
     sf::platform::OpenUrlStatus lastOpenStatus() const { return lastOpenStatus_; }
+    /// Shows `message` in the notice for noticeSeconds of real time (replacing one shown).
+    void showNotice(const std::string& message);
 
     /// The title of the six campaigns ("THE  USA AGAINST TO WORLD" ...); c in 0..5.
     static const char* campaignTitle(int campaign);
@@ -139,6 +147,8 @@ class Menu final : public sf::Behaviour {
     void pickCountry(int campaign);
     void setStartPanel(bool enabled);
     void openLink(const std::string& address, const char* what);
+    /// Hides every button bound to a link operation whose address is empty.
+    void hideUnsetLinks();
     sf::Object* campaignScreen() const;
     sf::Object* countryScreen() const;
 
@@ -154,6 +164,7 @@ class Menu final : public sf::Behaviour {
     FrontEndLinks links_;
     std::string lastAddress_;
     sf::platform::OpenUrlStatus lastOpenStatus_ = sf::platform::OpenUrlStatus::Ok;
+    double noticeLeft_ = 0; // real seconds the notice stays
 };
 
 } // namespace game

@@ -6,6 +6,8 @@
 
 #include <sf/log.hpp>
 
+#include <fmt/format.h>
+
 namespace game {
 
 namespace {
@@ -78,14 +80,34 @@ void Menu::quit() {
 void Menu::openLink(const std::string& address, const char* what) {
     lastAddress_ = address;
     if (address.empty()) {
+        // Its button is hidden at set-up; a binding authored elsewhere still lands here.
         lastOpenStatus_ = sf::platform::OpenUrlStatus::Rejected;
         sf::log::warn("Menu: no address configured for the {} ({})", what, kFrontEndConfigFile);
         return;
     }
     lastOpenStatus_ = sf::platform::openUrl(address);
-    if (lastOpenStatus_ != sf::platform::OpenUrlStatus::Ok)
-        sf::log::warn("Menu: could not open the {} at {}: {}", what, address,
-                      sf::platform::toString(lastOpenStatus_));
+    if (lastOpenStatus_ == sf::platform::OpenUrlStatus::Ok)
+        return;
+    sf::log::warn("Menu: could not open the {} at {}: {}", what, address,
+                  sf::platform::toString(lastOpenStatus_));
+    // The player clicked and deserves to know why nothing opens.
+    if (lastOpenStatus_ == sf::platform::OpenUrlStatus::Failed)
+        showNotice(fmt::format("No web browser was found to open the {}.", what));
+    else
+        showNotice(fmt::format("The {} cannot be opened here.", what));
+}
+
+void Menu::hideUnsetLinks() {
+    const std::pair<const char*, bool> ops[] = {
+        {"creditsOpen", links_.storePage.empty()},
+        {"MoreGamesOpen", links_.makerPage.empty()},
+        {"PolicyOpen", privacyPolicyAddress(world().assets(), links_).empty()},
+    };
+    for (sf::ui::Button* b : world().findComponents<sf::ui::Button>(true))
+        for (const sf::Binding& binding : b->onClick)
+            for (const auto& [op, unset] : ops)
+                if (unset && binding.component == "Menu" && binding.operation == op)
+                    b->object().setActive(false);
 }
 
 } // namespace game

@@ -46,9 +46,9 @@ Json panel(std::string_view name, const Rect& r) {
 /// A button: a tinted rectangle with a drop shadow and a bold caption.
 Json button(std::string_view name, const Rect& r, std::string_view caption, Json bindings,
             Color tint = kButton, float fontSize = 34) {
-    Json b = element(
-        name, r,
-        Json::array({image(tint), component("Button", {{"onClick", bindings}}), shadow(kShadow, {3, -3})}));
+    Json b = element(name, r,
+                     Json::array({image(tint), component("Button", {{"onClick", bindings}}),
+                                  shadow(kShadow, {3, -3}), component("ButtonFeedback")}));
     add(b, label("Label", fill(), caption, fontSize, kText, "Center", true, false));
     return b;
 }
@@ -155,7 +155,13 @@ Json startPanel() {
                         kText, "Center", true, false));
     add(panelObj, label("Subtitle", anchored({0.5f, 1}, {0.5f, 1}, {0, -146}, {680, 44}),
                         "Six countries. Eighteen battles each.", 28, kMuted, "Center", false, false));
-    Json buttons = element("Buttons", fill());
+    // One column: a link hidden for want of an address leaves no gap.
+    Json buttons = element("Buttons", anchored({0.5f, 1}, {0.5f, 1}, {0, -212}, {600, 662}),
+                           Json::array({component("GridLayout", {{"cellSize", vec({600, 74})},
+                                                                 {"spacing", vec({0, 10})},
+                                                                 {"constraint", "FixedColumnCount"},
+                                                                 {"constraintCount", 1},
+                                                                 {"childAlignment", "Center"}})}));
     struct Entry {
         const char* name;
         const char* caption;
@@ -203,7 +209,7 @@ Json countrySelection() {
                 {image(hex(0x1C2230)),
                  component("Button",
                            {{"onClick", Json::array({binding(paths::kMenu, "Menu", kCountryOps[c], self)})}}),
-                 shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2})}));
+                 shadow(kShadow, {4, -4}), outline({1, 1, 1, 0.08f}, {2, 2}), component("ButtonFeedback")}));
         add(b, element("Flag", anchored({0.5f, 1}, {0.5f, 1}, {0, -16}, {264, 176}),
                        Json::array({image({1, 1, 1, 1}, flagPicture(c), false, true)})));
         add(b, label("Name", anchored({0.5f, 0}, {0.5f, 0}, {0, 38}, {380, 44}), kCountryNames[c], 32, kText,
@@ -296,7 +302,7 @@ Json dropdownControl(const SettingsControl& c) {
                                             {"onValueChanged", Json::array({settingsBinding(c.handler)})},
                                             {"itemHeight", 52},
                                             {"itemFontSize", 26}}),
-                     outline({1, 1, 1, 0.08f}, {2, 2})}));
+                     outline({1, 1, 1, 0.08f}, {2, 2}), component("ButtonFeedback")}));
     Rect caption = fill();
     caption.size = {-84, 0};
     caption.position = {-26, 0};
@@ -401,9 +407,9 @@ Json prototypes() {
                                                               {"constraint", "FixedColumnCount"},
                                                               {"constraintCount", 6},
                                                               {"childAlignment", "Center"}})})));
-    Json b =
-        element("Level Button", centred({0, 0}, {170, 150}),
-                Json::array({image({1, 1, 1, 1}), component("Button"), shadow({0, 0, 0, 0.55f}, {3, -3})}));
+    Json b = element("Level Button", centred({0, 0}, {170, 150}),
+                     Json::array({image({1, 1, 1, 1}), component("Button"), shadow({0, 0, 0, 0.55f}, {3, -3}),
+                                  component("ButtonFeedback")}));
     add(b, label("Label", fill(), "1", 60, kText, "Center", true, false));
     add(b, element("Lock", anchored({1, 0}, {1, 0}, {-10, 10}, {46, 46}),
                    Json::array({image({1, 1, 1, 0.92f}, "ui/padlock", false, true)})));
@@ -426,6 +432,12 @@ Json menuCanvas() {
     add(c, howToPlayPanel());
     add(c, infoPanel("Credits", "CREDITS", creditsText(), "closeCredits"));
     add(c, settingsMenuContent());
+    // A short message (a link that cannot open), over the flag row.
+    Json notice =
+        inactive(element("Notice", anchored({0.5f, 0}, {0.5f, 0}, {0, 96}, {1200, 76}),
+                         Json::array({image({0.05f, 0.06f, 0.09f, 0.95f}), outline(kGold, {2, 2})})));
+    add(notice, label("Text", fill(10), "", 30, kText, "Center", true, false));
+    add(c, notice);
     add(c, prototypes());
     add(c, fadeOverlay("Transition"));
     return c;
@@ -455,7 +467,8 @@ Json menuController() {
                                                   {"howToPlay", paths::kHowToPlay},
                                                   {"credits", paths::kCredits},
                                                   {"transition", paths::kTransition},
-                                                  {"startPanel", paths::kStartPanel}}),
+                                                  {"startPanel", paths::kStartPanel},
+                                                  {"notice", paths::kNotice}}),
                                component("Settings", settingsFields)}));
 }
 

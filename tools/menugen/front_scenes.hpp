@@ -45,6 +45,7 @@ inline constexpr const char* kSettingsTabs = "Canvas/Settings menu content/Tabs"
 inline constexpr const char* kSettingsClose = "Canvas/Settings menu content/Close";
 inline constexpr const char* kPrototypes = "Canvas/Prototypes";
 inline constexpr const char* kTransition = "Canvas/Transition";
+inline constexpr const char* kNotice = "Canvas/Notice";
 // End screen.
 inline constexpr const char* kEndController = "End Controller";
 inline constexpr const char* kEndMenuButton = "End Canvas/Panel/Menu Button";

@@ -140,8 +140,18 @@ TEST_F(Screenshot, TheMenuOpensOnItsStartPanelThenTheCountries) {
     const auto start = shoot("frontend_menu_start.png");
     EXPECT_GT(contrast(start), 0.6);
     // The play button in the accent at the top of the button column, the quit button in red at its foot.
-    EXPECT_GT(share(start, kAccent, 0.05f, 460, 200, 820, 230), 0.5) << "the play button";
-    EXPECT_GT(share(start, hexColor(0x8E2F2A), 0.05f, 460, 590, 820, 620), 0.5) << "the quit button";
+    host->ui().layout();
+    auto band = [&](const char* button) { // a band across the button's middle, picture rows from the top
+        const sf::Vec2 c = find(host->world(), std::string("Canvas/Start Panel/Buttons/") + button)
+                               .getComponent<sf::ui::UiRect>()
+                               ->screenRect()
+                               .center();
+        return std::pair<int, int>{kH - int(c.y) - 12, kH - int(c.y) + 12};
+    };
+    EXPECT_GT(share(start, kAccent, 0.05f, 460, band("Play").first, 820, band("Play").second), 0.5)
+        << "the play button";
+    EXPECT_GT(share(start, hexColor(0x8E2F2A), 0.05f, 460, band("Quit").first, 820, band("Quit").second), 0.5)
+        << "the quit button";
     menu(host->world()).OpenSelectCountry();
     host->runFrames(40);
     const auto countries = shoot("frontend_menu_countries.png");
@@ -185,6 +195,34 @@ TEST_F(Screenshot, TheMenuShowsACampaignPageWithItsLocks) {
     host->runFrames(40);
     const auto countries = shoot("frontend_menu_countries_progress.png");
     EXPECT_GT(share(countries, kGold, 0.1f, 300, 362, 356, 380), 0.08) << "\"2 / 18\" under USA";
+}
+
+TEST_F(Screenshot, HoverAndPressAreClearlyVisible) {
+    open("Menu");
+    sf::ScriptedInput script;
+    host->world().setInputSource(&script);
+    host->runFrames(60);
+    const auto rest = shoot("frontend_menu_rest.png");
+    host->ui().layout();
+    const sf::Vec2 at = find(host->world(), "Canvas/Start Panel/Buttons/Options")
+                            .getComponent<sf::ui::UiRect>()
+                            ->screenRect()
+                            .center();
+    script.moveMouse(at, host->world().time().frameCount + 1);
+    host->runFrames(2);
+    const auto hover = shoot("frontend_menu_hover.png");
+    // The ring: a light band just outside the button's edge (picture rows run down from the top).
+    const int y = kH - int(at.y);
+    const int left = int(at.x) - 200 - 3; // the button is 600 canvas units = 400 pixels wide
+    EXPECT_LT(share(rest, kText, 0.15f, left - 1, y - 10, left + 2, y + 10), 0.05) << "no ring at rest";
+    EXPECT_GT(share(hover, kText, 0.15f, left - 1, y - 10, left + 2, y + 10), 0.5)
+        << "a light ring under the pointer";
+    script.holdMouseButton(0, host->world().time().frameCount + 1, host->world().time().frameCount + 30);
+    host->runFrames(3);
+    const auto pressed = shoot("frontend_menu_pressed.png");
+    EXPECT_GT(share(pressed, kGold, 0.12f, left + 10, y - 10, left + 13, y + 10), 0.5)
+        << "a gold ring, the button shrunk inside it";
+    host->world().setInputSource(nullptr);
 }
 
 TEST_F(Screenshot, TheSettingsMenuShowsItsTabsAndControls) {

@@ -3,6 +3,7 @@
 // launcher (a stand-in xdg-open on PATH that records its argument), quit.
 #include "front_end_support.hpp"
 
+#include "frontend/ButtonFeedback.hpp"
 #include "frontend/FrontEndConfig.hpp"
 
 #include <chrono>
@@ -147,28 +148,124 @@ TEST_F(PanelsTest, CreditsPanelOpensAndCloses) {
     EXPECT_TRUE(startShown());
 }
 
-TEST_F(PanelsTest, TheLinksOpenInTheBrowser) {
+TEST_F(PanelsTest, LinksWithoutAnAddressAreHiddenAndThePolicyOpensTheShippedPage) {
+    // The shipped configuration names no store address (none exists yet): those two buttons are
+    // hidden, and the privacy policy opens the page shipped with the game.
     FakeBrowser browser;
     const game::FrontEndLinks links = game::loadFrontEndConfig(host->assets()).links;
-    ASSERT_FALSE(links.storePage.empty());
+    EXPECT_TRUE(links.storePage.empty()) << "no placeholder store address ships: " << links.storePage;
+    EXPECT_TRUE(links.makerPage.empty()) << "no placeholder store address ships: " << links.makerPage;
+    EXPECT_FALSE(shown("Canvas/Start Panel/Buttons/Rate"));
+    EXPECT_FALSE(shown("Canvas/Start Panel/Buttons/More Games"));
+    EXPECT_TRUE(shown("Canvas/Start Panel/Buttons/Privacy"));
+    Pointer pointer(*host);
+    frames(40);
+    pointer.click("Canvas/Start Panel/Buttons/Privacy");
+    const auto opened = browser.opened(1);
+    ASSERT_EQ(opened.size(), 1u);
+    const auto page = std::filesystem::canonical(host->assets().path(links.privacyPolicyPage));
+    EXPECT_EQ(opened[0], game::fileUrl(page.string()));
+    EXPECT_FALSE(shown("Canvas/Notice")) << "nothing to tell: the page opened";
+}
+
+/// A content folder that is the real one but for its front-end configuration: every entry of the
+/// real folder linked, config/frontend.json written with the given links.
+class ContentWithLinks {
+  public:
+    explicit ContentWithLinks(const std::string& linksJson) {
+        for (const auto& e : std::filesystem::directory_iterator(SF_CONTENT_DIR))
+            if (e.path().filename() != "config")
+                std::filesystem::create_directory_symlink(e.path(), dir_ / e.path().filename());
+        std::filesystem::create_directories(dir_ / "config");
+        std::ofstream(dir_ / "config" / "frontend.json") << "{\"links\": " << linksJson << "}\n";
+    }
+    std::filesystem::path path() const { return dir_.path(); }
+
+  private:
+    TempDir dir_;
+};
+
+class ConfiguredLinksTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        freshProcess();
+        game::GameHostOptions o;
+        o.dataDir = data.path();
+        o.contentRoot = content.path();
+        std::string error;
+        host = game::GameHost::create(o, &error);
+        ASSERT_NE(host, nullptr) << error;
+        ASSERT_TRUE(host->loadScene("Menu").isOk()) << host->world().lastLoadError();
+        host->runFrames(1);
+    }
+    void TearDown() override {
+        host.reset();
+        freshProcess();
+    }
+    bool shown(const std::string& path) { return find(host->world(), path).activeSelf(); }
+    game::Menu& m() { return menu(host->world()); }
+
+    ContentWithLinks content{
+        R"({"storePage": "https://store.invalid/store/apps/details?id=com.sixfronts.game",
+                                 "makerPage": "https://store.invalid/store/apps/developer?id=Six+Fronts",
+                                 "privacyPolicy": "https://web.invalid/privacy.html",
+                                 "privacyPolicyPage": "privacy/privacy.html"})"};
+    TempDir data;
+    std::unique_ptr<game::GameHost> host;
+};
+
+TEST_F(ConfiguredLinksTest, ConfiguredLinksShowAndOpenInTheBrowser) {
+    FakeBrowser browser;
+    for (const char* b : {"Rate", "More Games", "Privacy"})
+        EXPECT_TRUE(shown(std::string("Canvas/Start Panel/Buttons/") + b)) << b;
     // One at a time: each launcher runs on its own, so two started together may write in either order.
     m().creditsOpen();
-    EXPECT_TRUE(startShown()) << "the store button leaves the start panel shown";
+    EXPECT_TRUE(component<sf::Animator>(host->world(), "Canvas/Start Panel").getBool("enabled"))
+        << "the store button leaves the start panel shown";
     ASSERT_EQ(browser.opened(1).size(), 1u);
     m().MoreGamesOpen();
     ASSERT_EQ(browser.opened(2).size(), 2u);
     m().PolicyOpen();
     const auto opened = browser.opened(3);
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0], links.storePage);
-    EXPECT_NE(opened[0].find("/store/apps/details?id="), std::string::npos);
-    EXPECT_EQ(opened[1], links.makerPage);
-    EXPECT_NE(opened[1].find("/store/apps/developer?id="), std::string::npos);
-    // The privacy policy opens the page shipped with the game.
-    const auto page = std::filesystem::canonical(host->assets().path(links.privacyPolicyPage));
-    EXPECT_EQ(opened[2], game::fileUrl(page.string()));
+    EXPECT_EQ(opened[0], "https://store.invalid/store/apps/details?id=com.sixfronts.game");
+    EXPECT_EQ(opened[1], "https://store.invalid/store/apps/developer?id=Six+Fronts");
+    EXPECT_EQ(opened[2].rfind("file:///", 0), 0u) << "the shipped page before the web page";
     EXPECT_NE(opened[2].rfind("/privacy.html"), std::string::npos);
     EXPECT_EQ(m().lastOpenStatus(), sf::platform::OpenUrlStatus::Ok);
+}
+
+TEST_F(ConfiguredLinksTest, WithoutABrowserOpenerTheMenuSaysSoForAFewSeconds) {
+    // PATH leads only to an empty folder: no browser launcher can be found.
+    TempDir empty;
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    struct Restore {
+        std::string path;
+        ~Restore() { ::setenv("PATH", path.c_str(), 1); }
+    } restore{oldPath};
+    Pointer pointer(*host);
+    host->runFrames(40);
+    struct Case {
+        const char* button;
+        const char* message;
+    };
+    const Case cases[] = {{"Rate", "No web browser was found to open the store page."},
+                          {"More Games", "No web browser was found to open the maker's page."},
+                          {"Privacy", "No web browser was found to open the privacy policy."}};
+    for (const Case& c : cases) {
+        pointer.click(std::string("Canvas/Start Panel/Buttons/") + c.button);
+        EXPECT_EQ(m().lastOpenStatus(), sf::platform::OpenUrlStatus::Failed) << c.button;
+        ASSERT_TRUE(shown("Canvas/Notice")) << c.button;
+        EXPECT_EQ(component<sf::ui::Text>(host->world(), "Canvas/Notice/Text").text, c.message);
+    }
+    // It stays 4 s of real time (also with the game paused), then goes.
+    host->world().setTimeScale(0);
+    host->runFrames(4 * 60 - 10);
+    EXPECT_TRUE(shown("Canvas/Notice"));
+    host->runFrames(12);
+    EXPECT_FALSE(shown("Canvas/Notice"));
+    host->world().setTimeScale(1);
 }
 
 TEST(PrivacyPolicyAddress, TheLocalPageWhenShippedElseTheWebPage) {
@@ -227,4 +324,59 @@ TEST_F(PanelsTest, PlayThroughTheRealPointerOpensTheCountrySelection) {
     pointer.click("Canvas/Country Selection/Countries/CHINA");
     EXPECT_EQ(game::Menu::a, 2);
     EXPECT_TRUE(shown("Canvas/Campaign Screen"));
+}
+
+TEST_F(PanelsTest, HoverAndPressShowPlainlyOnEveryKindOfControl) {
+    using State = game::ButtonFeedback::State;
+    sf::ScriptedInput script;
+    w().setInputSource(&script);
+    frames(40);
+    auto centre = [&](const std::string& path) {
+        host->ui().layout();
+        return find(w(), path).getComponent<sf::ui::UiRect>()->screenRect().center();
+    };
+    auto at = [&](const std::string& path) {
+        script.moveMouse(centre(path), w().time().frameCount + 1);
+        frames(1);
+    };
+    const std::string play = "Canvas/Start Panel/Buttons/Play";
+    auto& feedback = component<game::ButtonFeedback>(w(), play);
+    auto& ring = component<sf::ui::Outline>(w(), play);
+    sf::Object& object = find(w(), play);
+    EXPECT_EQ(feedback.state(), State::Rest);
+    EXPECT_FALSE(ring.enabled()) << "no ring at rest";
+    at(play);
+    EXPECT_EQ(feedback.state(), State::Hover);
+    EXPECT_TRUE(ring.enabled());
+    EXPECT_EQ(ring.effectColor, feedback.hoverColor);
+    EXPECT_GE(ring.effectDistance.x, 3.0f) << "a ring as wide as a finger sees it";
+    // The pointer moves to another button: this one rests, that one shows.
+    const std::string options = "Canvas/Start Panel/Buttons/Options";
+    at(options);
+    EXPECT_EQ(feedback.state(), State::Rest);
+    EXPECT_FALSE(ring.enabled());
+    EXPECT_EQ(component<game::ButtonFeedback>(w(), options).state(), State::Hover);
+    // Back on Play and held down: the press colour and a smaller button.
+    at(play);
+    script.holdMouseButton(0, w().time().frameCount + 1, w().time().frameCount + 3);
+    frames(2);
+    EXPECT_EQ(feedback.state(), State::Pressed);
+    EXPECT_EQ(ring.effectColor, feedback.pressedColor);
+    EXPECT_FLOAT_EQ(object.transform().localScale().x, feedback.pressedScale);
+    frames(3); // released over the button: the click opens the country selection
+    EXPECT_FLOAT_EQ(object.transform().localScale().x, 1.0f);
+    EXPECT_NE(feedback.state(), State::Pressed);
+    // A country tile keeps its authored edge at rest and gets it back after a hover.
+    ASSERT_TRUE(shown("Canvas/Country Selection"));
+    frames(30);
+    const std::string usa = "Canvas/Country Selection/Countries/USA";
+    auto& edge = component<sf::ui::Outline>(w(), usa);
+    const sf::Color authored = edge.effectColor;
+    at(usa);
+    EXPECT_EQ(component<game::ButtonFeedback>(w(), usa).state(), State::Hover);
+    EXPECT_EQ(edge.effectColor, component<game::ButtonFeedback>(w(), usa).hoverColor);
+    at("Canvas/Country Selection/Back");
+    EXPECT_EQ(edge.effectColor, authored);
+    EXPECT_TRUE(edge.enabled());
+    w().setInputSource(nullptr);
 }
