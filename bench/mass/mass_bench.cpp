@@ -3,7 +3,8 @@
 // 1.5 m apart, fronts 8 m apart, troops 4:2:2:1:1), the player's melee soldiers spreading.
 //   Step/N:       one core, the first 300 steps (6 s: every soldier's first search, the charge,
 //                 the clash); time per step; counters mean_ms, worst_ms (any step), worst_after_first_ms
-//                 (the first step holds every soldier's first search), us_per_soldier, and
+//                 (the first step holds every soldier's first search), the same in the thread's
+//                 CPU time (cpu_*: what the step costs whatever else the machine runs), and
 //                 bytes_per_soldier (rows, targeting and grids, field excluded).
 //   Threads/N/T:  the same 300 steps on T threads; counter speedup against T = 1 of the same run.
 //   AgainstScene/N: the runner's first 4 s of `--mass-scene N` (today's scene objects per soldier)
@@ -22,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -67,19 +70,34 @@ std::unique_ptr<MassBattle> makeBattle(int perSide, int threads) {
     return b;
 }
 
+/// CPU seconds of the calling thread: on one thread the step's own work, whatever else the machine
+/// runs (wall time on a shared machine also counts the time the thread waited for a core).
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct Run {
     double meanMs = 0, worstMs = 0, worstAfterFirstMs = 0;
+    double cpuMeanMs = 0, cpuWorstMs = 0, cpuWorstAfterFirstMs = 0;
     std::size_t soldiers = 0, bytes = 0;
     std::uint64_t digest = 0;
 };
 
 Run runSteps(MassBattle& b, benchmark::State* state) {
     Run r;
-    double total = 0;
+    double total = 0, cpuTotal = 0;
     for (int s = 0; s < kSteps; ++s) {
         const auto t0 = Clock::now();
+        const double c0 = threadCpuSeconds();
         b.step();
+        const double cpu = (threadCpuSeconds() - c0) * 1000.0;
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        cpuTotal += cpu;
+        r.cpuWorstMs = std::max(r.cpuWorstMs, cpu);
+        if (s > 0)
+            r.cpuWorstAfterFirstMs = std::max(r.cpuWorstAfterFirstMs, cpu);
         if (state)
             state->SetIterationTime(ms / 1000.0);
         total += ms;
@@ -88,6 +106,7 @@ Run runSteps(MassBattle& b, benchmark::State* state) {
             r.worstAfterFirstMs = std::max(r.worstAfterFirstMs, ms);
     }
     r.meanMs = total / kSteps;
+    r.cpuMeanMs = cpuTotal / kSteps;
     r.soldiers = b.size();
     r.bytes = b.memoryBytes();
     r.digest = b.digest();
@@ -110,7 +129,10 @@ void Step(benchmark::State& state) {
     state.counters["mean_ms"] = r.meanMs;
     state.counters["worst_ms"] = r.worstMs;
     state.counters["worst_after_first_ms"] = r.worstAfterFirstMs;
-    state.counters["us_per_soldier"] = r.meanMs * 1000.0 / double(r.soldiers);
+    state.counters["cpu_mean_ms"] = r.cpuMeanMs;
+    state.counters["cpu_worst_ms"] = r.cpuWorstMs;
+    state.counters["cpu_worst_after_first_ms"] = r.cpuWorstAfterFirstMs;
+    state.counters["cpu_us_per_soldier"] = r.cpuMeanMs * 1000.0 / double(r.soldiers);
     state.counters["bytes_per_soldier"] = double(r.bytes) / double(r.soldiers);
     state.counters["soldiers"] = double(r.soldiers);
 }

@@ -27,6 +27,8 @@ constexpr float kArrowHalfLength = 0.4f;
 constexpr float kArrowRadius = 0.04f;
 /// The cycle phase at which an archer releases its arrow.
 constexpr float kReleasePhase = 0.95f;
+/// Side of a distance field's cell, metres (a multiple of the field's cells near this).
+constexpr float kDistanceCell = 2.0f;
 /// Rows per task of the parallel loops.
 constexpr std::size_t kGrain = 512;
 
@@ -87,7 +89,12 @@ struct MassBattle::Impl {
     std::vector<Row> cellRows;
     std::vector<std::uint32_t> rowCell; ///< by row; kNoCell for fallen soldiers
 
-    std::vector<std::uint32_t> distance[2]; ///< by field cell, towards the enemies of army i
+    // The distance fields' own grid: blocks of dk x dk field cells (about kDistanceCell metres),
+    // walkable when at least half their field cells are.
+    int dk = 1, dnx = 1, dnz = 1;
+    float dcs = 1, dinv = 1;
+    std::vector<std::uint8_t> dwalk;
+    std::vector<std::uint32_t> distance[2]; ///< by distance cell, towards the enemies of army i
     std::vector<std::uint32_t> queue[15];
 
     std::vector<Row> seekers, found;
@@ -98,6 +105,15 @@ struct MassBattle::Impl {
                               for (std::size_t i = r.begin(); i != r.end(); ++i)
                                   f(i);
                           });
+    }
+    std::int32_t distanceCell(const MassField& f, float x, float z) const {
+        const float fx = (x - f.origin().x) * dinv, fz = (z - f.origin().y) * dinv;
+        if (!(fx >= 0) || !(fz >= 0) || fx >= float(dnx) || fz >= float(dnz))
+            return -1;
+        return std::int32_t(fz) * dnx + std::int32_t(fx);
+    }
+    sf::Vec2 distanceCentre(const MassField& f, std::int32_t c) const {
+        return {f.origin().x + (float(c % dnx) + 0.5f) * dcs, f.origin().y + (float(c / dnx) + 0.5f) * dcs};
     }
     std::uint32_t gridCell(float x, float z) const {
         const int cx = std::clamp(int(std::floor((x - gox) * ginv)), 0, gnx - 1);
@@ -124,6 +140,22 @@ MassBattle::MassBattle(MassField field, std::vector<TroopStats> troops, const Ma
     m.gnx = std::max(1, int(std::ceil((hi.x - m.gox) * m.ginv)));
     m.gnz = std::max(1, int(std::ceil((hi.y - m.goz) * m.ginv)));
     m.cellStart.assign(std::size_t(m.gnx) * std::size_t(m.gnz) + 1, 0);
+    m.dk = std::max(1, int(std::lround(kDistanceCell / field_.cellSize())));
+    m.dcs = field_.cellSize() * float(m.dk);
+    m.dinv = 1.0f / m.dcs;
+    m.dnx = (field_.cellsX() + m.dk - 1) / m.dk;
+    m.dnz = (field_.cellsZ() + m.dk - 1) / m.dk;
+    m.dwalk.assign(std::size_t(m.dnx) * std::size_t(m.dnz), 0);
+    for (int z = 0; z < m.dnz; ++z)
+        for (int x = 0; x < m.dnx; ++x) {
+            int walkable = 0, all = 0;
+            for (int fz = z * m.dk; fz < std::min(field_.cellsZ(), (z + 1) * m.dk); ++fz)
+                for (int fx = x * m.dk; fx < std::min(field_.cellsX(), (x + 1) * m.dk); ++fx) {
+                    ++all;
+                    walkable += field_.walkableCell(fz * field_.cellsX() + fx) ? 1 : 0;
+                }
+            m.dwalk[std::size_t(z * m.dnx + x)] = 2 * walkable >= all ? 1 : 0;
+        }
     if (config_.walkSize.x <= 0 || config_.walkSize.z <= 0) {
         const sf::Vec2 lo = field_.origin();
         config_.walkCenter = {(lo.x + hi.x) * 0.5f, 0, (lo.y + hi.y) * 0.5f};
@@ -217,7 +249,8 @@ void MassBattle::rebuildSoldierGrid() {
 
 void MassBattle::rebuildDistanceField(int army) {
     Impl& m = *impl_;
-    const int nx = field_.cellsX(), nz = field_.cellsZ();
+    const int nx = m.dnx, nz = m.dnz;
+    auto walkable = [&](std::int32_t c) { return m.dwalk[std::size_t(c)] != 0; };
     std::vector<std::uint32_t>& d = m.distance[army];
     d.assign(std::size_t(nx) * std::size_t(nz), kFar);
     for (auto& q : m.queue)
@@ -226,8 +259,8 @@ void MassBattle::rebuildDistanceField(int army) {
     for (std::size_t i = 0; i < size(); ++i) {
         if (army_[i] != enemy || state_[i] == State::Fallen)
             continue;
-        const std::int32_t c = field_.cellAt(position_[i].x, position_[i].z);
-        if (field_.walkableCell(c) && d[std::size_t(c)] != 0) {
+        const std::int32_t c = m.distanceCell(field_, position_[i].x, position_[i].z);
+        if (c >= 0 && walkable(c) && d[std::size_t(c)] != 0) {
             d[std::size_t(c)] = 0;
             m.queue[0].push_back(std::uint32_t(c));
         }
@@ -251,10 +284,9 @@ void MassBattle::rebuildDistanceField(int army) {
                     if (x < 0 || z < 0 || x >= nx || z >= nz)
                         continue;
                     const std::int32_t nc = z * nx + x;
-                    if (!field_.walkableCell(nc))
+                    if (!walkable(nc))
                         continue;
-                    if (dx != 0 && dz != 0 &&
-                        (!field_.walkableCell(cz * nx + x) || !field_.walkableCell(z * nx + cx)))
+                    if (dx != 0 && dz != 0 && (!walkable(cz * nx + x) || !walkable(z * nx + cx)))
                         continue; // no cutting corners of obstacles
                     const std::uint32_t nd = k + (dx != 0 && dz != 0 ? 14u : 10u);
                     if (nd < d[std::size_t(nc)]) {
@@ -312,7 +344,7 @@ void MassBattle::moveAndFight() {
     Impl& m = *impl_;
     const float dt = config_.fixedStep;
     const std::uint64_t lineEvery = std::uint64_t(config_.lineRefreshSteps);
-    const int fnx = field_.cellsX();
+    const int dnx = m.dnx;
     m.parallelRows(size(), [&](std::size_t i) {
         const sf::Vec3 p = position_[i];
         hitTarget_[i] = kNoRow;
@@ -342,9 +374,10 @@ void MassBattle::moveAndFight() {
                 if (!direct_[i]) {
                     // Down the army's distance field, around whatever blocks the straight line.
                     const std::vector<std::uint32_t>& df = m.distance[army_[i] == Army::Player ? 0 : 1];
-                    const std::int32_t c = field_.cellAt(p.x, p.z);
-                    if (c >= 0 && !df.empty() && df[std::size_t(c)] != kFar && df[std::size_t(c)] != 0) {
-                        const int cx = c % fnx, cz = c / fnx;
+                    const std::int32_t c = m.distanceCell(field_, p.x, p.z);
+                    // A soldier in a mostly blocked cell (kFar) still takes the best neighbour.
+                    if (c >= 0 && !df.empty() && df[std::size_t(c)] != 0) {
+                        const int cx = c % dnx, cz = c / dnx;
                         std::uint32_t best = df[std::size_t(c)];
                         std::int32_t bestCell = -1;
                         for (int oz = -1; oz <= 1; ++oz)
@@ -352,12 +385,12 @@ void MassBattle::moveAndFight() {
                                 if (ox == 0 && oz == 0)
                                     continue;
                                 const int x = cx + ox, z = cz + oz;
-                                if (x < 0 || z < 0 || x >= fnx || z >= field_.cellsZ())
+                                if (x < 0 || z < 0 || x >= dnx || z >= m.dnz)
                                     continue;
-                                const std::int32_t nc = z * fnx + x;
+                                const std::int32_t nc = z * dnx + x;
                                 if (ox != 0 && oz != 0 &&
-                                    (!field_.walkableCell(cz * fnx + x) ||
-                                     !field_.walkableCell(z * fnx + cx)))
+                                    (!m.dwalk[std::size_t(cz * dnx + x)] ||
+                                     !m.dwalk[std::size_t(z * dnx + cx)]))
                                     continue;
                                 if (df[std::size_t(nc)] < best) {
                                     best = df[std::size_t(nc)];
@@ -365,7 +398,7 @@ void MassBattle::moveAndFight() {
                                 }
                             }
                         if (bestCell >= 0) {
-                            const sf::Vec2 to = field_.cellCentre(bestCell);
+                            const sf::Vec2 to = m.distanceCentre(field_, bestCell);
                             dx = to.x - p.x;
                             dz = to.y - p.z;
                         }
@@ -678,7 +711,12 @@ std::size_t MassBattle::fieldBytes() const {
     std::size_t b = field_.memoryBytes();
     for (const auto& d : m.distance)
         b += d.capacity() * sizeof(std::uint32_t);
+    b += m.dwalk.capacity();
     return b;
+}
+
+float MassBattle::distanceCellSize() const {
+    return impl_->dcs;
 }
 
 std::span<const std::uint32_t> MassBattle::distanceField(Army towardsEnemiesOf) const {

@@ -24,9 +24,10 @@
 // allies fight each enemy: spreading soldiers claim their targets in row order, as the rule
 // needs (it is within one army, so it favours neither side).
 //
-// Movement for numbers: each army has a distance field over the field's walkable cells, the
+// Movement for numbers: each army has a distance field over the field's walkable ground, the
 // grid distance (8 neighbours, no corner cutting) to the nearest cell holding a living opposing
-// soldier, rebuilt every `fieldRefreshSteps` steps (the two armies on alternate halves of that
+// soldier, on cells of about 2 m (blocks of field cells, walkable when at least half of theirs
+// are), rebuilt every `fieldRefreshSteps` steps (the two armies on alternate halves of that
 // period); soldiers whose straight line to their target crosses a blocked cell walk down it
 // around obstacles. Local avoidance: a uniform grid of the living soldiers (cells of twice the
 // largest radius); two soldiers closer than the sum of their radii are pushed apart by half the
@@ -182,9 +183,11 @@ class MassBattle {
     /// Bytes of the field and the two distance fields.
     std::size_t fieldBytes() const;
 
-    /// The distance field towards the army's enemies: grid steps x 10 per cell (14 diagonally) of
-    /// each field cell, UINT32_MAX where no enemy can be reached (for tests and debug drawing).
+    /// The distance field towards the army's enemies, on its own grid of distanceCellSize()
+    /// metres from the field's origin: grid steps x 10 (14 diagonally) per cell, UINT32_MAX where
+    /// no enemy can be reached (for tests and debug drawing).
     std::span<const std::uint32_t> distanceField(Army towardsEnemiesOf) const;
+    float distanceCellSize() const;
 
   private:
     struct Impl;
