@@ -83,12 +83,12 @@ void BM_CrowdStep(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(1));
     if (mode >= 0) { // a fixed avoidance for every size
         cfg.avoidance = static_cast<NavAvoidance>(mode);
-        cfg.largeCrowdThreshold = NavCrowd::kMaxCapacity;
+        cfg.separationOnlyThreshold = NavCrowd::kMaxCapacity;
     }
     if (state.range(2) > 0)
         cfg.neighbourRange = static_cast<float>(state.range(2)) * 0.1f;
     if (state.range(3) > 0)
-        cfg.largeCrowdStepInterval = static_cast<int>(state.range(3));
+        cfg.separationOnlyStepInterval = static_cast<int>(state.range(3));
     constexpr int kSteps = 250;
     double worstMs = 0, planMs = 0, totalMs = 0;
     for (auto _ : state) {
@@ -110,11 +110,11 @@ void BM_CrowdStep(benchmark::State& state) {
     state.counters["range_m"] = cfg.neighbourRange;
     state.counters["worst_step_ms"] = worstMs;
     state.counters["first_step_ms"] = planMs;
-    state.counters["interval"] = cfg.largeCrowdStepInterval;
+    state.counters["interval"] = cfg.separationOnlyStepInterval;
     state.SetLabel(mode < 0 ? "auto" : toString(static_cast<NavAvoidance>(mode)));
 }
-// Arguments: agents, avoidance (-1: the default configuration, large-crowd settings above 2,000
-// agents), neighbour range in decimetres (0: the default), largeCrowdStepInterval (0: the default).
+// Arguments: agents, avoidance (-1: the default configuration, separation-only settings above 2,000
+// agents), neighbour range in decimetres (0: the default), separationOnlyStepInterval (0: the default).
 BENCHMARK(BM_CrowdStep)
     ->ArgsProduct({{100, 1000, 4000, 10000}, {-1}, {0}, {0}})
     ->ArgsProduct({{4000, 10000}, {-1}, {0}, {1, 3}})
@@ -176,9 +176,9 @@ struct Looks {
 // A battle's pattern: two armies walk into each other, every soldier chasing one enemy soldier
 // and told its position every step (the targets move, so destinations slide every step), until
 // they stand at their reach (1.5 m) in a dense melee; averaged over 250 steps. The second
-// argument is largeCrowdStepInterval (0: the default), which counts above 2,000 agents; the
-// third fixes the settings for any size: 0 the normal ones, 1 the busy crowd's, 2 the large
-// crowd's (-1: chosen by size, the default).
+// argument is separationOnlyStepInterval (0: the default), which counts above 2,000 agents; the
+// third fixes the settings for any size: 0 the normal ones, 1 the coarse-sampling crowd's, 2 the
+// separation-only crowd's (-1: chosen by size, the default).
 void BM_CrowdChase(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     constexpr int kSteps = 250;
@@ -186,11 +186,11 @@ void BM_CrowdChase(benchmark::State& state) {
     std::uint64_t plans = 0, slides = 0;
     NavCrowdConfig cfg;
     if (state.range(1) > 0)
-        cfg.largeCrowdStepInterval = static_cast<int>(state.range(1));
+        cfg.separationOnlyStepInterval = static_cast<int>(state.range(1));
     const int tier = static_cast<int>(state.range(2));
     if (tier >= 0) {
-        cfg.busyCrowdThreshold = tier >= 1 ? 0 : NavCrowd::kMaxCapacity;
-        cfg.largeCrowdThreshold = tier == 2 ? 0 : NavCrowd::kMaxCapacity;
+        cfg.coarseSamplingThreshold = tier >= 1 ? 0 : NavCrowd::kMaxCapacity;
+        cfg.separationOnlyThreshold = tier == 2 ? 0 : NavCrowd::kMaxCapacity;
     }
     Looks looks;
     for (auto _ : state) {
@@ -226,9 +226,9 @@ void BM_CrowdChase(benchmark::State& state) {
     state.counters["worst_step_ms"] = worstMs;
     state.counters["plans"] = static_cast<double>(plans);
     state.counters["slides"] = static_cast<double>(slides);
-    state.counters["interval"] = cfg.largeCrowdStepInterval;
+    state.counters["interval"] = cfg.separationOnlyStepInterval;
     looks.report(state);
-    state.SetLabel(tier < 0 ? "auto" : tier == 0 ? "normal" : tier == 1 ? "busy" : "large");
+    state.SetLabel(tier < 0 ? "auto" : tier == 0 ? "normal" : tier == 1 ? "coarse" : "separation");
 }
 BENCHMARK(BM_CrowdChase)
     ->ArgsProduct({{100, 1000, 4000, 10000}, {0}, {-1}})

@@ -1,8 +1,8 @@
 // Physics costs at battle scale: downward ray casts onto the ground among standing soldiers, and
 // one fixed step with falling ragdolls beside many kinematic soldier capsules. The cases marked
 // "against the plain path" run the same scene twice, with the fast stepping paths and with the
-// library's plain ones (step_options.hpp), and report both and their ratio.
-#include "step_options.hpp"
+// library's plain ones (reference_path_switches.hpp), and report both and their ratio.
+#include "reference_path_switches.hpp"
 
 #include <sf/physics/physics_world.hpp>
 
@@ -151,15 +151,15 @@ double secondsOf(auto&& work) {
 // The plain path: the library's loops, rebuilds, leaves and one tree per broad-phase half (the
 // solver's joint cursor, which gives the same bits either way, stays on).
 std::unique_ptr<PhysicsWorld> makeWorld(bool fast) {
-    detail::StepOptions saved = detail::stepOptions();
-    const detail::StepOptions plain{.skipRestingKinematics = false,
-                                    .lightRebuilds = false,
-                                    .leadFixtureBounds = false,
-                                    .skipUnpairableHalves = false,
-                                    .moverTreesByGroup = false};
-    detail::stepOptions() = fast ? detail::StepOptions{} : plain;
+    detail::ReferencePathSwitches saved = detail::referencePathSwitches();
+    const detail::ReferencePathSwitches plain{.skipRestingKinematics = false,
+                                              .lightRebuilds = false,
+                                              .leadFixtureBounds = false,
+                                              .skipUnpairableHalves = false,
+                                              .moverTreesByGroup = false};
+    detail::referencePathSwitches() = fast ? detail::ReferencePathSwitches{} : plain;
     auto w = std::make_unique<PhysicsWorld>();
-    detail::stepOptions() = saved;
+    detail::referencePathSwitches() = saved;
     return w;
 }
 
@@ -256,10 +256,10 @@ struct LayeredBattle {
     Lcg rng;
 
     LayeredBattle(bool byGroup, int capsules, int ragdollCount_) : ragdollCount(ragdollCount_) {
-        detail::StepOptions saved = detail::stepOptions();
-        detail::stepOptions().moverTreesByGroup = byGroup;
+        detail::ReferencePathSwitches saved = detail::referencePathSwitches();
+        detail::referencePathSwitches().moverTreesByGroup = byGroup;
         w = std::make_unique<PhysicsWorld>();
-        detail::stepOptions() = saved;
+        detail::referencePathSwitches() = saved;
         addGround(*w);
         int side = 1;
         while (side * side < capsules)

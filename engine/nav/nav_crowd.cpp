@@ -24,7 +24,7 @@ constexpr float kArriveSlack = 0.02f; // m, counts as arrived this close beyond 
 constexpr float kAdjustTolerance =
     0.05f; // m, a slid path end this far from the wish means a wall was in the way
 constexpr float kFacingMinSpeed = 0.1f; // m/s, slower agents keep their facing
-constexpr float kLargeCrowdHysteresis = 0.9f;
+constexpr float kTierHysteresis = 0.9f;
 
 // Avoidance presets, indices into the library's table: Low, Medium, High.
 constexpr unsigned char kAvoidanceIndex[] = {0, 1, 2};
@@ -91,23 +91,26 @@ NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdConfig& co
                   config_.capacity, kMaxCapacity);
     SF_NAV_ASSERT(config_.maxAgentRadius > 0, "maxAgentRadius must be > 0 m (got {})",
                   config_.maxAgentRadius);
-    SF_NAV_ASSERT(
-        config_.neighbourRange > 0 && config_.busyCrowdNeighbourRange > 0 &&
-            config_.largeCrowdNeighbourRange > 0,
-        "neighbourRange, busyCrowdNeighbourRange and largeCrowdNeighbourRange must be > 0 m (got {}, {}, {})",
-        config_.neighbourRange, config_.busyCrowdNeighbourRange, config_.largeCrowdNeighbourRange);
-    SF_NAV_ASSERT(config_.busyCrowdStepInterval >= 1 && config_.busyCrowdStepInterval <= kMaxStepInterval,
-                  "busyCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
-                  config_.busyCrowdStepInterval);
+    SF_NAV_ASSERT(config_.neighbourRange > 0 && config_.coarseSamplingNeighbourRange > 0 &&
+                      config_.separationOnlyNeighbourRange > 0,
+                  "neighbourRange, coarseSamplingNeighbourRange and separationOnlyNeighbourRange must be > 0 "
+                  "m (got {}, {}, {})",
+                  config_.neighbourRange, config_.coarseSamplingNeighbourRange,
+                  config_.separationOnlyNeighbourRange);
+    SF_NAV_ASSERT(config_.coarseSamplingStepInterval >= 1 &&
+                      config_.coarseSamplingStepInterval <= kMaxStepInterval,
+                  "coarseSamplingStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
+                  config_.coarseSamplingStepInterval);
     SF_NAV_ASSERT(config_.separationWeight > 0, "separationWeight must be > 0 (got {})",
                   config_.separationWeight);
     SF_NAV_ASSERT(config_.refreshDistance > 0, "refreshDistance must be > 0 m (got {})",
                   config_.refreshDistance);
     SF_NAV_ASSERT(config_.maxPlansPerStep >= 1, "maxPlansPerStep must be >= 1 (got {})",
                   config_.maxPlansPerStep);
-    SF_NAV_ASSERT(config_.largeCrowdStepInterval >= 1 && config_.largeCrowdStepInterval <= kMaxStepInterval,
-                  "largeCrowdStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
-                  config_.largeCrowdStepInterval);
+    SF_NAV_ASSERT(config_.separationOnlyStepInterval >= 1 &&
+                      config_.separationOnlyStepInterval <= kMaxStepInterval,
+                  "separationOnlyStepInterval must be 1..{} steps (got {})", kMaxStepInterval,
+                  config_.separationOnlyStepInterval);
     crowd_ = dtAllocCrowd();
     SF_NAV_ASSERT(crowd_ && crowd_->init(config_.capacity, config_.maxAgentRadius, mesh_->detourMesh()),
                   "out of memory creating a crowd of {} agents", config_.capacity);
@@ -618,18 +621,17 @@ void NavCrowd::step(float dt) {
     // Cheaper settings for big crowds, each tier entered above its threshold and left below 90 % of
     // it, so that it does not flap.
     auto within = [this](int threshold, bool inside) {
-        return inside
-                   ? movingCount_ >= static_cast<int>(static_cast<float>(threshold) * kLargeCrowdHysteresis)
-                   : movingCount_ > threshold;
+        return inside ? movingCount_ >= static_cast<int>(static_cast<float>(threshold) * kTierHysteresis)
+                      : movingCount_ > threshold;
     };
-    if (within(config_.largeCrowdThreshold, tier_ == Tier::Large))
-        setTier(Tier::Large);
-    else if (within(config_.busyCrowdThreshold, tier_ != Tier::Normal))
-        setTier(Tier::Busy);
+    if (within(config_.separationOnlyThreshold, tier_ == Tier::SeparationOnly))
+        setTier(Tier::SeparationOnly);
+    else if (within(config_.coarseSamplingThreshold, tier_ != Tier::Normal))
+        setTier(Tier::CoarseSampling);
     else
         setTier(Tier::Normal);
 
-    // A large crowd has the library step a share of its agents each time (stepInterval): those
+    // A separation-only crowd has the library step a share of its agents each time (stepInterval): those
     // whose turn it is (`group`, by slot) this step.
     const int interval = stepInterval();
     const int phase = static_cast<int>(stats_.steps % static_cast<std::uint64_t>(interval));
@@ -675,7 +677,7 @@ void NavCrowd::step(float dt) {
     //    sample by the cap, so the answer is a zero velocity whatever its neighbours do, and without
     //    sampling it takes its desired velocity, also zero. Pushes apart still move it. In the
     //    middle of a battle most soldiers stand fighting, and sampling was the crowd's biggest cost.
-    const bool sampling = config_.skipStandingSampling && lastAvoidance() >= NavAvoidance::Low;
+    const bool sampling = config_.referencePath.skipStandingSampling && lastAvoidance() >= NavAvoidance::Low;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Slot& s = slots_[i];
         if (!s.alive || s.crowdIndex < 0)

@@ -44,7 +44,8 @@ class KinematicWorld final : public btDiscreteDynamicsWorld {
 
   protected:
     void saveKinematicState(btScalar timeStep) override;
-    /// The library's solve, with each island's joints found by a cursor (StepOptions::islandJointCursor).
+    /// The library's solve, with each island's joints found by a cursor
+    /// (ReferencePathSwitches::islandJointCursor).
     void solveConstraints(btContactSolverInfo& solverInfo) override;
 
   private:

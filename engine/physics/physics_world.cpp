@@ -2,9 +2,9 @@
 
 #include "bullet_convert.hpp"
 #include "kinematic_world.hpp"
+#include "reference_path_switches.hpp"
 #include "shape_ray.hpp"
 #include "split_broadphase.hpp"
-#include "step_options.hpp"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
@@ -15,8 +15,8 @@
 namespace sf::physics {
 
 namespace detail {
-StepOptions& stepOptions() {
-    static StepOptions options;
+ReferencePathSwitches& referencePathSwitches() {
+    static ReferencePathSwitches options;
     return options;
 }
 } // namespace detail
@@ -283,7 +283,7 @@ struct MeshRayResult final : btCollisionWorld::RayResultCallback {
 
 struct PhysicsWorld::Impl {
     PhysicsWorldDef def;
-    StepOptions options = stepOptions();
+    ReferencePathSwitches options = referencePathSwitches();
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<SplitBroadphase> broadphase;

@@ -24,7 +24,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "counted_pair_cache.hpp"
-#include "step_options.hpp"
+#include "reference_path_switches.hpp"
 
 #include <array>
 #include <cstddef>
@@ -41,9 +41,9 @@ class SplitBroadphase final : public btBroadphaseInterface {
     /// treesByGroup: the second half is split into trees by collision group (see above); each
     /// tree is searched only by bodies that could pair with one of its bodies. The same pairs are
     /// found; the new pairs of one search may enter the pair cache in another order. By default
-    /// the step options' moverTreesByGroup, read when the broad phase is made.
+    /// the reference-path switches' moverTreesByGroup, read when the broad phase is made.
     explicit SplitBroadphase(bool leadFixtures = false, bool skipUnpairable = false,
-                             bool treesByGroup = stepOptions().moverTreesByGroup);
+                             bool treesByGroup = referencePathSwitches().moverTreesByGroup);
     ~SplitBroadphase() override;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,

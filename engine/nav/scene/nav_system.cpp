@@ -140,10 +140,10 @@ const NavBakeResult& NavSystem::rebuild() {
     if (cfg.maxAgents < 1 || cfg.maxAgents > NavCrowd::kMaxCapacity)
         log::warn("NavMeshSettings.maxAgents {} of scene '{}' is outside 1..{}: using {}", cfg.maxAgents,
                   w.sceneName(), NavCrowd::kMaxCapacity, cfg.crowdConfig().capacity);
-    if (cfg.largeCrowdStepInterval < 1 || cfg.largeCrowdStepInterval > NavCrowd::kMaxStepInterval)
-        log::warn("NavMeshSettings.largeCrowdStepInterval {} of scene '{}' is outside 1..{}: using {}",
-                  cfg.largeCrowdStepInterval, w.sceneName(), NavCrowd::kMaxStepInterval,
-                  cfg.crowdConfig().largeCrowdStepInterval);
+    if (cfg.separationOnlyStepInterval < 1 || cfg.separationOnlyStepInterval > NavCrowd::kMaxStepInterval)
+        log::warn("NavMeshSettings.separationOnlyStepInterval {} of scene '{}' is outside 1..{}: using {}",
+                  cfg.separationOnlyStepInterval, w.sceneName(), NavCrowd::kMaxStepInterval,
+                  cfg.crowdConfig().separationOnlyStepInterval);
     crowd_ = std::make_unique<NavCrowd>(mesh_, cfg.crowdConfig());
     for (NavAgent* a : agents_)
         addToCrowd(*a);

@@ -117,8 +117,8 @@ struct CrossingCase {
     NavAvoidance avoidance;
     Vec3 aFrom, aTo, bFrom, bTo;
     float radiusA, radiusB;
-    int largeCrowdStepInterval =
-        0; // > 0: stepped as a large crowd, every this many steps; < 0: as a busy one
+    int separationOnlyStepInterval =
+        0; // > 0: stepped as a separation-only crowd, every this many steps; < 0: as a coarse-sampling one
 };
 
 TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
@@ -149,7 +149,7 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
          {-12, 0, 0.05f},
          0.5f,
          0.5f},
-        {"head on, large crowd stepped every 2nd step",
+        {"head on, separation-only crowd stepped every 2nd step",
          NavAvoidance::Separation,
          {-12, 0, 0},
          {12, 0, 0},
@@ -158,7 +158,7 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
          0.5f,
          0.5f,
          2},
-        {"head on, busy crowd (low, stepped every 2nd step)",
+        {"head on, coarse-sampling crowd (low, stepped every 2nd step)",
          NavAvoidance::Low,
          {-12, 0, 0},
          {12, 0, 0},
@@ -167,7 +167,7 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
          0.5f,
          0.5f,
          -2},
-        {"right angle, large crowd stepped every 3rd step",
+        {"right angle, separation-only crowd stepped every 3rd step",
          NavAvoidance::Separation,
          {-12, 0, 0},
          {12, 0, 0},
@@ -181,14 +181,14 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
         SCOPED_TRACE(c.name);
         NavCrowdConfig cfg;
         cfg.avoidance = c.avoidance;
-        if (c.largeCrowdStepInterval > 0) {
-            cfg.largeCrowdThreshold = 0;
-            cfg.largeCrowdAvoidance = c.avoidance;
-            cfg.largeCrowdStepInterval = c.largeCrowdStepInterval;
-        } else if (c.largeCrowdStepInterval < 0) {
-            cfg.busyCrowdThreshold = 0;
-            cfg.busyCrowdAvoidance = c.avoidance;
-            cfg.busyCrowdStepInterval = -c.largeCrowdStepInterval;
+        if (c.separationOnlyStepInterval > 0) {
+            cfg.separationOnlyThreshold = 0;
+            cfg.separationOnlyAvoidance = c.avoidance;
+            cfg.separationOnlyStepInterval = c.separationOnlyStepInterval;
+        } else if (c.separationOnlyStepInterval < 0) {
+            cfg.coarseSamplingThreshold = 0;
+            cfg.coarseSamplingAvoidance = c.avoidance;
+            cfg.coarseSamplingStepInterval = -c.separationOnlyStepInterval;
         }
         NavCrowd crowd = makeCrowd(cfg);
         NavAgentParams pa, pb;
@@ -209,45 +209,45 @@ TEST_F(NavCrowdTest, AgentsCrossingEachOthersPathsDoNotOverlap) {
     }
 }
 
-// How often the library steps each agent: every step (small crowds), or in turns in a large crowd
-// (largeCrowdThreshold 0 makes any crowd large).
+// How often the library steps each agent: every step (small crowds), or in turns in a separation-only crowd
+// (separationOnlyThreshold 0 makes any crowd separation-only).
 struct StepMode {
     const char* name;
-    int largeCrowdThreshold;
-    int largeCrowdStepInterval;
+    int separationOnlyThreshold;
+    int separationOnlyStepInterval;
 };
 constexpr StepMode kStepModes[] = {{"every step", 2000, 1},
-                                   {"large, every step", 0, 1},
-                                   {"large, every 2nd step", 0, 2},
-                                   {"large, every 3rd step", 0, 3}};
+                                   {"separation-only, every step", 0, 1},
+                                   {"separation-only, every 2nd step", 0, 2},
+                                   {"separation-only, every 3rd step", 0, 3}};
 
 NavCrowdConfig withStepMode(const StepMode& m) {
     NavCrowdConfig cfg;
-    cfg.largeCrowdThreshold = m.largeCrowdThreshold;
-    cfg.largeCrowdStepInterval = m.largeCrowdStepInterval;
+    cfg.separationOnlyThreshold = m.separationOnlyThreshold;
+    cfg.separationOnlyStepInterval = m.separationOnlyStepInterval;
     return cfg;
 }
 
 // The settings follow the number of agents on the mesh: each tier entered above its threshold
-// and left below 90 % of it (busy above 10, large above 20 here), through the busy tier on the way
-// down from a large crowd.
+// and left below 90 % of it (coarse sampling above 10, separation only above 20 here), through the
+// coarse-sampling tier on the way down from a separation-only crowd.
 TEST_F(NavCrowdTest, CrowdSettingsFollowTheNumberOfAgentsWithHysteresis) {
     NavCrowdConfig cfg;
-    cfg.busyCrowdThreshold = 10;
-    cfg.largeCrowdThreshold = 20;
-    cfg.busyCrowdStepInterval = 2;
-    cfg.largeCrowdStepInterval = 3;
+    cfg.coarseSamplingThreshold = 10;
+    cfg.separationOnlyThreshold = 20;
+    cfg.coarseSamplingStepInterval = 2;
+    cfg.separationOnlyStepInterval = 3;
     NavCrowd crowd = makeCrowd(cfg);
     std::vector<NavAgentId> ids;
     struct Case {
         int agents;
         NavCrowd::Tier tier;
     };
-    const Case cases[] = {{10, NavCrowd::Tier::Normal}, {11, NavCrowd::Tier::Busy},
-                          {20, NavCrowd::Tier::Busy},   {21, NavCrowd::Tier::Large},
-                          {18, NavCrowd::Tier::Large},  {17, NavCrowd::Tier::Busy},
-                          {21, NavCrowd::Tier::Large},  {9, NavCrowd::Tier::Busy},
-                          {8, NavCrowd::Tier::Normal},  {9, NavCrowd::Tier::Normal}};
+    const Case cases[] = {{10, NavCrowd::Tier::Normal},         {11, NavCrowd::Tier::CoarseSampling},
+                          {20, NavCrowd::Tier::CoarseSampling}, {21, NavCrowd::Tier::SeparationOnly},
+                          {18, NavCrowd::Tier::SeparationOnly}, {17, NavCrowd::Tier::CoarseSampling},
+                          {21, NavCrowd::Tier::SeparationOnly}, {9, NavCrowd::Tier::CoarseSampling},
+                          {8, NavCrowd::Tier::Normal},          {9, NavCrowd::Tier::Normal}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.agents);
         while (static_cast<int>(ids.size()) < c.agents)
@@ -258,8 +258,9 @@ TEST_F(NavCrowdTest, CrowdSettingsFollowTheNumberOfAgentsWithHysteresis) {
         }
         crowd.step(kDt);
         EXPECT_EQ(crowd.tier(), c.tier);
-        const int interval[] = {1, cfg.busyCrowdStepInterval, cfg.largeCrowdStepInterval};
-        const NavAvoidance avoidance[] = {cfg.avoidance, cfg.busyCrowdAvoidance, cfg.largeCrowdAvoidance};
+        const int interval[] = {1, cfg.coarseSamplingStepInterval, cfg.separationOnlyStepInterval};
+        const NavAvoidance avoidance[] = {cfg.avoidance, cfg.coarseSamplingAvoidance,
+                                          cfg.separationOnlyAvoidance};
         EXPECT_EQ(crowd.stepInterval(), interval[static_cast<int>(c.tier)]);
         EXPECT_EQ(crowd.lastAvoidance(), avoidance[static_cast<int>(c.tier)]);
     }
@@ -278,7 +279,7 @@ TEST_F(NavCrowdTest, AgentsSteppedInTurnsMoveEveryStepAndStopAtTheirStoppingDist
             crowd.setDestination(ids.back(), {15, 0, -4.5f + 3.0f * static_cast<float>(i)});
         }
         crowd.step(kDt);
-        EXPECT_EQ(crowd.stepInterval(), m.largeCrowdThreshold == 0 ? m.largeCrowdStepInterval : 1);
+        EXPECT_EQ(crowd.stepInterval(), m.separationOnlyThreshold == 0 ? m.separationOnlyStepInterval : 1);
         std::vector<Vec3> last;
         for (NavAgentId id : ids)
             last.push_back(st(crowd, id).position);
@@ -351,7 +352,7 @@ TEST_F(NavCrowdTest, StandingAgentMovesAgainWhenPushedOrGivenANewTarget) {
         SCOPED_TRACE(m.name);
         NavCrowdConfig cfg = withStepMode(m);
         cfg.avoidance = NavAvoidance::None; // the walker does not steer round it: it pushes
-        cfg.largeCrowdAvoidance = NavAvoidance::None;
+        cfg.separationOnlyAvoidance = NavAvoidance::None;
         NavCrowd crowd = makeCrowd(cfg);
         NavAgentParams p;
         p.stoppingDistance = 1.0f;
@@ -672,12 +673,13 @@ struct Battle {
 TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
     auto mesh = bakeOrFail(fieldWithObstacles(120, 12));
     ASSERT_TRUE(mesh);
-    NavCrowdConfig small, steppedInTurns, busy;
-    steppedInTurns.largeCrowdThreshold = 100; // 300 agents: a large crowd, stepped every 2nd step
-    busy.busyCrowdThreshold = 100;            // a busy crowd: low sampling, stepped every 2nd step
-    for (const NavCrowdConfig& cfg : {small, steppedInTurns, busy}) {
-        SCOPED_TRACE(cfg.largeCrowdThreshold);
-        SCOPED_TRACE(cfg.busyCrowdThreshold);
+    NavCrowdConfig small, steppedInTurns, coarse;
+    steppedInTurns.separationOnlyThreshold =
+        100;                              // 300 agents: a separation-only crowd, stepped every 2nd step
+    coarse.coarseSamplingThreshold = 100; // a coarse-sampling crowd: low sampling, stepped every 2nd step
+    for (const NavCrowdConfig& cfg : {small, steppedInTurns, coarse}) {
+        SCOPED_TRACE(cfg.separationOnlyThreshold);
+        SCOPED_TRACE(cfg.coarseSamplingThreshold);
         auto run = [&mesh, &cfg] {
             Battle b(mesh, 150, cfg);
             std::vector<Vec3> trace;
@@ -699,7 +701,7 @@ TEST(NavCrowdDeterminism, RepeatedRunIsBitIdentical) {
                     trace.push_back(b.crowd->state(id)->position);
             }
             EXPECT_EQ(b.crowd->stepInterval(),
-                      cfg.largeCrowdThreshold == 100 || cfg.busyCrowdThreshold == 100 ? 2 : 1);
+                      cfg.separationOnlyThreshold == 100 || cfg.coarseSamplingThreshold == 100 ? 2 : 1);
             return trace;
         };
         const std::vector<Vec3> first = run();
@@ -720,7 +722,7 @@ TEST(NavCrowdDeterminism, StandingAgentsSkipSamplingWithTheSamePositions) {
         auto run = [&mesh, avoidance](bool skip) {
             NavCrowdConfig cfg;
             cfg.avoidance = avoidance;
-            cfg.skipStandingSampling = skip;
+            cfg.referencePath.skipStandingSampling = skip;
             Battle b(mesh, 60, cfg);
             std::vector<Vec3> trace;
             for (int step = 0; step < 250; ++step) {
@@ -764,7 +766,7 @@ TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {
     const int steps = 10000 / cfg.maxPlansPerStep + 10;
     for (int i = 0; i < steps; ++i)
         b.crowd->step(kDt);
-    EXPECT_EQ(b.crowd->lastAvoidance(), cfg.largeCrowdAvoidance);
+    EXPECT_EQ(b.crowd->lastAvoidance(), cfg.separationOnlyAvoidance);
     EXPECT_EQ(b.crowd->stats().waitingPlans, 0);
     int walking = 0;
     for (NavAgentId id : b.agents) {

@@ -310,12 +310,13 @@ TEST(NavSceneWithoutSystem, AgentWarnsOnceAndStands) {
     EXPECT_NE(log.lines[0].find("Loner"), std::string::npos);
 }
 
-// The busy crowd is stepped in turns every 2nd step, never more rarely than the large one.
-TEST(NavSceneInCode, LargeCrowdStepIntervalComesFromTheSettingsWithinItsLimits) {
+// The coarse-sampling crowd is stepped in turns every 2nd step, never more rarely than the separation-only
+// one.
+TEST(NavSceneInCode, SeparationOnlyStepIntervalComesFromTheSettingsWithinItsLimits) {
     struct Case {
         int given, used;
         bool warns;
-        int busyUsed;
+        int coarseUsed;
     };
     for (const Case c : {Case{1, 1, false, 1}, Case{3, 3, false, 2}, Case{0, 1, true, 1},
                          Case{9, NavCrowd::kMaxStepInterval, true, 2}}) {
@@ -327,10 +328,10 @@ TEST(NavSceneInCode, LargeCrowdStepIntervalComesFromTheSettingsWithinItsLimits) 
         ground.transform().setLocalScale({20, 1, 20});
         ground.transform().setPosition({0, -0.5f, 0});
         ground.addComponent<NavSurface>();
-        w.createObject("Navigation").addComponent<NavMeshSettings>().largeCrowdStepInterval = c.given;
+        w.createObject("Navigation").addComponent<NavMeshSettings>().separationOnlyStepInterval = c.given;
         ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
-        EXPECT_EQ(nav.crowd()->config().largeCrowdStepInterval, c.used);
-        EXPECT_EQ(nav.crowd()->config().busyCrowdStepInterval, c.busyUsed);
+        EXPECT_EQ(nav.crowd()->config().separationOnlyStepInterval, c.used);
+        EXPECT_EQ(nav.crowd()->config().coarseSamplingStepInterval, c.coarseUsed);
         EXPECT_EQ(log.lines.size(), c.warns ? 1u : 0u);
     }
 }

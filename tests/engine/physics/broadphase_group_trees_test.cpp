@@ -4,8 +4,8 @@
 // pairs found must be exactly those of one tree: every pair of leaves that overlap and pass the
 // physics world's filter is in the pair cache after each step, whichever body moved.
 #include "physics_test_util.hpp"
+#include "reference_path_switches_scope.hpp"
 #include "split_broadphase.hpp"
-#include "step_options_scope.hpp"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletCollisionCommon.h>
@@ -360,9 +360,9 @@ struct WorldRun {
 
 WorldRun battleInWorld(bool treesByGroup) {
     constexpr LayerMask kRagdolls = layerBit(9), kArrows = layerBit(10);
-    detail::StepOptions o;
+    detail::ReferencePathSwitches o;
     o.moverTreesByGroup = treesByGroup;
-    OptionsScope scope(o);
+    SwitchesScope scope(o);
     PhysicsWorld w;
     addGround(w);
     std::vector<BodyId> soldiers; // they pair with nothing but arrows

@@ -2,7 +2,7 @@
 // are never searched against each other: every pair that can matter must still be found, whichever
 // side moves and whichever side rests, also after a body changed kind.
 #include "physics_test_util.hpp"
-#include "step_options_scope.hpp"
+#include "reference_path_switches_scope.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +133,7 @@ TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
     };
     const int stepsTotal = 160;
     auto run = [&](const Walk& walk, bool lead) {
-        OptionsScope scope({true, true, lead});
+        SwitchesScope scope({true, true, lead});
         PhysicsWorld w;
         auto [soldier, capsule] = addSoldier(w, walk.at(0));
         ColliderDef zone = boxDef({2, 2, 2});
@@ -177,7 +177,7 @@ TEST(BroadphaseHalves, LeadingLeavesFindTheSameContactsStepForStep) {
 TEST(BroadphaseHalves, UnpairableHalvesSkippedWithoutLosingPairs) {
     constexpr LayerMask kFallenLayer = layerBit(3), kCrateLayer = layerBit(4);
     auto run = [](bool skip) {
-        OptionsScope scope({true, true, true, skip});
+        SwitchesScope scope({true, true, true, skip});
         PhysicsWorld w;
         addGround(w);
         std::vector<BodyId> soldiers;

@@ -3,7 +3,7 @@
 // half received the bodies, while bodies are added one by one between rays (placement), when
 // standing bodies become kinematic and when ragdolls come and go.
 #include "physics_test_util.hpp"
-#include "step_options_scope.hpp"
+#include "reference_path_switches_scope.hpp"
 
 #include <vector>
 
@@ -45,8 +45,8 @@ void probe(const PhysicsWorld& w, int placed, const std::vector<ColliderId>& cap
     }
 }
 
-std::vector<Probe> placeAndProbe(detail::StepOptions options) {
-    OptionsScope scope(options);
+std::vector<Probe> placeAndProbe(detail::ReferencePathSwitches options) {
+    SwitchesScope scope(options);
     PhysicsWorld w;
     addGround(w);
     std::vector<BodyId> bodies;

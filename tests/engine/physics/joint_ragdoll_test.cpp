@@ -1,7 +1,7 @@
 // Joints and ragdolls: hinge and cone-twist constraints keep their anchors and limits; a humanoid
 // ragdoll placed anywhere, turned any way, falls and settles on the ground.
 #include "physics_test_util.hpp"
-#include "step_options_scope.hpp"
+#include "reference_path_switches_scope.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -193,9 +193,9 @@ TEST(RagdollDescription, DestroyTakesEverythingDown) {
 // body to the world (its island is its second body's), and some bodies fall asleep on the way.
 TEST(RagdollDescription, IslandJointsFoundByCursorSolveExactlyAsTheLibrary) {
     auto run = [](bool cursor) {
-        detail::StepOptions o;
+        detail::ReferencePathSwitches o;
         o.islandJointCursor = cursor;
-        OptionsScope scope(o);
+        SwitchesScope scope(o);
         PhysicsWorld w;
         addGround(w);
         std::vector<BodyId> watched;

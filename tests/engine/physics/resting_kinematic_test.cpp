@@ -3,7 +3,7 @@
 // after a long rest must be found at its new place by rays and contacts, a body moved once must not
 // keep the speed of that move, and the results must be the library's own, bit for bit.
 #include "physics_test_util.hpp"
-#include "step_options_scope.hpp"
+#include "reference_path_switches_scope.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -114,8 +114,8 @@ struct Recorder {
 
 // Soldiers of which one in ten walks (the others stand, some after walking), a platform shoved
 // now and then under crates, ragdolls falling among them, triggers crossing the soldiers, rays.
-std::vector<unsigned char> busyScene(detail::StepOptions options) {
-    OptionsScope scope(options);
+std::vector<unsigned char> busyScene(detail::ReferencePathSwitches options) {
+    SwitchesScope scope(options);
     PhysicsWorld w;
     addGround(w);
     std::vector<BodyId> soldiers;

@@ -13,7 +13,7 @@
 //    floods it (agents then wait seconds for a path);
 //  - switching agents off and on (they leave the crowd and come back where their object stands),
 //    placement onto the mesh within a configurable search box, and generation-checked ids;
-//  - large crowds stepped in turns (largeCrowdStepInterval): the library's cost per step is
+//  - separation-only crowds stepped in turns (separationOnlyStepInterval): the library's cost per step is
 //    divided by the interval, agents still move every step.
 //
 // Time: fixed steps (the host's 0.02 s). Deterministic: the same calls with the same arguments in
@@ -66,6 +66,17 @@ struct NavAgentParams {
     float stoppingDistance = 0.0f; // m, stops when its remaining path is at most this; >= 0.
 };
 
+/// The navigation module's reference-path switches: each turns one fast path of the crowd off in
+/// favour of the plain rule it must match. They exist only so tests and benchmarks can compare the
+/// two; the game keeps the defaults.
+struct NavReferencePathSwitches {
+    /// Agents with a speed cap of 0 (stopped, arrived, or without a destination) skip the velocity
+    /// sampling of NavAvoidance::Low..High, whose answer for them is a zero velocity anyway: the
+    /// same positions, much less work in a battle where most soldiers stand fighting. false runs
+    /// the sampling for every agent.
+    bool skipStandingSampling = true;
+};
+
 struct NavCrowdConfig {
     /// Most agents the crowd holds, on or off, 1..NavCrowd::kMaxCapacity. Memory is taken at
     /// construction: about 3 KB per agent.
@@ -94,25 +105,25 @@ struct NavCrowdConfig {
     /// How far ahead an agent looks for shortcuts along its path, m.
     float pathOptimizationRange = 15.0f;
     NavAvoidance avoidance = NavAvoidance::Medium;
-    /// With more agents on the mesh than this (up to largeCrowdThreshold; back below 90 % of it)
-    /// the crowd steps with the busy crowd's settings below: coarser sampling, a shorter neighbour
-    /// range and agents stepped in turns (as largeCrowdStepInterval). Far above any campaign
+    /// With more agents on the mesh than this (up to separationOnlyThreshold; back below 90 % of it)
+    /// the crowd steps with the coarse-sampling crowd's settings below: coarser sampling, a shorter neighbour
+    /// range and agents stepped in turns (as separationOnlyStepInterval). Far above any campaign
     /// battle (a few hundred soldiers): it is a mass battle's second half, where the normal
-    /// settings cost several times as much per agent as the large crowd's. It costs a fraction of
+    /// settings cost several times as much per agent as the separation-only crowd's. It costs a fraction of
     /// the normal settings; soldiers overlap and wobble more than with them, far less than in a
-    /// large crowd (bench/nav's chase reports cost, overlap and wobble for each setting).
+    /// separation-only crowd (bench/nav's chase reports cost, overlap and wobble for each setting).
     /// kMaxCapacity: never.
-    int busyCrowdThreshold = 1000;
-    NavAvoidance busyCrowdAvoidance = NavAvoidance::Low;
-    float busyCrowdNeighbourRange = 2.0f; // m, > 0
-    int busyCrowdStepInterval = 2;        // 1..kMaxStepInterval
-    /// With more agents on the mesh than this, the crowd steps with `largeCrowdAvoidance` and
-    /// `largeCrowdNeighbourRange` instead (back below 90 % of it): velocity sampling and the
+    int coarseSamplingThreshold = 1000;
+    NavAvoidance coarseSamplingAvoidance = NavAvoidance::Low;
+    float coarseSamplingNeighbourRange = 2.0f; // m, > 0
+    int coarseSamplingStepInterval = 2;        // 1..kMaxStepInterval
+    /// With more agents on the mesh than this, the crowd steps with `separationOnlyAvoidance` and
+    /// `separationOnlyNeighbourRange` instead (back below 90 % of it): velocity sampling and the
     /// neighbour search dominate big battles (see bench/nav for the figures).
-    int largeCrowdThreshold = 2000;
-    NavAvoidance largeCrowdAvoidance = NavAvoidance::Separation;
-    float largeCrowdNeighbourRange = 1.5f; // m, > 0
-    /// In a large crowd the library steps each agent only every this many steps, 1..4, with that
+    int separationOnlyThreshold = 2000;
+    NavAvoidance separationOnlyAvoidance = NavAvoidance::Separation;
+    float separationOnlyNeighbourRange = 1.5f; // m, > 0
+    /// In a separation-only crowd the library steps each agent only every this many steps, 1..4, with that
     /// many steps' time: a different share of the agents each step (by slot), so each step costs
     /// the library about 1/this of its work. In the steps between, an agent's reported position
     /// trails the library's by its velocity times the steps still to come, so objects move a
@@ -120,12 +131,9 @@ struct NavCrowdConfig {
     /// crowd has placed the agent: never into a wall or a neighbour). Braking and `reached` use
     /// the library's position. Agents react to a new destination, a push or a neighbour up to
     /// this many steps later. 1 steps every agent every step.
-    int largeCrowdStepInterval = 2;
-    /// Agents with a speed cap of 0 (stopped, arrived, or without a destination) skip the velocity
-    /// sampling of NavAvoidance::Low..High, whose answer for them is a zero velocity anyway: the
-    /// same positions, much less work in a battle where most soldiers stand fighting. false runs
-    /// the sampling for every agent (the plain path, for tests and benchmarks).
-    bool skipStandingSampling = true;
+    int separationOnlyStepInterval = 2;
+    /// Fast paths a test or benchmark may turn off to compare with the plain rule.
+    NavReferencePathSwitches referencePath;
     /// Strength of NavAvoidance::Separation, > 0.
     float separationWeight = 2.0f;
     /// Full path searches per step, >= 1. Agents whose destination jumped wait in order for theirs
@@ -137,7 +145,7 @@ struct NavCrowdConfig {
 /// Read-only view of one agent after the last step.
 struct NavAgentState {
     Vec3 position{};     // m, on the mesh when onMesh (stepped in turns, it trails the crowd's own by up to a
-                         // step's walk: see largeCrowdStepInterval)
+                         // step's walk: see separationOnlyStepInterval)
     Vec3 velocity{};     // m/s; zero while off, stopped at rest, or off the mesh
     float facingYaw = 0; // degrees in [0, 360), turned towards the velocity at angularSpeed
     float remainingDistance = 0; // m, along the path's next corners (straight line while pending or off the
@@ -174,7 +182,7 @@ class NavCrowd {
     /// The library's neighbour grid keeps up to 4 items per agent with 16-bit item numbers
     /// (0xffff ends a list): 4 x 16383 < 65535. More agents need several crowds.
     static constexpr int kMaxCapacity = 16383;
-    /// Largest NavCrowdConfig::largeCrowdStepInterval: stepped more rarely, agents react too late
+    /// Largest NavCrowdConfig::separationOnlyStepInterval: stepped more rarely, agents react too late
     /// to pushes and new targets.
     static constexpr int kMaxStepInterval = 4;
 
@@ -237,26 +245,27 @@ class NavCrowd {
 
     /// Advances every switched-on agent by `dt` seconds (> 0; the host's fixed step is 0.02 s).
     void step(float dt);
-    /// How many agents the last step's settings were chosen for (see busyCrowdThreshold and
-    /// largeCrowdThreshold).
-    enum class Tier : std::uint8_t { Normal, Busy, Large };
+    /// How many agents the last step's settings were chosen for (see coarseSamplingThreshold and
+    /// separationOnlyThreshold).
+    enum class Tier : std::uint8_t { Normal, CoarseSampling, SeparationOnly };
     Tier tier() const { return tier_; }
-    /// The library steps each agent every this many steps (1, or the busy or large crowd's interval).
+    /// The library steps each agent every this many steps (1, or the coarse-sampling or separation-only
+    /// crowd's interval).
     int stepInterval() const {
-        return tier_ == Tier::Large  ? config_.largeCrowdStepInterval
-               : tier_ == Tier::Busy ? config_.busyCrowdStepInterval
-                                     : 1;
+        return tier_ == Tier::SeparationOnly   ? config_.separationOnlyStepInterval
+               : tier_ == Tier::CoarseSampling ? config_.coarseSamplingStepInterval
+                                               : 1;
     }
-    /// Avoidance used by the last step (see busyCrowdThreshold and largeCrowdThreshold).
+    /// Avoidance used by the last step (see coarseSamplingThreshold and separationOnlyThreshold).
     NavAvoidance lastAvoidance() const {
-        return tier_ == Tier::Large  ? config_.largeCrowdAvoidance
-               : tier_ == Tier::Busy ? config_.busyCrowdAvoidance
-                                     : config_.avoidance;
+        return tier_ == Tier::SeparationOnly   ? config_.separationOnlyAvoidance
+               : tier_ == Tier::CoarseSampling ? config_.coarseSamplingAvoidance
+                                               : config_.avoidance;
     }
     float neighbourRange() const {
-        return tier_ == Tier::Large  ? config_.largeCrowdNeighbourRange
-               : tier_ == Tier::Busy ? config_.busyCrowdNeighbourRange
-                                     : config_.neighbourRange;
+        return tier_ == Tier::SeparationOnly   ? config_.separationOnlyNeighbourRange
+               : tier_ == Tier::CoarseSampling ? config_.coarseSamplingNeighbourRange
+                                               : config_.neighbourRange;
     }
     const NavCrowdStats& stats() const { return stats_; }
 

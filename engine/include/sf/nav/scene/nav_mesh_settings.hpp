@@ -34,14 +34,14 @@ class NavMeshSettings final : public Component {
     Vec3 placementSearch{2.0f, 4.0f, 2.0f};
     NavAvoidance avoidance = NavAvoidance::Medium;
     /// Above this many agents on the mesh the crowd steps with coarser sampling and in turns
-    /// (see NavCrowdConfig::busyCrowdThreshold), every this many fixed steps: the smaller of 2
-    /// and largeCrowdStepInterval.
-    int busyCrowdThreshold = 1000;
+    /// (see NavCrowdConfig::coarseSamplingThreshold), every this many fixed steps: the smaller of 2
+    /// and separationOnlyStepInterval.
+    int coarseSamplingThreshold = 1000;
     /// Above this many agents on the mesh the crowd switches to separation-only steering.
-    int largeCrowdThreshold = 2000;
-    /// In such a large crowd each agent is stepped by the crowd every this many fixed steps, 1..4
-    /// (a share of them each step; see NavCrowdConfig::largeCrowdStepInterval). 1: every step.
-    int largeCrowdStepInterval = 2;
+    int separationOnlyThreshold = 2000;
+    /// In such a separation-only crowd each agent is stepped by the crowd every this many fixed steps, 1..4
+    /// (a share of them each step; see NavCrowdConfig::separationOnlyStepInterval). 1: every step.
+    int separationOnlyStepInterval = 2;
 
     NavBakeConfig bakeConfig() const;
     NavCrowdConfig crowdConfig() const;

@@ -1,11 +1,12 @@
 #pragma once
-// Switches between the fast stepping paths and the library's plain ones, for benchmarks and tests
-// that compare the two. Read when a physics world is made; the defaults are what the game uses.
+// The physics module's reference-path switches: each turns one fast stepping path off in favour of
+// the library's plain one. They exist only so tests and benchmarks can compare the two; the game
+// never changes them. Read when a physics world is made; the defaults are what the game uses.
 // Not thread-safe: set them before making worlds.
 
 namespace sf::physics::detail {
 
-struct StepOptions {
+struct ReferencePathSwitches {
     /// Kinematic bodies that were not placed since their last step keep their bounds and their
     /// (zero) speed without being visited again: thousands of soldiers standing still cost
     /// nothing. Off: every awake body's bounds and every kinematic body's speed are recomputed
@@ -41,6 +42,6 @@ struct StepOptions {
 };
 
 /// The options read by every PhysicsWorld made after the call.
-StepOptions& stepOptions();
+ReferencePathSwitches& referencePathSwitches();
 
 } // namespace sf::physics::detail
