@@ -170,8 +170,9 @@ if battle:
 with open(dest + ".json", "w") as fh:
     json.dump(result, fh, indent=1); fh.write("\n")
 
-def fmt(v):
-    return f"{v:.3g}" if isinstance(v, float) else str(v)
+def fmt(v):  # three significant digits, never in exponent form
+    if not isinstance(v, float): return str(v)
+    return f"{v:.0f}" if abs(v) >= 100 else f"{v:.3g}" if abs(v) >= 1e-3 or v == 0 else f"{v:.2e}"
 skip = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",
         "repetition_index", "threads", "iterations", "real_time", "cpu_time", "time_unit", "aggregate_name",
         "aggregate_unit", "error_occurred", "error_message"}
