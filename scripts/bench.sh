@@ -4,6 +4,7 @@
 # Benchmark JSON merged into one file with the run's context, and a short Markdown summary.
 #
 #   bash scripts/bench.sh                      # every benchmark, then a whole 2,000 a side battle
+#                                              # (tens of minutes on a loaded machine)
 #   bash scripts/bench.sh --quick              # a few minutes: short runs, largest cases left out
 #   bash scripts/bench.sh --filter 'Crowd'     # only benchmarks whose name matches (a regex)
 #   bash scripts/bench.sh --programs 'nav anim' --cpu 3 --note 'other builds running'
