@@ -32,7 +32,7 @@ for a in "$@"; do
 done
 
 quick=0 filter="" programs="" cpu="" build=build machine="" note="" out=bench/results dobuild=1
-usage() { sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; }
+usage() { sed -n '2,/^set -euo/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; }
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) quick=1 ;;
