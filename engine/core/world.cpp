@@ -862,6 +862,12 @@ void World::frame(double realSeconds) {
     time_.unscaledDeltaTime = float(realSeconds);
     time_.realtime += realSeconds;
     double scaled = realSeconds * double(time_.timeScale);
+    // One clock for game time and fixed steps: a frame advances game time by no more than the
+    // fixed steps it may run, so a long frame slows the game down instead of letting timed waits,
+    // arrows and the battle's own clock run ahead of the soldiers.
+    const double maxScaled = double(kMaxFixedStepsPerFrame) * double(time_.fixedDeltaTime);
+    if (scaled > maxScaled)
+        scaled = maxScaled;
     frameTime_ += scaled;
     time_.time = frameTime_;
     time_.deltaTime = float(scaled);
@@ -881,9 +887,12 @@ void World::frame(double realSeconds) {
     const double step = double(time_.fixedDeltaTime);
     while (fixedBase_ + double(fixedSinceBase_ + 1) * step <= frameTime_ + kTimeEpsilon) {
         if (time_.fixedStepsThisFrame == kMaxFixedStepsPerFrame) {
-            // Too far behind: drop the rest rather than spiral.
-            fixedBase_ = frameTime_;
+            // Still behind (float drift, or fixedDeltaTime changed): game time drops what the
+            // fixed steps drop, so the two never part.
+            fixedBase_ += double(fixedSinceBase_) * step;
             fixedSinceBase_ = 0;
+            scaled -= frameTime_ - fixedBase_;
+            frameTime_ = fixedBase_;
             break;
         }
         ++fixedSinceBase_;

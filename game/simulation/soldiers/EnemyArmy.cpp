@@ -55,14 +55,23 @@ sf::Sequence EnemyArmy::spawnEnemies(int index) {
     const EnemyArmyLevel* level = levelData ? levelData->level(index) : nullptr;
     const std::int64_t g = level ? std::max(level->gridSize, 0) : 0;
     const std::int64_t cells = g * g;
+    // The soldiers are due one spawnDelay apart in game time from the first one. A frame longer
+    // than the delay clones every soldier due by its time, so the formation is complete after the
+    // same game time at any frame rate (waiting after each clone would clone one per frame).
+    const double delay = levelData ? std::max(0.0, double(levelData->spawnDelay)) : 0.0;
+    double due = time().time;
     while (level && nextCell_ < cells) {
         const std::int64_t cell = nextCell_++;
         bool set = false;
         if (!spawnCell(*level, cell, set))
             break;
         // The pause follows every set cell, also one whose probe found no ground.
-        if (set)
-            co_await sf::wait(double(levelData->spawnDelay));
+        if (!set)
+            continue;
+        due += delay;
+        const double now = time().time;
+        if (due > now + sf::kTimeEpsilon)
+            co_await sf::wait(due - now);
     }
     spawning_ = false;
 }

@@ -60,11 +60,15 @@ TEST_P(SequenceTimeScale, WaitsCountGameTime) {
 }
 
 // Started in frame 1 (game time 0.1 * scale). A 1 s wait at scale 1 resumes in frame 11
-// (time 1.1); at scale 2 in frame 6 (time 1.2 >= 0.2 + 1); never at scale 0.
+// (time 1.1); at scale 1.5 in frame 8 (time 1.2 >= 0.15 + 1); never at scale 0. At scale 2 a
+// frame of 0.1 s would be 0.2 game seconds, more than the 8 fixed steps (0.16 s) a frame may run:
+// game time advances 0.16 s a frame with the steps, so the wait resumes in frame 8 too (time
+// 1.28 >= 0.16 + 1), not in frame 6.
 INSTANTIATE_TEST_SUITE_P(Core, SequenceTimeScale,
-                         ::testing::Values(ScaleCase{1, 1.0, 30, 2, 11}, ScaleCase{2, 1.0, 30, 5, 6},
-                                           ScaleCase{0, 1.0, 100, 0, 0}, ScaleCase{0.5f, 1.0, 30, 1, 21},
-                                           ScaleCase{1, 0.0, 5, 4, 2}, ScaleCase{1, 0.3, 10, 3, 4}));
+                         ::testing::Values(ScaleCase{1, 1.0, 30, 2, 11}, ScaleCase{1.5f, 1.0, 30, 4, 8},
+                                           ScaleCase{2, 1.0, 30, 4, 8}, ScaleCase{0, 1.0, 100, 0, 0},
+                                           ScaleCase{0.5f, 1.0, 30, 1, 21}, ScaleCase{1, 0.0, 5, 4, 2},
+                                           ScaleCase{1, 0.3, 10, 3, 4}));
 
 TEST(Sequences, TimeScaleZeroFreezesThenResumes) {
     sf::World w;

@@ -49,8 +49,59 @@ TEST(Time, CapsStepsPerFrameAndDropsBacklog) {
     sf::World w;
     w.frame(1.0); // would be 50 steps
     EXPECT_EQ(w.time().fixedStepsThisFrame, sf::kMaxFixedStepsPerFrame);
+    EXPECT_NEAR(w.time().time, 8 * double(w.time().fixedDeltaTime), 1e-9)
+        << "game time drops what the fixed steps drop";
+    EXPECT_FLOAT_EQ(w.time().deltaTime, 0.16f);
+    EXPECT_FLOAT_EQ(w.time().unscaledDeltaTime, 1.0f);
     w.frame(0.02);
     EXPECT_EQ(w.time().fixedStepsThisFrame, 1) << "the backlog was dropped, not carried";
+}
+
+/// A wait of `seconds` started on the first frame; records the fixed steps run when it resumes.
+struct WaitWatcher : sf::Behaviour {
+    double seconds = 1;
+    std::uint64_t stepsAtResume = 0;
+    double startedAt = -1;
+    bool resumed = false;
+    void onFirstFrame() override {
+        startedAt = time().time;
+        startSequence(run());
+    }
+    sf::Sequence run() {
+        co_await sf::wait(seconds);
+        resumed = true;
+        stepsAtResume = world().time().fixedStepCount;
+    }
+};
+
+TEST(Time, GameTimeAndFixedStepsAreOneClockAtAnyFrameTimeAndScale) {
+    // Long frames (down to 1 per second, at up to twice the speed) drop game time with the fixed
+    // steps they drop: after every frame game time is the fixed steps' time (within one step, the
+    // remainder carried to the next frame), and a 1 s wait resumes once the fixed steps have
+    // covered it, never earlier.
+    for (double frameTime : {1.0 / 144, 1.0 / 60, 0.1, 0.17, 0.55, 1.0}) {
+        for (float scale : {0.5f, 1.0f, 2.0f}) {
+            SCOPED_TRACE(testing::Message() << frameTime << " s frames at " << scale);
+            sf::World w;
+            w.setTimeScale(scale);
+            auto& watcher = w.createObject("W").addComponent<WaitWatcher>();
+            const double step = double(w.time().fixedDeltaTime);
+            for (int i = 0; i < 400; ++i) {
+                w.frame(frameTime);
+                const double stepped = step * double(w.time().fixedStepCount);
+                EXPECT_GE(w.time().time + 1e-6, stepped);
+                EXPECT_LT(w.time().time, stepped + step + 1e-6);
+                EXPECT_LE(w.time().fixedStepsThisFrame, sf::kMaxFixedStepsPerFrame);
+            }
+            ASSERT_TRUE(watcher.resumed);
+            // The wait resumes in the first frame whose game time reaches its due time, after
+            // that frame's steps: they cover all but less than one step of it, and at most one
+            // frame's worth more.
+            const double stepped = step * double(watcher.stepsAtResume);
+            EXPECT_GT(stepped + 1e-6, watcher.startedAt + 1.0 - step);
+            EXPECT_LE(stepped, watcher.startedAt + 1.0 + 8 * step + 1e-6);
+        }
+    }
 }
 
 TEST(Time, FieldsAndTimeScaleFromNextFrame) {

@@ -90,6 +90,27 @@ TEST(Deployment, EmptyGridSpawnsNothingAndEndsAtOnce) {
     EXPECT_EQ(f.world().countWithTag("Enemy"), 0u);
 }
 
+TEST(Deployment, FormationCompletesByGameTimeWhateverTheFrameTime) {
+    // Twelve soldiers 0.05 s apart: complete 12 x 0.05 s after the first frame (a pause follows
+    // the last one too), whether frames are shorter or longer than the delay; a frame of 0.16
+    // game seconds clones the three or four soldiers due within it.
+    std::vector<std::string> units(16, "Enemy Swordsman");
+    for (double dt : {0.01, 0.05, 0.16}) {
+        SCOPED_TRACE(dt);
+        Battlefield f(armyField({level(4, units)}, 0, 0.05f));
+        f.frames(1, dt);
+        EnemyArmy& army = armyOf(f);
+        const double firstAt = f.world().time().time;
+        const int frames = f.framesUntil(
+            1000, [&] { return army.formationComplete(); }, dt);
+        ASSERT_LT(frames, 1000);
+        EXPECT_EQ(army.spawnedEnemies.size(), 16u);
+        const double took = f.world().time().time - firstAt;
+        EXPECT_GE(took + 1e-6, 16 * 0.05);
+        EXPECT_LT(took, 16 * 0.05 + dt + 1e-6);
+    }
+}
+
 TEST(Deployment, CornerCellsLandOnTheirProbesFacingPlusXOneDelayApart) {
     // Cells 0 and g*g-1 of a 3 x 3 grid: (0, 0) and (2, 2).
     Battlefield f(armyField(

@@ -5,7 +5,8 @@
 namespace sf {
 
 struct Time {
-    /// Game seconds of the current frame; inside onFixedStep it is fixedDeltaTime.
+    /// Game seconds of the current frame (real seconds x time scale, at most
+    /// kMaxFixedStepsPerFrame x fixedDeltaTime); inside onFixedStep it is fixedDeltaTime.
     float deltaTime = 0;
     /// Game seconds per fixed step (0.02).
     float fixedDeltaTime = 0.02f;
@@ -28,8 +29,10 @@ struct Time {
     bool inFixedStep = false;
 };
 
-/// At most this many fixed steps run in one frame; game time beyond that is dropped (the
-/// simulation falls behind real time instead of spiralling on a slow frame).
+/// At most this many fixed steps run in one frame, and a frame advances game time by at most
+/// this many fixed steps' worth (0.16 s): a longer frame's time is dropped from game time and
+/// fixed steps alike (the game falls behind real time instead of spiralling on a slow frame, and
+/// timed waits never run ahead of the fixed-step simulation).
 inline constexpr int kMaxFixedStepsPerFrame = 8;
 /// Tolerance of step and wait comparisons, in seconds, so that float-sum drift (30 frames of 1/30 s)
 /// never loses or gains a step.
