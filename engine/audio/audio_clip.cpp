@@ -2,6 +2,7 @@
 #include <sf/log.hpp>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,7 +159,11 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
     for (size_t i = 0; i < out.size(); ++i, p += bytesPer) {
         float v = 0;
         if (format == kFormatFloat) {
-            std::memcpy(&v, p, 4);
+            // Through an integer: GCC 12 at -O3 wrongly calls v maybe uninitialized after a
+            // memcpy straight into it.
+            std::uint32_t raw = 0;
+            std::memcpy(&raw, p, sizeof raw);
+            v = std::bit_cast<float>(raw);
             if (!std::isfinite(v))
                 v = 0;
         } else if (bits == 8) {

@@ -25,10 +25,11 @@ const std::vector<std::string>& keyNames() {
               "-",     "=",          "[",           "]",         ";",          "'",        ",",
               ".",     "/",          "\\",          "`",         "enter"})
             n.emplace_back(s);
+        // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "f" + std::to_string(i).
         for (int i = 1; i <= 12; ++i)
-            n.push_back("f" + std::to_string(i));
+            n.emplace_back("f").append(std::to_string(i));
         for (int i = 0; i <= 9; ++i)
-            n.push_back("[" + std::to_string(i) + "]");
+            n.emplace_back("[").append(std::to_string(i)).append("]");
         return n;
     }();
     return names;
