@@ -14,6 +14,7 @@
 #include <sf/nav/scene/nav_agent.hpp>
 #include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/window.hpp>
+#include <sf/render/scene/camera.hpp>
 #include <sf/render/system/render_system.hpp>
 #include <sf/ui/ui.hpp>
 
@@ -34,6 +35,9 @@ namespace {
 
 constexpr const char* kLevelKey = "level";
 constexpr int kMaxMassScene = 2000;
+/// Bounds of --frame-time, real seconds.
+constexpr double kMinFrameTime = 1e-4;
+constexpr double kMaxFrameTime = 1.0;
 
 /// A preference store folder of the run's own, removed at the end: a fresh folder inside
 /// $SF_DATA_DIR when that is set, else inside the system's temporary folder.
@@ -90,6 +94,15 @@ std::optional<sf::Vec3> groundBelow(sf::World& w, float x, float z) {
     if (!hit)
         return std::nullopt;
     return hit->point;
+}
+
+/// A float as the JSON number with the fewest digits that reads back as the same float (1.8, not
+/// the double 1.7999999523162842 that the float widens to).
+sf::Json shortest(float f) {
+    if (!std::isfinite(f))
+        return nullptr;
+    const std::string text = fmt::format("{}", f);
+    return std::strtod(text.c_str(), nullptr);
 }
 
 void mix(std::uint64_t& h, const void* data, std::size_t n) {
@@ -173,7 +186,6 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
     LoadedLevel L;
     game::GameHostOptions ho;
     ho.dataDir = dataDir;
-    ho.seed = o.seed;
     if (!o.screenshot.empty()) {
         sf::platform::WindowDesc desc;
         desc.hidden = true;
@@ -245,6 +257,51 @@ void waitForPlacementPhase(LoadedLevel& L, double dt) {
     }
 }
 
+/// Buys one soldier as a player could: see runBattle. False when nothing was bought.
+bool buyAsPlayer(LoadedLevel& L, const Placement& p) {
+    sf::World& w = L.host->world();
+    game::CharacterPlacement& cp = *L.controller;
+    cp.selected = p.troop;
+    cp.rotation = p.rotation;
+    const std::size_t before = cp.placedUnits.size();
+    if (cp.levelData && cp.levelData->grid) {
+        // Grid mode: the pointer snaps to cell centres and a tap buys at one, so only the centre
+        // of a cell of the player's grid is a point a player can buy at.
+        const int gs = cp.gridSize;
+        const double fr = (double(p.x) - double(cp.gridCenter.x + 1.0f - float(gs))) * 0.5;
+        const double fc = (double(p.z) - double(cp.gridCenter.z + 1.0f - float(gs))) * 0.5;
+        const double r = std::round(fr), c = std::round(fc);
+        constexpr double kCentreTolerance = 1e-3; // cells; placement files hold decimal numbers
+        if (std::fabs(fr - r) > kCentreTolerance || std::fabs(fc - c) > kCentreTolerance || r < 0 || c < 0 ||
+            r >= gs || c >= gs)
+            return false;
+        const int index = int(r) * gs + int(c);
+        sf::Object* panel = cp.gridPanel.get();
+        sf::Object* cell =
+            panel && index < int(panel->childCount()) ? panel->child(std::size_t(index)) : nullptr;
+        if (!cell)
+            return false;
+        // A tap on a cell showing its icon erases the soldier there: a second soldier in one
+        // cell is no purchase a player can make.
+        if (const sf::Object* icon = cell->child(0); icon && icon->activeSelf())
+            return false;
+        cp.gridClick(index, cell->ref());
+        return cp.placedUnits.size() != before;
+    }
+    // Free placement: the pointer buys on the ground tagged "Battle ground", on the player's half,
+    // within placeRange of the main camera (the pointer moved off the user interface first).
+    const auto hit = sf::raycast(w, sf::Vec3{p.x, 100, p.z}, sf::Vec3{0, -1, 0},
+                                 sf::physics::kUnlimitedDistance, sf::physics::kAllLayers, false);
+    if (!hit || !hit->object || !hit->object->compareTag("Battle ground") || !(hit->point.x > 0))
+        return false;
+    const sf::Camera* camera = sf::Camera::main(w);
+    if (!camera || !cp.levelData ||
+        glm::distance(camera->transform().position(), hit->point) > float(cp.levelData->placeRange))
+        return false;
+    cp.placeUnit(hit->point, true);
+    return cp.placedUnits.size() != before;
+}
+
 int speedIndex(float speed) {
     if (speed == 0.5f)
         return 1;
@@ -295,7 +352,7 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
 std::string usage() {
     return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--speed S] "
            "[--frame-time T]\n"
-           "                        [--seed K] [--max-seconds M]\n"
+           "                        [--max-seconds M] [--screenshot FILE [--screenshot-seconds S]]\n"
            "       sixfronts-battle (--mass N | --custom FILE) [--level N] [--seed K] [--max-seconds M]\n"
            "                        [--threads N]\n"
            "       sixfronts-battle --describe --level N\n"
@@ -309,9 +366,10 @@ std::string usage() {
            "  --custom FILE      a custom battle (battlefield, armies, troop mix, blocks) on the mass\n"
            "                     battle simulation; the format is in docs/content.md\n"
            "  --threads N        threads of the mass battle simulation (default: every core)\n"
+           "  --seed K           the mass battle's random numbers (--mass and --custom only: nothing\n"
+           "                     random decides a scene battle)\n"
            "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
-           "  --frame-time T     real seconds per frame, (0, 1] (default 1/60)\n"
-           "  --seed K           seed of the world's random numbers (default 1592614637)\n"
+           "  --frame-time T     real seconds per frame, 0.0001 to 1 (default 1/60)\n"
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
            "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
            "                     battle (default 3; 0: the placement phase), then stop\n"
@@ -321,12 +379,29 @@ std::string usage() {
 }
 
 bool readPlacements(const std::string& file, std::vector<Placement>& out, std::string& error) {
+    // Only a regular file: a folder fails mid-read, a FIFO would block.
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        error = "cannot read the placement file " + file + ": not a regular file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the placement file " + file;
         return false;
     }
-    sf::Json j = sf::Json::parse(in, nullptr, false);
+    sf::Json j;
+    try {
+        j = sf::Json::parse(in, nullptr, false);
+    } catch (const std::exception& e) {
+        error = "cannot read the placement file " + file + ": " + e.what();
+        return false;
+    }
+    if (in.bad()) {
+        error = "cannot read the placement file " + file;
+        return false;
+    }
     if (j.is_discarded()) {
         error = "the placement file " + file + " is not JSON";
         return false;
@@ -353,8 +428,13 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
         if (!e.contains("x") || !e["x"].is_number() || !e.contains("z") || !e["z"].is_number())
             return bad("\"x\" and \"z\" must be numbers");
         Placement p;
-        const long long troop = e["troop"].get<long long>();
-        p.troop = troop < -1000000 || troop > 1000000 ? -1 : int(troop);
+        const std::size_t troops = game::troopRoster().size();
+        const bool negative = e["troop"].is_number_integer() && !e["troop"].is_number_unsigned() &&
+                              e["troop"].get<std::int64_t>() < 0;
+        if (negative || e["troop"].get<std::uint64_t>() >= troops)
+            return bad(fmt::format("\"troop\" {} is no troop index (0 to {})", e["troop"].dump(), troops - 1)
+                           .c_str());
+        p.troop = int(e["troop"].get<std::uint64_t>());
         const double x = e["x"].get<double>(), z = e["z"].get<double>();
         if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > 1e6 || std::fabs(z) > 1e6)
             return bad("\"x\" and \"z\" must be finite and within 1e6");
@@ -374,7 +454,13 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-    bool placementGiven = false, speedGiven = false;
+    bool placementGiven = false, seedGiven = false;
+    // The first option given that only a battle takes (--describe refuses it).
+    std::string battleOnly;
+    auto takesBattleOnly = [&](const std::string& option) {
+        if (battleOnly.empty())
+            battleOnly = option;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> const char* {
@@ -398,12 +484,14 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.levelGiven = true;
         } else if (a == "--auto") {
             o.autoPlace = true;
+            takesBattleOnly(a);
         } else if (a == "--placement") {
             const char* v = value();
             if (!v)
                 return false;
             o.placementFile = v;
             placementGiven = true;
+            takesBattleOnly(a);
         } else if (a == "--speed") {
             const char* v = value();
             if (!v)
@@ -413,28 +501,32 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.speed = float(d);
-            speedGiven = true;
+            takesBattleOnly(a);
         } else if (a == "--frame-time") {
             const char* v = value();
             if (!v)
                 return false;
-            if (!parseDouble(v, d) || d <= 0 || d > 1) {
-                error = std::string("--frame-time needs seconds above 0 and at most 1, got ") + v;
+            // Below 0.1 ms a battle takes millions of frames; above 1 s a frame is no frame rate.
+            if (!parseDouble(v, d) || d < kMinFrameTime || d > kMaxFrameTime) {
+                error = std::string("--frame-time needs real seconds per frame from 0.0001 to 1, got ") + v;
                 return false;
             }
             o.frameTime = d;
+            takesBattleOnly(a);
         } else if (a == "--seed") {
             const char* v = value();
             if (!v)
                 return false;
             const char* end = v + std::strlen(v);
-            std::uint64_t s = 0;
-            auto [p, ec] = std::from_chars(v, end, s);
+            std::uint64_t seed = 0;
+            auto [p, ec] = std::from_chars(v, end, seed);
             if (ec != std::errc() || p != end) {
                 error = std::string("--seed needs a whole number from 0 to 18446744073709551615, got ") + v;
                 return false;
             }
-            o.seed = s;
+            o.seed = seed;
+            seedGiven = true;
+            takesBattleOnly(a);
         } else if (a == "--max-seconds") {
             const char* v = value();
             if (!v)
@@ -444,6 +536,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.maxSeconds = d;
+            takesBattleOnly(a);
         } else if (a == "--mass") {
             const char* v = value();
             if (!v)
@@ -454,6 +547,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.mass = int(n);
+            takesBattleOnly(a);
         } else if (a == "--mass-scene") {
             const char* v = value();
             if (!v)
@@ -464,11 +558,13 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.massScene = int(n);
+            takesBattleOnly(a);
         } else if (a == "--custom") {
             const char* v = value();
             if (!v)
                 return false;
             o.customFile = v;
+            takesBattleOnly(a);
         } else if (a == "--threads") {
             const char* v = value();
             if (!v)
@@ -478,11 +574,13 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.threads = int(n);
+            takesBattleOnly(a);
         } else if (a == "--screenshot") {
             const char* v = value();
             if (!v)
                 return false;
             o.screenshot = v;
+            takesBattleOnly(a);
         } else if (a == "--screenshot-seconds") {
             const char* v = value();
             if (!v)
@@ -494,6 +592,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             o.screenshotSeconds = d;
+            takesBattleOnly(a);
         } else if (a == "--describe") {
             o.mode = Mode::Describe;
         } else {
@@ -506,16 +605,22 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             error = "--describe needs --level N";
             return false;
         }
-        if (o.autoPlace || placementGiven || o.mass > 0 || o.massScene > 0 || !o.customFile.empty() ||
-            !o.screenshot.empty()) {
-            error = "--describe takes only --level";
+        if (!battleOnly.empty()) {
+            error = "--describe takes only --level, not " + battleOnly;
             return false;
         }
         return true;
     }
-    (void)speedGiven;
     const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0) + int(o.massScene > 0) +
                      int(!o.customFile.empty());
+    // Nothing random decides a battle of the scene's soldiers (their wandering draws random
+    // numbers only once one army is gone), so a seed changed no result there: only the mass
+    // battle takes one.
+    if (seedGiven && o.mass == 0 && o.customFile.empty()) {
+        error = "--seed is taken only with --mass or --custom: nothing random decides a scene battle, "
+                "the same inputs always give the same battle";
+        return false;
+    }
     if (ways != 1) {
         error = ways == 0
                     ? "say how to place the player's army: --auto, --placement FILE, --mass N, "
@@ -597,7 +702,7 @@ std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCos
     return out;
 }
 
-std::optional<Result> runBattle(const Options& o, std::string& error) {
+std::optional<Result> runBattle(const Options& o, std::string& error, bool* badInput) {
     RunFolder folder;
     if (folder.path().empty()) {
         error = "cannot make a temporary folder for the preference store";
@@ -618,7 +723,6 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
     r.scene = L.record->scene;
     r.speed = o.speed;
     r.frameTime = o.frameTime;
-    r.seed = o.seed;
 
     std::vector<sf::ObjectRef> massEnemies;
     if (o.massScene > 0) {
@@ -638,21 +742,17 @@ std::optional<Result> runBattle(const Options& o, std::string& error) {
                     }
             plan = autoPlacement(cp.coins, costs, enemies, cp.gridCenter, cp.gridSize);
         }
-        for (const Placement& p : plan) {
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            const Placement& p = plan[i];
             if (p.troop < 0 || std::size_t(p.troop) >= cp.troops.size()) {
-                ++r.refused;
-                continue;
+                error = fmt::format("the placement file {}: entry {}: troop {} is not sold in scene {} "
+                                    "(troops 0 to {})",
+                                    o.placementFile, i, p.troop, r.scene, int(cp.troops.size()) - 1);
+                if (badInput)
+                    *badInput = true;
+                return std::nullopt;
             }
-            const auto ground = groundBelow(w, p.x, p.z);
-            if (!ground) {
-                ++r.refused;
-                continue;
-            }
-            cp.selected = p.troop;
-            cp.rotation = p.rotation;
-            const std::size_t before = cp.placedUnits.size();
-            cp.placeUnit(*ground, true);
-            if (cp.placedUnits.size() == before)
+            if (!buyAsPlayer(L, p))
                 ++r.refused;
         }
     }
@@ -747,9 +847,8 @@ std::string formatResult(const Result& r) {
     j["stepMeanMs"] = std::round(r.stepMeanMs * 1000.0) / 1000.0;
     j["stepWorstMs"] = std::round(r.stepWorstMs * 1000.0) / 1000.0;
     j["digest"] = fmt::format("{:016x}", r.digest);
-    j["speed"] = r.speed;
+    j["speed"] = shortest(r.speed);
     j["frameTime"] = r.frameTime;
-    j["seed"] = r.seed;
     if (!r.screenshot.empty())
         j["screenshot"] = r.screenshot;
     return j.dump();
@@ -783,16 +882,17 @@ std::string describeLevel(const Options& o, std::string& error) {
         const sf::Object* root = t.deployableTroops.root();
         const game::Unit* u = root ? root->getComponent<game::Unit>() : nullptr;
         const sf::NavAgent* a = root ? root->getComponent<sf::NavAgent>() : nullptr;
-        e["lives"] = u ? u->lives : 0.0f;
-        e["damage"] = u ? u->damage : 0.0f;
-        e["reach"] = a ? a->stoppingDistance : 0.0f;
-        e["speed"] = a ? a->speed : 0.0f;
+        e["lives"] = shortest(u ? u->lives : 0.0f);
+        e["damage"] = shortest(u ? u->damage : 0.0f);
+        e["reach"] = shortest(a ? a->stoppingDistance : 0.0f);
+        e["speed"] = shortest(a ? a->speed : 0.0f);
         troops.push_back(e);
     }
     j["troops"] = troops;
-    j["grid"] = sf::Json{{"center", {cp.gridCenter.x, cp.gridCenter.y, cp.gridCenter.z}},
-                         {"cellsPerSide", cp.gridSize},
-                         {"gridMode", cp.levelData ? cp.levelData->grid : false}};
+    j["grid"] = sf::Json{
+        {"center", {shortest(cp.gridCenter.x), shortest(cp.gridCenter.y), shortest(cp.gridCenter.z)}},
+        {"cellsPerSide", cp.gridSize},
+        {"gridMode", cp.levelData ? cp.levelData->grid : false}};
     sf::Json byTroop = sf::Json::array();
     std::vector<int> counts(game::troopRoster().size(), 0);
     for (int x = 0; x < L.record->gridSize; ++x)

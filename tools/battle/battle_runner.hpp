@@ -45,8 +45,9 @@ struct Options {
     std::string placementFile;
     /// Time scale through the speed drop-down: 0.5, 1, 1.5 or 2.
     float speed = 1;
-    /// Real seconds per frame, (0, 1].
+    /// Real seconds per frame, 1e-4 to 1.
     double frameTime = 1.0 / 60.0;
+    /// The mass battle's random numbers (--mass, --custom only).
     std::uint64_t seed = 0x5EED5EEDull;
     /// Game seconds of battle after which it stops with winner "none", > 0.
     double maxSeconds = 600;
@@ -74,7 +75,8 @@ bool parseOptions(int argc, const char* const* argv, Options& options, std::stri
 std::string usage();
 
 /// Reads a placement file: a JSON list of {"troop": int, "x": number, "z": number,
-/// "rotation": number}. False with `error` naming the file and the entry on failure.
+/// "rotation": number}. False with `error` naming the file and the entry on failure: not a
+/// regular readable file, not JSON, a wrong field, or a troop index outside the roster.
 bool readPlacements(const std::string& file, std::vector<Placement>& out, std::string& error);
 
 struct Result {
@@ -108,14 +110,20 @@ struct Result {
     std::uint64_t digest = 0;
     float speed = 1;
     double frameTime = 0;
-    std::uint64_t seed = 0;
     /// The picture written (screenshot runs only).
     std::string screenshot;
 };
 
 /// Plays one battle. Nullopt with `error` set when the battle cannot be set up (the scene does not
-/// load, no controller, no catalogue record for the level).
-std::optional<Result> runBattle(const Options& options, std::string& error);
+/// load, no controller, no catalogue record for the level), or when the placement names a troop
+/// the level's scene does not sell: then `badInput` (when given) is set too.
+///
+/// Soldiers are bought as a player can buy them. In grid mode every point must be the centre of
+/// a free cell of the player's grid, bought through the cell's tap (gridClick); without grid mode
+/// the point must be on the player's half (x > 0), on the ground tagged "Battle ground" and within
+/// the catalogue's placeRange of the main camera, bought as the pointer buys. Anything else, and a
+/// purchase the controller refuses (no coins, another soldier in range), counts in `refused`.
+std::optional<Result> runBattle(const Options& options, std::string& error, bool* badInput = nullptr);
 /// The one-line JSON report.
 std::string formatResult(const Result& r);
 

@@ -54,10 +54,11 @@ int main(int argc, char** argv) {
         std::cout << battlerun::formatMassResult(*mass) << "\n";
         return 0;
     }
-    const auto result = battlerun::runBattle(options, error);
+    bool badInput = false;
+    const auto result = battlerun::runBattle(options, error, &badInput);
     if (!result) {
         std::cerr << "sixfronts-battle: " << error << "\n";
-        return 1;
+        return badInput ? 2 : 1;
     }
     std::cout << battlerun::formatResult(*result) << "\n";
     return 0;

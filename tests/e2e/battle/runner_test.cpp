@@ -3,6 +3,7 @@
 
 #include "campaign/TroopRoster.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -20,6 +21,11 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
     const std::string badEntry = write(
         "entry.json", "[{\"troop\": 0, \"x\": 11, \"z\": 1}, {\"troop\": \"one\", \"x\": 1, \"z\": 1}]");
     const std::string unknownKey = write("key.json", "[{\"troop\": 0, \"x\": 11, \"z\": 1, \"facing\": 3}]");
+    auto troop = [&](const std::string& index) {
+        return write("troop" + index + ".json", "[{\"troop\": 0, \"x\": 11, \"z\": 1}, {\"troop\": " + index +
+                                                    ", \"x\": 13, \"z\": 1}]");
+    };
+    std::filesystem::create_directory(dir / "folder.json");
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -35,8 +41,12 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {{"--level", "3", "--auto", "--speed", "fast"}, "0.5, 1, 1.5 or 2"},
         {{"--level", "3", "--auto", "--frame-time", "0"}, "--frame-time"},
         {{"--level", "3", "--auto", "--frame-time", "nan"}, "--frame-time"},
+        {{"--level", "3", "--auto", "--frame-time", "1e-300"}, "from 0.0001 to 1"},
+        {{"--level", "3", "--auto", "--frame-time", "0.00009"}, "from 0.0001 to 1"},
+        {{"--level", "3", "--auto", "--frame-time", "1.5"}, "from 0.0001 to 1"},
         {{"--level", "3", "--auto", "--max-seconds", "-5"}, "--max-seconds"},
-        {{"--level", "3", "--auto", "--seed", "-1"}, "--seed"},
+        {{"--level", "3", "--auto", "--seed", "11"}, "--seed is taken only with --mass or --custom"},
+        {{"--mass", "10", "--seed", "-1"}, "--seed needs"},
         {{"--level", "3", "--mass-scene", "0"}, "from 1 to 2000"},
         {{"--level", "3", "--mass-scene", "2001"}, "from 1 to 2000"},
         {{"--mass", "0"}, "from 1 to 200000"},
@@ -45,13 +55,21 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {{"--mass", "10", "--screenshot", "x.png"}, "scene battles only"},
         {{"--level", "3", "--auto", "--mass", "10"}, "choose one of"},
         {{"--describe"}, "--describe needs --level"},
-        {{"--describe", "--level", "2", "--auto"}, "--describe takes only --level"},
+        {{"--describe", "--level", "2", "--auto"}, "--describe takes only --level, not --auto"},
+        {{"--describe", "--level", "2", "--speed", "2"}, "--describe takes only --level, not --speed"},
+        {{"--describe", "--level", "2", "--frame-time", "0.1"}, "not --frame-time"},
+        {{"--describe", "--level", "2", "--max-seconds", "3"}, "not --max-seconds"},
+        {{"--describe", "--level", "2", "--screenshot-seconds", "3"}, "not --screenshot-seconds"},
         {{"--level", "3", "--auto", "--turbo"}, "unknown option --turbo"},
         {{"--level", "3", "--placement", (dir / "missing.json").string()}, "cannot read the placement file"},
         {{"--level", "3", "--placement", notJson}, "is not JSON"},
         {{"--level", "3", "--placement", notList}, "must hold a JSON list"},
         {{"--level", "3", "--placement", badEntry}, "entry 1: \"troop\" must be a whole number"},
         {{"--level", "3", "--placement", unknownKey}, "unknown key \"facing\""},
+        {{"--level", "3", "--placement", (dir / "folder.json").string()}, "not a regular file"},
+        {{"--level", "3", "--placement", troop("5")}, "entry 1: \"troop\" 5 is no troop index (0 to 4)"},
+        {{"--level", "3", "--placement", troop("-1")}, "entry 1: \"troop\" -1 is no troop index"},
+        {{"--level", "3", "--placement", troop("1000000")}, "entry 1: \"troop\" 1000000 is no troop index"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -69,6 +87,10 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
 TEST(BattleRunner, DescribeReportsBudgetTroopsAndGrid) {
     const auto r = runBattle({"--describe", "--level", "40"});
     ASSERT_EQ(r.status, 0) << r.err;
+    // Each float in its shortest form that reads back the same (not the widened double's noise).
+    EXPECT_NE(r.out.find("\"reach\":1.8,"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("99999"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("00000"), std::string::npos) << r.out;
     const sf::Json j = r.json();
     ASSERT_TRUE(j.is_object()) << r.out;
     EXPECT_EQ(j["level"], 40);
@@ -96,22 +118,28 @@ TEST(BattleRunner, DescribeReportsBudgetTroopsAndGrid) {
     EXPECT_EQ(soldiers, j["enemy"]["soldiers"].get<int>());
 }
 
-TEST(BattleRunner, PlacementFileBuysThroughTheControllerAndCountsRefusals) {
+TEST(BattleRunner, PlacementFileBuysOnlyWhatAPlayerCanBuy) {
     e2e::TempDir dir;
-    // Two swordsmen and a spearman on the grid; one on the enemy's half (off the grid), one too
-    // close to the first, one of a troop the scene does not sell: three refusals.
+    // Two swordsmen and a spearman on cell centres of the grid (odd coordinates from 11 to 29
+    // along x, -9 to 9 along z). Refused, as a player's tap or pointer could not buy them: one on
+    // the enemy's half, one too close to the first, one off every cell centre (in no other
+    // soldier's range), two in one cell (neither at its centre, 2.5 apart), and a second one on
+    // a cell centre already taken.
     const std::string file = (dir / "placement.json").string();
     std::ofstream(file) << R"([{"troop": 0, "x": 11, "z": 1, "rotation": -90},
                               {"troop": 0, "x": 11, "z": -1, "rotation": -90},
                               {"troop": 1, "x": 13, "z": 1},
                               {"troop": 0, "x": -15, "z": 0},
                               {"troop": 0, "x": 11.5, "z": 1.2},
-                              {"troop": 9, "x": 15, "z": 3}])";
+                              {"troop": 0, "x": 16, "z": 4},
+                              {"troop": 0, "x": 20.1, "z": 4.1},
+                              {"troop": 0, "x": 21.9, "z": 5.9},
+                              {"troop": 1, "x": 13, "z": 1}])";
     const auto r = runBattle({"--level", "0", "--placement", file});
     ASSERT_EQ(r.status, 0) << r.err;
     const sf::Json j = r.json();
     EXPECT_EQ(j["playerPlaced"], 3);
-    EXPECT_EQ(j["refused"], 3);
+    EXPECT_EQ(j["refused"], 6);
     const int budget = runBattle({"--describe", "--level", "0"}).json()["coins"].get<int>();
     EXPECT_EQ(j["coinsLeft"].get<int>(),
               budget - 2 * game::troopRoster()[0].cost - game::troopRoster()[1].cost);
@@ -130,6 +158,13 @@ TEST(BattleRunner, EmptyArmyLosesAndTimeLimitStopsWithNoWinner) {
     EXPECT_NEAR(stopped["seconds"].get<double>(), 1.0, 0.02);
     EXPECT_GT(stopped["playerLeft"].get<int>(), 0);
     EXPECT_GT(stopped["enemyLeft"].get<int>(), 0);
+    // At one frame a second the limit is still game seconds of fixed steps (not 0.16 s of them
+    // per 1 s counted).
+    const sf::Json slow =
+        runBattle({"--level", "5", "--auto", "--max-seconds", "5", "--frame-time", "1"}).json();
+    EXPECT_EQ(slow["winner"], "none");
+    EXPECT_NEAR(slow["seconds"].get<double>(), 5.0, 0.161);
+    EXPECT_NEAR(slow["fixedSteps"].get<double>(), 250, 8);
 }
 
 /// The parts of a report that must not depend on the run (timings do).
@@ -142,8 +177,8 @@ sf::Json outcome(const sf::Json& j) {
 TEST(BattleRunner, SameInputsGiveTheSameBattle) {
     for (const char* level : {"7", "44"}) {
         SCOPED_TRACE(level);
-        const auto a = runBattle({"--level", level, "--auto", "--seed", "11"});
-        const auto b = runBattle({"--level", level, "--auto", "--seed", "11"});
+        const auto a = runBattle({"--level", level, "--auto"});
+        const auto b = runBattle({"--level", level, "--auto"});
         ASSERT_EQ(a.status, 0) << a.err;
         ASSERT_EQ(b.status, 0) << b.err;
         EXPECT_EQ(outcome(a.json()), outcome(b.json()));
@@ -154,7 +189,7 @@ TEST(BattleRunner, SameInputsGiveTheSameBattle) {
              {std::vector<std::string>{"--frame-time", "0.03333333333333333"},
               std::vector<std::string>{"--speed", "2"},
               std::vector<std::string>{"--speed", "0.5", "--frame-time", "0.01"}}) {
-            std::vector<std::string> args = {"--level", level, "--auto", "--seed", "11"};
+            std::vector<std::string> args = {"--level", level, "--auto"};
             args.insert(args.end(), extra.begin(), extra.end());
             const auto c = runBattle(args);
             ASSERT_EQ(c.status, 0) << c.err;
