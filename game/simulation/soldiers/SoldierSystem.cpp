@@ -166,11 +166,31 @@ void SoldierSystem::bury(sf::Object& soldier) {
         dying_.push_back(soldier.ref());
 }
 
+void SoldierSystem::hit(Unit& target, float lives) {
+    if (!world().time().inFixedStep) {
+        target.lives -= lives;
+        return;
+    }
+    target.pendingDamage_ += lives;
+    if (!target.hitThisStep_) {
+        target.hitThisStep_ = true;
+        hit_.emplace_back(&target);
+    }
+}
+
 void SoldierSystem::ragdollFalling(RagdollRest& body) {
     falling_.emplace_back(&body);
 }
 
 void SoldierSystem::onAfterFixedStep() {
+    for (const sf::Ref<Unit>& r : hit_) {
+        if (Unit* u = r.get()) {
+            u->lives -= u->pendingDamage_;
+            u->pendingDamage_ = 0;
+            u->hitThisStep_ = false;
+        }
+    }
+    hit_.clear();
     if (!falling_.empty()) {
         std::erase_if(falling_, [](const sf::Ref<RagdollRest>& r) {
             const RagdollRest* b = r.get();

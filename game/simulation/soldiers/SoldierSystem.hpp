@@ -11,6 +11,8 @@
 //   searches costs nothing. Targets chosen in a step are recorded at once, so a later soldier of
 //   the same step counts them. A soldier leaves the selection when its object is destroyed (the
 //   end of the frame in which it began to die), as its references then read empty.
+// - Damage. Hits are gathered through a step and dealt at its end (hit), so both armies fight
+//   from the lives at the start of each step and neither gains from the host's update order.
 // - The main camera's position, looked up once per fixed step (health bars turn away from it).
 // - The random numbers of the soldiers' wandering: a stream of its own, seeded from the world's
 //   generator when the system is added, so that nothing drawn per frame elsewhere (a frame-rate
@@ -82,9 +84,16 @@ class SoldierSystem final : public sf::System {
     /// at the next search.
     void refresh(const sf::Object& object);
 
+    /// `target` loses `lives` at the end of this fixed step, with every other hit of the step.
+    /// Every soldier thus fights from the lives at the start of the step, whatever order the
+    /// host calls the soldiers in: a soldier that loses its last life in a step still deals its
+    /// own damage in it, and notices that it must die in its next step, whichever army acts first
+    /// (outside a fixed step the lives fall at once).
+    void hit(Unit& target, float lives);
     /// Destroys the dying soldier's object as deathTiming says.
     void bury(sf::Object& soldier);
-    /// Destroys the soldiers that began to die in this step (after the physics' trigger contacts).
+    /// Deals the step's hits, then destroys the soldiers that began to die in this step (after
+    /// the physics' trigger contacts).
     void onAfterFixedStep() override;
     /// A fallen body starts its fall (RagdollRest's first step); see maxFallingRagdolls.
     void ragdollFalling(RagdollRest& body);
@@ -131,6 +140,7 @@ class SoldierSystem final : public sf::System {
     std::uint64_t cameraFrame_ = 0, cameraStep_ = ~std::uint64_t(0);
     std::optional<sf::Vec3> camera_;
     std::vector<sf::ObjectRef> dying_;
+    std::vector<sf::Ref<Unit>> hit_;            ///< soldiers hit in this step, in the order of first hits
     std::vector<sf::Ref<RagdollRest>> falling_; ///< in the order they started falling
     sf::Random random_;
 };

@@ -135,8 +135,10 @@ void Unit::onFixedStep() {
         if (!fighting)
             setAttacking(fighting = true);
         playClip(attackAudio);
+        // Dealt at the end of the step (SoldierSystem::hit), so that no soldier gains from
+        // acting earlier in the step than its opponent.
         if (Unit* u = targetUnit())
-            u->lives -= damage * dt;
+            system_->hit(*u, damage * dt);
     }
 
     // 8. Disengage.

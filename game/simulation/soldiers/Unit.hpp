@@ -7,8 +7,8 @@
 // below 1 starts dying (a ragdoll at once, the object destroyed at the end of the fixed step or
 // of the frame, see SoldierSystem's DeathTiming; it keeps fighting until then), dust shows while it moves, it
 // chases its target with its navigation agent and takes damage x step time from the target's lives while the
-// target is within its reach (the agent's stopping distance). Without a target it wanders in the scene's
-// WalkArea. A target stays the target until its object is destroyed.
+// target is within its reach (the agent's stopping distance), dealt at the end of the step. Without a target
+// it wanders in the scene's WalkArea. A target stays the target until its object is destroyed.
 //
 // Target searches go through the world's SoldierSystem (register it: see SoldierSystem.hpp).
 #include <sf/anim/scene/animator.hpp>
@@ -29,7 +29,8 @@ class Unit final : public sf::Behaviour {
   public:
     // --- Authored on the template.
     /// Current hit points; the template's value is the starting value. Lowered by opposing
-    /// soldiers; below 1 the soldier dies. >= 1 to start alive.
+    /// soldiers at the end of each fixed step in which they hit it (SoldierSystem::hit); below 1
+    /// the soldier dies (noticed in its next step). >= 1 to start alive.
     float lives = 0;
     /// Lives taken from the current target per second of game time while it is within reach.
     float damage = 0;
@@ -98,6 +99,9 @@ class Unit final : public sf::Behaviour {
     Unit* targetUnit();
 
     SoldierSystem* system_ = nullptr;
+    /// Lives this soldier loses at the end of the current fixed step (SoldierSystem::hit).
+    float pendingDamage_ = 0;
+    bool hitThisStep_ = false; ///< listed in the system's hits of this step
     sf::Ref<HealthBar> bar_;
     sf::ObjectRef targetUnitOf_; ///< the object targetUnit_ belongs to
     sf::Ref<Unit> targetUnit_;

@@ -190,18 +190,13 @@ TEST_P(DeathTimingTest, DyingSoldierKeepsFightingUntilItsObjectGoes) {
     unitOf(e).lives = 1000;
     unitOf(k).lives = 1.05f; // below 1 after one hit of 20 x 0.02
     std::vector<int> knights;
-    std::vector<float> enemyLives;
-    addProbe(f, [&] {
-        knights.push_back(int(f.world().countWithTag("Knight")));
-        enemyLives.push_back(unitOf(e).lives);
-    });
+    addProbe(f, [&] { knights.push_back(int(f.world().countWithTag("Knight"))); });
     f.start();
     f.frames(1); // one step: both hit, the knight falls to 0.65
     ASSERT_TRUE(kRef);
     EXPECT_NEAR(unitOf(k).lives, 0.65f, 1e-5f);
     EXPECT_FALSE(unitOf(k).dead);
     knights.clear();
-    enemyLives.clear();
     const float before = unitOf(e).lives;
     f.frames(1, 0.08); // four fixed steps in one frame; the knight begins to die in the first
     EXPECT_FALSE(kRef) << "gone after its dying frame";
@@ -210,7 +205,8 @@ TEST_P(DeathTimingTest, DyingSoldierKeepsFightingUntilItsObjectGoes) {
     for (int n : knights)
         counted += n;
     EXPECT_EQ(counted, c.countedStepsInFrame);
-    EXPECT_NEAR(before - enemyLives.back(), float(c.hitsInLastFrame) * 20 * 0.02f, 1e-4f);
+    // Hits are dealt at the end of each step: the enemy's lives after the frame hold them all.
+    EXPECT_NEAR(before - unitOf(e).lives, float(c.hitsInLastFrame) * 20 * 0.02f, 1e-4f);
     EXPECT_EQ(f.named("Swordsman Ragdoll(Clone)").size(), 1u) << "dying starts once";
     EXPECT_EQ(f.world().countWithTag("Knight"), 0u);
 }

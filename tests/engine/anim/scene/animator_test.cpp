@@ -198,7 +198,8 @@ TEST_F(AnimatorContent, SceneAnimatorDrivesNamedValuesAndActiveFlags) {
     EXPECT_EQ(alphas.back(), 0.0f);
     a->setBool("show", true);
     w.frame(0.1); // switches to Shown at its start
-    w.frame(0.25);
+    w.frame(0.125); // a frame advances game time by at most 0.16 s
+    w.frame(0.125);
     EXPECT_TRUE(flag->activeSelf());
     EXPECT_NEAR(alphas.back(), 0.5f, 1e-5);
 }
