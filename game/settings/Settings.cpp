@@ -310,6 +310,7 @@ void Settings::applyVolume() {
     if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
         audio->setMasterVolume(v);
     showValue(volumeSlider, v);
+    showMuteLabel();
 }
 
 void Settings::applyShadowDistance() {
@@ -363,9 +364,27 @@ void Settings::SetQuality(int qualityLevel) {
         return;
     }
     storeInt(kQualityLevel, qualityLevel);
-    if (sf::RenderSettings* rs = render())
+    if (sf::RenderSettings* rs = render()) {
         rs->quality().applyLevel(qualityLevel);
-    // The player's individual choices stay in force on top of the new level.
+        // A preset sets every detail to the level's own value, stored, so that the controls show
+        // what the preset chose (a detail changed afterwards is the player's and stays).
+        const sf::render::QualitySettings& q = rs->quality();
+        if (sf::Preferences* st = store()) {
+            sf::Preferences::Batch batch(*st);
+            st->setInt(kAntiAliasing, q.antiAliasing);
+            st->setInt(kVsync, q.vSyncCount);
+            st->setInt(kTextureQuality, q.textureLimit);
+            if (int b = indexOfBones(q.skinWeights); b >= 0)
+                st->setInt(kBlendWeights, b);
+            st->setInt(kAnisotropicFiltering, int(q.anisotropicFiltering));
+            st->setInt(kShadowDistance, truncated(q.shadowDistance));
+            st->setInt(kShadowCascades, q.shadowCascades / 2);
+            st->setInt(kShadowProjection, int(q.shadowProjection));
+            if (sf::PrefStatus status = batch.commit(); status != sf::PrefStatus::Ok)
+                sf::log::warn("Settings: the quality preset could not be written: {}", sf::toString(status));
+        }
+    }
+    // Read back, applied and shown on the controls (a value the controls cannot show is repaired).
     applyBlendWeights();
     applyAntiAliasing();
     applyVsync();
@@ -451,13 +470,39 @@ void Settings::SetVolume() {
     storeFloat(kVolume, s->value);
     if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
         audio->setMasterVolume(s->value);
+    showMuteLabel();
 }
 
 void Settings::Mute() {
-    storeFloat(kVolume, 0);
+    // A toggle: muting keeps the volume it silenced, unmuting brings that volume back (full
+    // volume when none is kept, for instance after the slider was dragged down to 0).
+    const sf::Preferences* st = store();
+    const float now = st ? st->getFloat(kVolume) : (volumeSlider ? volumeSlider->value : 0.0f);
+    float next = 0;
+    if (now > 0) {
+        storeFloat(kVolumeBeforeMute, now);
+    } else {
+        const float kept = st ? st->getFloat(kVolumeBeforeMute) : 0.0f;
+        const sf::ui::Slider* sl = volumeSlider.get();
+        const float hi = sl ? std::max(sl->minValue, sl->maxValue) : 1.0f;
+        const float lo = sl ? std::min(sl->minValue, sl->maxValue) : 0.0f;
+        next = std::isfinite(kept) && kept > 0 ? std::clamp(kept, lo, hi) : hi;
+    }
+    storeFloat(kVolume, next);
     if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
-        audio->setMasterVolume(0);
-    showValue(volumeSlider, 0);
+        audio->setMasterVolume(next);
+    showValue(volumeSlider, next);
+    showMuteLabel();
+}
+
+bool Settings::muted() const {
+    const sf::Preferences* st = store();
+    return st ? st->getFloat(kVolume) <= 0 : false;
+}
+
+void Settings::showMuteLabel() {
+    if (sf::ui::Text* t = muteLabel.get())
+        t->text = muted() ? "UNMUTE" : "MUTE";
 }
 
 void Settings::SetShadowDistance() {
@@ -556,13 +601,15 @@ SF_BEHAVIOUR(
     SF_FIELD(camMoveSpeedSlider, "camera move speed, world units per second; range above 0"),
     SF_FIELD(camZoomSpeedSlider, "camera zoom speed"),
     SF_FIELD(camMouseSensitivitySlider, "camera mouse sensitivity"),
-    SF_FIELD(camClampAngleSlider, "camera pitch limit, degrees"), SF_OP(SetQuality, "quality drop-down"),
-    SF_OP(AntiAliasing, "anti-aliasing drop-down"), SF_OP(VSync, "v-sync drop-down"),
-    SF_OP(TextureQuality, "texture drop-down"), SF_OP(SetBlendWeights, "blend-weights drop-down"),
+    SF_FIELD(camClampAngleSlider, "camera pitch limit, degrees"),
+    SF_FIELD(muteLabel, "the mute button's caption: MUTE, or UNMUTE while muted"),
+    SF_OP(SetQuality, "quality drop-down"), SF_OP(AntiAliasing, "anti-aliasing drop-down"),
+    SF_OP(VSync, "v-sync drop-down"), SF_OP(TextureQuality, "texture drop-down"),
+    SF_OP(SetBlendWeights, "blend-weights drop-down"),
     SF_OP(SetAnisotropicFiltering, "anisotropic-filtering drop-down"),
     SF_OP(SetShadowCascades, "shadow-cascades drop-down"),
     SF_OP(SetShadowProjection, "shadow-projection drop-down"), SF_OP(SetAmbientLight, "brightness slider"),
-    SF_OP(SetVolume, "volume slider"), SF_OP(Mute, "mute button: volume 0"),
+    SF_OP(SetVolume, "volume slider"), SF_OP(Mute, "mute button: volume 0, again: the volume before"),
     SF_OP(SetShadowDistance, "shadow-distance slider"), SF_OP(SetCamMoveSpeed, "camera move-speed slider"),
     SF_OP(SetCamZoomSpeed, "camera zoom-speed slider"),
     SF_OP(SetCamMouseSensitivity, "camera mouse-sensitivity slider"),

@@ -56,6 +56,8 @@ class Settings final : public sf::Behaviour {
     sf::Ref<sf::ui::Slider> camZoomSpeedSlider;
     sf::Ref<sf::ui::Slider> camMouseSensitivitySlider;
     sf::Ref<sf::ui::Slider> camClampAngleSlider;
+    /// The mute button's caption (optional): "MUTE", or "UNMUTE" while the volume is 0.
+    sf::Ref<sf::ui::Text> muteLabel;
 
     /// The menu's content object "Settings menu content", found by name at start; shared by all
     /// instances (cleared when the behaviour that found it is destroyed).
@@ -75,6 +77,8 @@ class Settings final : public sf::Behaviour {
     void SetShadowProjection(int projection);
     void SetAmbientLight();
     void SetVolume();
+    /// A toggle: volume 0 (the volume it silenced kept under "volumeBeforeMute"), and when the
+    /// volume is 0 already, that volume back (full volume when none is kept).
     void Mute();
     void SetShadowDistance();
     void SetCamMoveSpeed();
@@ -96,6 +100,8 @@ class Settings final : public sf::Behaviour {
     sf::Object* musicPanel() const { return musicPanel_.get(); }
     sf::Object* lightingPanel() const { return lightingPanel_.get(); }
     sf::Object* cameraPanel() const { return cameraPanel_.get(); }
+    /// The stored volume is 0.
+    bool muted() const;
 
     /// Stored anti-aliasing sample count of a drop-down index (0 -> 0, 1 -> 2, 2 -> 4, 3 -> 8),
     /// -1 for other indices; and the index of a count, -1 for a count no option stands for.
@@ -132,6 +138,7 @@ class Settings final : public sf::Behaviour {
     static void showIndex(const sf::Ref<sf::ui::Dropdown>& d, int index);
     static void showValue(const sf::Ref<sf::ui::Slider>& s, float v);
     void showOnly(const sf::ObjectRef& panel);
+    void showMuteLabel();
 
     sf::Preferences* store() const;
     sf::RenderSettings* render() const;

@@ -24,6 +24,9 @@ inline constexpr const char* kCamZoomSpeed = "camZoomSpeed"; // float
 inline constexpr const char* kCamMouseSensitivity = "camMouseSensitivity"; // float
 inline constexpr const char* kCamClampAngle = "camClampAngle";             // float, degrees
 
+/// Entries beside the fifteen (no control of their own; a settings reset clears them too):
+inline constexpr const char* kVolumeBeforeMute = "volumeBeforeMute"; // float, the volume MUTE silenced
+
 /// Every settings key, in the order of the table above.
 inline constexpr const char* kAllKeys[] = {
     kQualityLevel,     kAntiAliasing,         kVsync,          kTextureQuality,

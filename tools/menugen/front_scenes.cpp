@@ -341,16 +341,24 @@ Json settingsRow(const SettingsControl& c, int index) {
     add(row, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {420, 72}), c.label, 30, kText, "Left",
                    false, false));
     if (c.slider) {
-        add(row, sliderControl(c));
-        Json value = element("Value", anchored({0, 0.5f}, {0, 0.5f}, {1020, 0}, {180, 60}),
-                             Json::array({text("", 28, kGold, "Left", true, false),
-                                          component("SliderValueText", {{"slider", controlPath(c)},
-                                                                        {"decimals", c.decimals},
-                                                                        {"scale", num(c.displayScale)},
-                                                                        {"suffix", c.suffix}})}));
+        // The volume row also holds the mute button at its right end: its slider and value are
+        // narrower, so that the value is never covered ("100 %" fits in 130 units).
+        const bool mute = c.key == "volume";
+        Json control = sliderControl(c);
+        if (mute)
+            control["components"][0]["sizeDelta"] = vec({440, 60});
+        add(row, control);
+        Json value = element(
+            "Value",
+            anchored({0, 0.5f}, {0, 0.5f}, {mute ? 900.0f : 1020.0f, 0}, {mute ? 130.0f : 180.0f, 60}),
+            Json::array({text("", 28, kGold, "Left", true, false),
+                         component("SliderValueText", {{"slider", controlPath(c)},
+                                                       {"decimals", c.decimals},
+                                                       {"scale", num(c.displayScale)},
+                                                       {"suffix", c.suffix}})}));
         add(row, value);
-        if (c.key == "volume")
-            add(row, button("Mute", anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {150, 60}), "MUTE",
+        if (mute)
+            add(row, button("Mute", anchored({1, 0.5f}, {1, 0.5f}, {0, 0}, {160, 60}), "MUTE",
                             Json::array({settingsBinding("Mute")}), kButton, 26));
     } else {
         add(row, dropdownControl(c));
@@ -453,6 +461,7 @@ Json menuController() {
     Json settingsFields = {{"deletePreferences", false}};
     for (const SettingsControl& c : settingsControls())
         settingsFields[c.field] = control(c.field);
+    settingsFields["muteLabel"] = std::string(paths::kSettingsPanels) + "/Music panel/volume/Mute/Label";
     return object(paths::kMenu,
                   Json::array({component("Menu", {{"activeButtonColor", color(kAccent)},
                                                   {"disabledButtonColor", color(hex(0x2A303C))},
@@ -599,22 +608,18 @@ Json endScene() {
 
 const char* howToPlayText() {
     return "1.  Pick a country, then a level. Each country is a campaign of 18 levels; winning a level "
-           "unlocks "
-           "the next one.\n"
-           "2.  You get a budget of coins. Choose a troop in the left panel and place soldiers on your half "
-           "of the "
-           "battlefield: click the ground, or tap a cell of the grid. A right-click turns the next soldier; "
-           "hold X "
-           "and click a soldier to take it back and get its coins returned.\n"
-           "3.  The enemy army forms up on the other half. Mix your troops: swordsmen and spearmen hold the "
-           "line, "
-           "archers shoot from behind it, heavy knights break through, riders strike the flanks.\n"
-           "4.  Press START. Every soldier picks an enemy, marches to it and fights until one army is gone. "
-           "The "
-           "speed menu slows the battle down, speeds it up or pauses it.\n"
-           "5.  Win to earn ranks and open the next level; lose, and try another formation.\n"
-           "Camera: W A S D slide the view, the mouse wheel zooms, hold the middle button to look around. "
-           "On a phone: drag the joystick, pinch to zoom, swipe to turn.";
+           "unlocks the next one.\n"
+           "2.  Choose a troop in the left panel and place soldiers on your half of the field, inside the "
+           "blue area: click the ground, or tap a cell of the Grid Layout. Right-click turns the next "
+           "soldier, hold Shift to snap to the grid, hold X and click a soldier to take it back for its "
+           "coins.\n"
+           "3.  Mix your troops against the enemy formation: swordsmen and spearmen hold the line, archers "
+           "shoot from behind it, heavy knights break through, riders strike the flanks.\n"
+           "4.  Press Start Battle. Every soldier marches on an enemy and fights until one army is gone. "
+           "The speed menu slows, speeds up or pauses the battle.\n"
+           "Camera: W A S D slide, the mouse wheel zooms, hold the middle button to look around. "
+           "Escape pauses a battle (resume, retry, levels, menu) and goes back one page in the menus; "
+           "F11 switches full screen. On a phone: drag the joystick, pinch to zoom, swipe to turn.";
 }
 
 const char* creditsText() {

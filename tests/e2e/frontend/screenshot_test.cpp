@@ -241,6 +241,20 @@ TEST_F(Screenshot, TheSettingsMenuShowsItsTabsAndControls) {
     const auto cam = shoot("frontend_settings_camera.png");
     EXPECT_GT(share(cam, kGold, 0.1f, 910, 200, 1000, 410), 0.01) << "the sliders' values";
     EXPECT_GT(share(cam, kAccent, 0.05f, 560, 200, 960, 450), 0.01) << "the sliders' fills";
+    // The sound panel: the volume's value in gold, clear of the mute button at the row's end.
+    settings(host->world()).MusicPanelActive();
+    host->runFrames(2);
+    const auto sound = shoot("frontend_settings_sound.png");
+    host->ui().layout();
+    const auto value = find(host->world(), "Canvas/Settings menu content/Panels/Music panel/volume/Value")
+                           .getComponent<sf::ui::UiRect>()
+                           ->screenRect();
+    const auto mute = find(host->world(), "Canvas/Settings menu content/Panels/Music panel/volume/Mute")
+                          .getComponent<sf::ui::UiRect>()
+                          ->screenRect();
+    EXPECT_LE(value.x + value.w, mute.x) << "the value's box ends before the button starts";
+    const int top = kH - int(value.y + value.h), bottom = kH - int(value.y);
+    EXPECT_GT(share(sound, kGold, 0.1f, int(value.x), top, int(mute.x), bottom), 0.02) << "the value shows";
 }
 
 TEST_F(Screenshot, TheEndScreenCongratulates) {

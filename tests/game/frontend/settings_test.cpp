@@ -267,26 +267,56 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
     EXPECT_EQ(quality().shadowDistance, 37.0f);
 }
 
-TEST_F(SettingsTest, AQualitySwitchKeepsTheIndividualChoices) {
+TEST_F(SettingsTest, AQualityPresetShowsAndStoresItsOwnDetails) {
     const auto& levels = sf::render::qualityLevels();
     int target = -1;
     for (std::size_t i = 0; i < levels.size(); ++i)
         if (levels[i].settings.vSyncCount == 1 && levels[i].settings.antiAliasing != 8)
             target = int(i);
     ASSERT_GE(target, 0) << "some quality level has v-sync 1";
+    const sf::render::QualitySettings& preset = levels[std::size_t(target)].settings;
     sf::World& w = start();
     dropdown(keys::kVsync).setValue(0);
     dropdown(keys::kAntiAliasing).setValue(3);
     slider(keys::kShadowDistance).setValue(12);
     settings(w).SetQuality(target);
     EXPECT_EQ(quality().level, target);
-    EXPECT_EQ(quality().vSyncCount, 0) << "the stored v-sync choice is applied again over the level's";
-    EXPECT_EQ(quality().antiAliasing, 8);
-    EXPECT_EQ(quality().shadowDistance, 12.0f);
+    // Every detail is the preset's: in force, stored, and shown on its control.
+    struct Detail {
+        const char* key;
+        int value;   // stored
+        int shown;   // control index (or slider value)
+        int inForce; // the host's setting
+    };
+    const Detail details[] = {
+        {keys::kVsync, preset.vSyncCount, preset.vSyncCount, quality().vSyncCount},
+        {keys::kAntiAliasing, preset.antiAliasing, game::Settings::indexOfSamples(preset.antiAliasing),
+         quality().antiAliasing},
+        {keys::kTextureQuality, preset.textureLimit, preset.textureLimit, quality().textureLimit},
+        {keys::kAnisotropicFiltering, int(preset.anisotropicFiltering), int(preset.anisotropicFiltering),
+         int(quality().anisotropicFiltering)},
+        {keys::kShadowCascades, preset.shadowCascades / 2, preset.shadowCascades / 2,
+         quality().shadowCascades / 2},
+        {keys::kShadowProjection, int(preset.shadowProjection), int(preset.shadowProjection),
+         int(quality().shadowProjection)},
+    };
+    for (const Detail& d : details) {
+        EXPECT_EQ(store().getInt(d.key), d.value) << d.key;
+        EXPECT_EQ(dropdown(d.key).value, d.shown) << d.key;
+        EXPECT_EQ(d.inForce, d.value) << d.key;
+    }
+    EXPECT_EQ(store().getInt(keys::kShadowDistance), int(preset.shadowDistance));
+    EXPECT_EQ(slider(keys::kShadowDistance).value, std::trunc(preset.shadowDistance));
+    EXPECT_EQ(quality().vSyncCount, 1) << "the preset's v-sync, not the earlier choice";
+    // A detail changed after the preset is the player's and stays, also at the next start.
+    dropdown(keys::kVsync).setValue(0);
+    start();
+    EXPECT_EQ(quality().level, target);
+    EXPECT_EQ(quality().vSyncCount, 0);
     EXPECT_EQ(dropdown(keys::kVsync).value, 0);
     // A level that does not exist changes nothing.
     LogCapture log(sf::log::Level::Warning);
-    settings(w).SetQuality(int(levels.size()));
+    settings(host->world()).SetQuality(int(levels.size()));
     EXPECT_EQ(quality().level, target);
     EXPECT_EQ(store().getInt(keys::kQualityLevel), target);
     EXPECT_EQ(log.count("quality level"), 1u);
@@ -367,18 +397,44 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
     }
 }
 
-TEST_F(SettingsTest, MuteSilencesNowAndAtTheNextStart) {
-    sf::World& w = start();
+TEST_F(SettingsTest, MuteIsAToggleThatBringsTheVolumeBack) {
+    start();
+    const std::string mute = "Canvas/Settings menu content/Panels/Music panel/volume/Mute";
+    // Each start makes a new world: always the current one.
+    auto label = [&] { return component<sf::ui::Text>(host->world(), mute + "/Label").text; };
+    auto press = [&] { ASSERT_TRUE(component<sf::ui::Button>(host->world(), mute).onClick[0].invoke()); };
     slider(keys::kVolume).setValue(0.6f);
     ASSERT_EQ(masterVolume(), 0.6f);
-    ASSERT_TRUE(component<sf::ui::Button>(w, "Canvas/Settings menu content/Panels/Music panel/volume/Mute")
-                    .onClick[0]
-                    .invoke());
+    EXPECT_EQ(label(), "MUTE");
+    press();
     EXPECT_EQ(masterVolume(), 0.0f);
     EXPECT_EQ(slider(keys::kVolume).value, 0.0f);
     EXPECT_EQ(store().getFloat(keys::kVolume), 0.0f);
+    EXPECT_EQ(label(), "UNMUTE");
+    // Muted at the next start too, and the volume it silenced is still there to come back.
     start();
     EXPECT_EQ(masterVolume(), 0.0f);
+    EXPECT_EQ(label(), "UNMUTE");
+    press();
+    EXPECT_FLOAT_EQ(masterVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(slider(keys::kVolume).value, 0.6f);
+    EXPECT_FLOAT_EQ(store().getFloat(keys::kVolume), 0.6f);
+    EXPECT_EQ(label(), "MUTE");
+    // Dragged down to 0 by hand: the button reads UNMUTE and brings the last muted volume back.
+    slider(keys::kVolume).setValue(0.3f);
+    slider(keys::kVolume).setValue(0);
+    EXPECT_EQ(label(), "UNMUTE");
+    press();
+    EXPECT_FLOAT_EQ(masterVolume(), 0.6f);
+    // With no volume kept at all (a fresh store): full volume.
+    store().deleteKey(keys::kVolumeBeforeMute);
+    press();
+    press();
+    EXPECT_FLOAT_EQ(masterVolume(), 0.6f) << "muting keeps the volume it silences";
+    slider(keys::kVolume).setValue(0);
+    store().deleteKey(keys::kVolumeBeforeMute);
+    press();
+    EXPECT_FLOAT_EQ(masterVolume(), slider(keys::kVolume).maxValue);
 }
 
 TEST_F(SettingsTest, TheMenuPausesTheGameAndClosingAlwaysResumesAtOne) {
