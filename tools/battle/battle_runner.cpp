@@ -8,6 +8,7 @@
 #include "campaign/TroopRoster.hpp"
 #include "host/GameHost.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
+#include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
 #include <sf/core/json.hpp>
@@ -373,6 +374,7 @@ std::string usage() {
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
            "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
            "                     battle (default 3; 0: the placement phase), then stop\n"
+           "  --stats            add the battle's statistics (per troop type and per soldier) to the report\n"
            "  --describe         print the level's budget, troops and grid as JSON\n"
            "Prints one JSON line. Exit status 0 after a battle (whoever won), 1 when the battle cannot be\n"
            "set up, 2 for bad arguments.\n";
@@ -482,6 +484,9 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             }
             o.level = int(n);
             o.levelGiven = true;
+        } else if (a == "--stats") {
+            o.stats = true;
+            takesBattleOnly(a);
         } else if (a == "--auto") {
             o.autoPlace = true;
             takesBattleOnly(a);
@@ -825,6 +830,9 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     r.decided = observer.decided;
     r.decidedSeconds = double(observer.decidedStep) * double(w.time().fixedDeltaTime);
     r.digest = observer.decided ? observer.digest : survivorsDigest(w);
+    if (o.stats)
+        if (const auto* soldiers = w.system<game::SoldierSystem>())
+            r.stats = soldiers->stats();
     return r;
 }
 
@@ -851,7 +859,56 @@ std::string formatResult(const Result& r) {
     j["frameTime"] = r.frameTime;
     if (!r.screenshot.empty())
         j["screenshot"] = r.screenshot;
+    if (r.stats)
+        j["stats"] = statsReport(*r.stats);
     return j.dump();
+}
+
+sf::Json statsReport(const game::BattleStats& stats) {
+    auto round3 = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    auto figures = [&](sf::Json& e, const auto& s) {
+        e["damageDealt"] = round3(s.damageDealt);
+        e["damageTaken"] = round3(s.damageTaken);
+        e["kills"] = s.kills;
+        e["timeAlive"] = round3(s.timeAlive);
+        e["distance"] = round3(s.distance);
+        e["arrowsFired"] = s.arrowsFired;
+        e["arrowsHit"] = s.arrowsHit;
+    };
+    static constexpr const char* kArmies[game::kArmyCount] = {"player", "enemy"};
+    sf::Json j;
+    j["seconds"] = round3(stats.battleSeconds());
+    sf::Json armies = sf::Json::object();
+    for (int a = 0; a < game::kArmyCount; ++a) {
+        sf::Json army;
+        sf::Json troops = sf::Json::array();
+        for (const game::TroopStats& t : stats.byTroop(a)) {
+            sf::Json e;
+            e["troop"] = std::string(game::troopRoster()[std::size_t(t.troop)].playerTemplate);
+            e["soldiers"] = t.soldiers;
+            e["survivors"] = t.survivors;
+            e["coins"] = t.coins;
+            figures(e, t);
+            troops.push_back(e);
+        }
+        army["troops"] = troops;
+        if (const game::SoldierStats* top = stats.topDamage(a))
+            army["topDamage"] = sf::Json{{"soldier", game::BattleStats::label(*top)},
+                                         {"damageDealt", round3(top->damageDealt)}};
+        armies[kArmies[a]] = army;
+    }
+    j["armies"] = armies;
+    sf::Json soldiers = sf::Json::array();
+    for (const game::SoldierStats& s : stats.soldiers()) {
+        sf::Json e;
+        e["soldier"] = game::BattleStats::label(s);
+        e["army"] = kArmies[s.army];
+        e["alive"] = s.alive;
+        figures(e, s);
+        soldiers.push_back(e);
+    }
+    j["soldiers"] = soldiers;
+    return j;
 }
 
 std::string describeLevel(const Options& o, std::string& error) {

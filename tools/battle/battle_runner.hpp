@@ -14,6 +14,9 @@
 // campaign's last level is never played from a battle scene). The runner still plays that level's
 // formation and budget: it stores 106 while the scene is created and 107 before its first frame,
 // when the controller reads the budget and the enemy army reads its formation.
+#include "simulation/soldiers/BattleStats.hpp"
+
+#include <sf/core/json.hpp>
 #include <sf/math.hpp>
 
 #include <cstdint>
@@ -67,6 +70,8 @@ struct Options {
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.
     std::string screenshot;
     double screenshotSeconds = 3;
+    /// Add the battle's statistics to the report (Result::stats).
+    bool stats = false;
 };
 
 /// Parses the command line (argv[0] is skipped). False with `error` set on a bad option, a missing
@@ -112,7 +117,13 @@ struct Result {
     double frameTime = 0;
     /// The picture written (screenshot runs only).
     std::string screenshot;
+    /// The battle's statistics (with Options::stats).
+    std::optional<game::BattleStats> stats;
 };
+
+/// The "stats" object of the report: the battle's length, per army one row per troop type and the
+/// soldier who dealt the most damage, and one row per soldier.
+sf::Json statsReport(const game::BattleStats& stats);
 
 /// Plays one battle. Nullopt with `error` set when the battle cannot be set up (the scene does not
 /// load, no controller, no catalogue record for the level), or when the placement names a troop

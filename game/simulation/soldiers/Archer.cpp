@@ -54,9 +54,15 @@ sf::Sequence Archer::shoot() {
     const sf::Transform& at = spawner ? spawner->transform() : transform();
     sf::Object* clone = world().clone(arrow, at.position(), at.rotation());
     newArrow = clone;
+    SoldierSystem* system = world().system<SoldierSystem>();
+    const StatsId owner = system ? system->statsOf(&object()) : kNoStats;
+    if (system)
+        system->stats().arrowFired(owner);
     if (clone) {
-        if (Arrow* a = clone->getComponent<Arrow>())
+        if (Arrow* a = clone->getComponent<Arrow>()) {
             a->setOwner(object());
+            a->ownerStats = owner;
+        }
     }
     addArrowForce = true;
     co_await sf::wait(kShotPause);

@@ -26,6 +26,11 @@ void Arrow::onTriggerContact(sf::Object& other) {
             body->setKinematic(true);
         }
         object().setParent(&other, true);
+        if (!stuck_) {
+            stuck_ = true;
+            if (auto* s = world().system<SoldierSystem>())
+                s->stats().arrowHit(ownerStats);
+        }
         return;
     }
     if (tag == kGroundTag)

@@ -5,6 +5,7 @@
 // through anything else. It removes itself 5 s of game time after its first frame.
 #include <sf/core/world.hpp>
 
+#include <cstdint>
 #include <string>
 
 namespace game {
@@ -19,12 +20,17 @@ class Arrow final : public sf::Behaviour {
     /// The owner's army tag, read on the first frame (and when the owner is set, so that an
     /// archer destroyed before the arrow's first frame still leaves its army behind).
     std::string archerTag;
+    /// Statistics only: the owner's id in the world's BattleStats (kNoStats: not counted).
+    std::int32_t ownerStats = -1;
 
     /// Sets arrowOwner and remembers its tag.
     void setOwner(sf::ObjectRef owner);
 
     void onFirstFrame() override;
     void onTriggerContact(sf::Object& other) override;
+
+  private:
+    bool stuck_ = false; ///< counted as a hit already
 };
 
 } // namespace game

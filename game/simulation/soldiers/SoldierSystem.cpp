@@ -166,6 +166,36 @@ void SoldierSystem::bury(sf::Object& soldier) {
         dying_.push_back(soldier.ref());
 }
 
+StatsId SoldierSystem::statsOf(Unit& unit) {
+    if (unit.statsId_ == kNoStats && stats_.enabled) {
+        const sf::Object& o = unit.object();
+        const int army = o.compareTag(kPlayerTag) ? 0 : o.compareTag(kEnemyTag) ? 1 : -1;
+        if (army >= 0)
+            unit.statsId_ = stats_.enrol(o, army);
+    }
+    return unit.statsId_;
+}
+
+StatsId SoldierSystem::statsOf(const sf::Object* object) {
+    Unit* u = object ? object->getComponent<Unit>() : nullptr;
+    return u ? statsOf(*u) : kNoStats;
+}
+
+void SoldierSystem::hit(Unit& attacker, Unit& target, float lives) {
+    if (stats_.enabled) {
+        const StatsId a = statsOf(attacker);
+        stats_.damage(a, statsOf(target), lives);
+        // The kill goes to the hardest hitter of the step in which the lives fall below 1.
+        if (world().time().inFixedStep && (!target.hitThisStep_ || lives > target.stepBestHit_)) {
+            target.stepBestHit_ = lives;
+            target.stepBestAttacker_ = a;
+        } else if (!world().time().inFixedStep && target.lives >= 1 && target.lives - lives < 1) {
+            stats_.kill(a);
+        }
+    }
+    hit(target, lives);
+}
+
 void SoldierSystem::hit(Unit& target, float lives) {
     if (!world().time().inFixedStep) {
         target.lives -= lives;
@@ -185,12 +215,17 @@ void SoldierSystem::ragdollFalling(RagdollRest& body) {
 void SoldierSystem::onAfterFixedStep() {
     for (const sf::Ref<Unit>& r : hit_) {
         if (Unit* u = r.get()) {
+            if (u->lives >= 1 && u->lives - u->pendingDamage_ < 1 && u->stepBestAttacker_ != kNoStats)
+                stats_.kill(u->stepBestAttacker_);
+            u->stepBestAttacker_ = kNoStats;
+            u->stepBestHit_ = 0;
             u->lives -= u->pendingDamage_;
             u->pendingDamage_ = 0;
             u->hitThisStep_ = false;
         }
     }
     hit_.clear();
+    stats_.endStep(double(world().time().fixedDeltaTime));
     if (!falling_.empty()) {
         std::erase_if(falling_, [](const sf::Ref<RagdollRest>& r) {
             const RagdollRest* b = r.get();

@@ -22,6 +22,7 @@
 #include <sf/core/system.hpp>
 #include <sf/math.hpp>
 
+#include "simulation/soldiers/BattleStats.hpp"
 #include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <cstdint>
@@ -90,6 +91,8 @@ class SoldierSystem final : public sf::System {
     /// own damage in it, and notices that it must die in its next step, whichever army acts first
     /// (outside a fixed step the lives fall at once).
     void hit(Unit& target, float lives);
+    /// The same hit, counted in the statistics as dealt by `attacker`.
+    void hit(Unit& attacker, Unit& target, float lives);
     /// Destroys the dying soldier's object as deathTiming says.
     void bury(sf::Object& soldier);
     /// Deals the step's hits, then destroys the soldiers that began to die in this step (after
@@ -102,6 +105,15 @@ class SoldierSystem final : public sf::System {
 
     /// The main camera's world position during this fixed step; none without a main camera.
     std::optional<sf::Vec3> mainCameraPosition();
+    /// What each soldier did so far (BattleStats.hpp); read only by reports and panels.
+    const BattleStats& stats() const { return stats_; }
+    BattleStats& stats() { return stats_; }
+    /// The statistics id of `unit`, enrolling it on first use; kNoStats for a soldier of no army.
+    StatsId statsOf(Unit& unit);
+    /// The statistics id of the soldier on `object` (enrolled as statsOf does); kNoStats when it
+    /// carries no Unit.
+    StatsId statsOf(const sf::Object* object);
+
     /// The random numbers of the fixed-step simulation.
     sf::Random& random() { return random_; }
 
@@ -143,6 +155,7 @@ class SoldierSystem final : public sf::System {
     std::vector<sf::Ref<Unit>> hit_;            ///< soldiers hit in this step, in the order of first hits
     std::vector<sf::Ref<RagdollRest>> falling_; ///< in the order they started falling
     sf::Random random_;
+    BattleStats stats_;
 };
 
 } // namespace game

@@ -74,6 +74,8 @@ void Unit::onFirstFrame() {
 void Unit::onFixedStep() {
     sf::Transform& self = transform();
     const float dt = time().deltaTime; // the fixed step's game time
+    if (!dead)
+        system_->stats().step(system_->statsOf(*this), self.position(), double(dt));
 
     // 1. Health bar.
     if (lives != startLives) {
@@ -138,7 +140,7 @@ void Unit::onFixedStep() {
         // Dealt at the end of the step (SoldierSystem::hit), so that no soldier gains from
         // acting earlier in the step than its opponent.
         if (Unit* u = targetUnit())
-            system_->hit(*u, damage * dt);
+            system_->hit(*this, *u, damage * dt);
     }
 
     // 8. Disengage.
@@ -214,6 +216,8 @@ sf::Vec3 Unit::getRandomPosition(const WalkArea& walkArea) {
 
 void Unit::die() {
     dead = true;
+    if (system_)
+        system_->stats().died(statsId_);
     if (ragdoll)
         world().clone(ragdoll, transform().position(), transform().rotation());
     // Until its object goes (see DeathTiming) the soldier still counts and fights.

@@ -17,6 +17,8 @@
 #include <sf/nav/scene/nav_agent.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
+#include "simulation/soldiers/BattleStats.hpp"
+
 #include <string>
 
 namespace game {
@@ -102,6 +104,10 @@ class Unit final : public sf::Behaviour {
     /// Lives this soldier loses at the end of the current fixed step (SoldierSystem::hit).
     float pendingDamage_ = 0;
     bool hitThisStep_ = false; ///< listed in the system's hits of this step
+    /// Statistics only: this soldier's id, and the hardest hit it took in this step and by whom.
+    StatsId statsId_ = kNoStats;
+    StatsId stepBestAttacker_ = kNoStats;
+    float stepBestHit_ = 0;
     sf::Ref<HealthBar> bar_;
     sf::ObjectRef targetUnitOf_; ///< the object targetUnit_ belongs to
     sf::Ref<Unit> targetUnit_;

@@ -3,6 +3,7 @@
 
 #include "campaign/TroopRoster.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -210,3 +211,51 @@ TEST(BattleRunner, MassBattleReportsTheCostOfAStep) {
 }
 
 } // namespace
+
+TEST(BattleRunner, StatsAddUpAndLeaveTheBattleAsItIs) {
+    // Level 40 fields four troop types on the player's side, archers among them.
+    const auto plain = runBattle({"--level", "40", "--auto"});
+    const auto counted = runBattle({"--level", "40", "--auto", "--stats", "--speed", "2"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    const sf::Json p = plain.json(), c = counted.json();
+    EXPECT_FALSE(p.contains("stats"));
+    EXPECT_EQ(p["digest"], c["digest"]) << "counting does not change the battle";
+    EXPECT_EQ(p["winner"], c["winner"]);
+    ASSERT_TRUE(c.contains("stats")) << counted.out;
+    const sf::Json& s = c["stats"];
+    EXPECT_NEAR(s["seconds"].get<double>(), c["decidedSeconds"].get<double>(), 0.021);
+    const sf::Json& player = s["armies"]["player"];
+    const sf::Json& enemy = s["armies"]["enemy"];
+    int soldiers = 0, coins = 0, survivors = 0, enemySoldiers = 0, arrowsFired = 0;
+    double dealt = 0, enemyTaken = 0;
+    for (const sf::Json& t : player["troops"]) {
+        soldiers += t["soldiers"].get<int>();
+        coins += t["coins"].get<int>();
+        survivors += t["survivors"].get<int>();
+        dealt += t["damageDealt"].get<double>();
+        arrowsFired += t["arrowsFired"].get<int>();
+        EXPECT_LE(t["arrowsHit"].get<int>(), t["arrowsFired"].get<int>()) << t.dump();
+    }
+    for (const sf::Json& t : enemy["troops"]) {
+        enemySoldiers += t["soldiers"].get<int>();
+        enemyTaken += t["damageTaken"].get<double>();
+    }
+    EXPECT_EQ(soldiers, c["playerPlaced"].get<int>());
+    EXPECT_EQ(enemySoldiers, c["enemyDeployed"].get<int>());
+    EXPECT_GT(arrowsFired, 0);
+    EXPECT_GT(coins, 0);
+    // What was spent is the budget less what is left (the troops cost what the roster says).
+    const auto described = runBattle({"--describe", "--level", "40"});
+    ASSERT_EQ(described.status, 0) << described.err;
+    EXPECT_EQ(coins + c["coinsLeft"].get<int>(), described.json()["coins"].get<int>());
+    EXPECT_NEAR(dealt, enemyTaken, 0.05 * double(player["troops"].size()));
+    EXPECT_EQ(s["soldiers"].size(), std::size_t(soldiers + enemySoldiers));
+    ASSERT_TRUE(player.contains("topDamage"));
+    double most = 0;
+    for (const sf::Json& x : s["soldiers"])
+        if (x["army"] == "player")
+            most = std::max(most, x["damageDealt"].get<double>());
+    EXPECT_DOUBLE_EQ(player["topDamage"]["damageDealt"].get<double>(), most);
+    EXPECT_EQ(survivors, c["playerLeft"].get<int>());
+}
