@@ -143,6 +143,36 @@ bool MassField::lineClear(sf::Vec2 a, sf::Vec2 b) const {
     const sf::Vec2 d = b - a;
     const float len = std::sqrt(d.x * d.x + d.y * d.y);
     const int samples = std::max(1, int(std::ceil(len * inv_ * 4.0f)));
+    auto point = [&](int s) {
+        const float t = float(s) / float(samples);
+        return sf::Vec2{a.x + d.x * t, a.y + d.y * t};
+    };
+    // The samples in runs of 32: a run whose bounding box of cells holds no obstacle is clear as a
+    // whole (every sample of the run lies in that box), so only runs near obstacles are sampled.
+    constexpr int kRun = 32;
+    for (int s0 = 0; s0 <= samples; s0 += kRun) {
+        const int s1 = std::min(samples, s0 + kRun - 1);
+        const std::int32_t c0 = cellAt(point(s0).x, point(s0).y), c1 = cellAt(point(s1).x, point(s1).y);
+        if (c0 >= 0 && c1 >= 0) {
+            const int x0 = c0 % nx_, z0 = c0 / nx_, x1 = c1 % nx_, z1 = c1 / nx_;
+            if (clearRect(std::min(x0, x1), std::min(z0, z1), std::max(x0, x1), std::max(z0, z1)))
+                continue;
+        }
+        for (int s = s0; s <= s1; ++s) {
+            const sf::Vec2 p = point(s);
+            if (!walkable(p.x, p.y))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool MassField::lineClearPlain(sf::Vec2 a, sf::Vec2 b) const {
+    if (!walkable(a.x, a.y) || !walkable(b.x, b.y))
+        return false;
+    const sf::Vec2 d = b - a;
+    const float len = std::sqrt(d.x * d.x + d.y * d.y);
+    const int samples = std::max(1, int(std::ceil(len * inv_ * 4.0f)));
     for (int s = 0; s <= samples; ++s) {
         const float t = float(s) / float(samples);
         if (!walkable(a.x + d.x * t, a.y + d.y * t))

@@ -58,8 +58,11 @@ class MassField {
     /// blocked, in O(1) (a summed table of blocked cells). Cells outside the grid count as blocked.
     bool clearRect(int cx0, int cz0, int cx1, int cz1) const;
     /// Straight-line walk from a to b (x, z) stays on walkable cells: every cell the segment passes
-    /// through is walkable (sampled at a quarter of a cell, after an O(1) test of its bounding box).
+    /// through is walkable (sampled at a quarter of a cell; runs of samples whose bounding box
+    /// holds no obstacle are passed in O(1)).
     bool lineClear(sf::Vec2 a, sf::Vec2 b) const;
+    /// The same test sample by sample, with no shortcut (the reference the tests compare with).
+    bool lineClearPlain(sf::Vec2 a, sf::Vec2 b) const;
     std::size_t memoryBytes() const;
 
     /// A field of one flat walkable rectangle at height 0, minus the given blocked rectangles

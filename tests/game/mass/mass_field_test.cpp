@@ -52,6 +52,17 @@ TEST(MassField, ClearRectMatchesCountingCells) {
                 plain = f.walkableCell(z * f.cellsX() + x);
         EXPECT_EQ(f.clearRect(x0, z0, x1, z1), plain) << x0 << "," << z0 << " " << x1 << "," << z1;
     }
+    // The line test's shortcut over obstacle-free runs gives the sample-by-sample answers.
+    std::uniform_real_distribution<float> p(-21, 21);
+    int blockedLines = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const sf::Vec2 a{p(rng), p(rng)}, b{p(rng), p(rng)};
+        const bool plain = f.lineClearPlain(a, b);
+        blockedLines += plain ? 0 : 1;
+        ASSERT_EQ(f.lineClear(a, b), plain) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
+    }
+    EXPECT_GT(blockedLines, 300);
+    EXPECT_LT(blockedLines, 2700);
 }
 
 } // namespace
