@@ -5,7 +5,7 @@
 # With no display (DISPLAY and WAYLAND_DISPLAY unset, no SDL_VIDEODRIVER chosen) it says so and runs
 # one headless battle of the first level with an automatic placement instead, printing its result
 # (the battle runner's JSON line); `--screenshot FILE` still works there, through SDL's offscreen
-# driver.
+# driver, and `--help` / `--version` print what they print anywhere.
 #
 # SF_BUILD_DIR (default build) and SF_BUILD_JOBS (default: every processor) choose where and how
 # wide it builds.
@@ -24,6 +24,11 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 game="$build/game/app/sixfronts"
 battle="$build/tools/battle/sixfronts-battle"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+  for a in "$@"; do
+    if [ "$a" = "--help" ] || [ "$a" = "-h" ] || [ "$a" = "--version" ]; then
+      exec "$game" "$@" # answers without a window
+    fi
+  done
   for a in "$@"; do
     if [ "$a" = "--screenshot" ]; then
       # A picture needs no screen: draw it off screen (Mesa's software OpenGL).

@@ -43,6 +43,9 @@ run_suite() { # configure-preset build-dir ctest-label-exclude
 export SDL_AUDIODRIVER=dummy
 echo "== dev build (RelWithDebInfo) and tests"
 run_suite dev build ""
+# The Debian package of the dev build: built, unpacked with dpkg -x and played from there.
+echo "== Debian package"
+bash tests/e2e/install/package_test.sh build "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
 # Tests labelled "slow" (whole campaigns played through) run in the release suite only: under the
 # sanitizers they would take most of CI's time and exercise no code the other tests do not.
 echo "== sanitizer build and tests (ASan + UBSan), without the tests labelled slow"

@@ -8,6 +8,7 @@ pkgs=(
   libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libtbb-dev
   xvfb xauth
+  desktop-file-utils appstream librsvg2-bin dpkg-dev file
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -10,15 +10,46 @@ namespace sf {
 
 namespace {
 std::filesystem::path defaultRoot() {
-    if (const char* env = std::getenv("SF_CONTENT_DIR"); env && *env)
-        return env;
-#ifdef SF_CONTENT_DIR
-    return SF_CONTENT_DIR;
-#else
-    return "content";
-#endif
+    return contentRoot();
+}
+
+// Path of the running program (Linux: the kernel's link, already free of symbolic links); empty
+// when it cannot be read.
+std::filesystem::path runningProgram() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : p;
 }
 } // namespace
+
+bool isContentFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return !dir.empty() && std::filesystem::is_regular_file(dir / "scenes.json", ec);
+}
+
+std::filesystem::path findContentRoot(const ContentLookup& where) {
+    if (!where.environment.empty())
+        return where.environment; // the player's explicit choice, even when it is missing
+    if (!where.program.empty()) {
+        std::filesystem::path installed = where.program.parent_path().parent_path() / "share" / "sixfronts";
+        if (isContentFolder(installed))
+            return installed.lexically_normal();
+    }
+    return where.sourceTree;
+}
+
+std::filesystem::path contentRoot() {
+    ContentLookup where;
+    if (const char* env = std::getenv("SF_CONTENT_DIR"); env && *env)
+        where.environment = env;
+    where.program = runningProgram();
+#ifdef SF_CONTENT_DIR
+    where.sourceTree = SF_CONTENT_DIR;
+#else
+    where.sourceTree = "content";
+#endif
+    return findContentRoot(where);
+}
 
 const std::string& TemplateRef::name() const {
     static const std::string empty;

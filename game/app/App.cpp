@@ -12,6 +12,7 @@ namespace app {
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
            "                 [--width W] [--height H] [--fullscreen] [--phone] [--threads N]\n"
+           "                 [--version]\n"
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
@@ -21,7 +22,13 @@ std::string usage() {
            "  --threads N        threads the battle simulation may use (default: every core)\n"
            "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n"
            "  --phone            the phone layout: touch joystick in battles; the left mouse button\n"
-           "                     is a finger, with ctrl held two fingers (pinch)\n";
+           "                     is a finger, with ctrl held two fingers (pinch)\n"
+           "  --version          print the version and exit\n"
+           "  --help             print this help and exit\n";
+}
+
+const char* version() {
+    return SF_VERSION;
 }
 
 namespace {
@@ -53,6 +60,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--scene") {
             const char* v = value("a scene name");
             if (!v)

@@ -14,6 +14,7 @@ namespace app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false; ///< --version: print "sixfronts <version>" and exit
     /// Scene to start in; empty: the scene at position 0 of the scene list (the start-up scene).
     std::string scene;
     /// Frames to run in headless mode (default: 3 s at 60 frames per second), >= 0.
@@ -43,6 +44,8 @@ std::string usage();
 
 /// Exit status of a bad command line.
 inline constexpr int kUsageError = 2;
+/// The game's version (the build's project version, e.g. "0.9.0").
+const char* version();
 
 /// Sets the process-wide layout choice from the options (--phone: the phone layout; otherwise
 /// the device decides: a touch screen gets the phone layout). Battle scenes read it as they are

@@ -22,6 +22,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         out << usage();
         return 0;
     }
+    if (options.version) {
+        out << "sixfronts " << version() << "\n";
+        return 0;
+    }
     // Every parallel loop of the process (the mass battle's step) uses at most this many threads.
     std::unique_ptr<tbb::global_control> threads;
     if (options.threads > 0)

@@ -1,7 +1,10 @@
 #include "WindowRun.hpp"
 
+#include <sf/core/assets.hpp>
+#include <sf/log.hpp>
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>
+#include <sf/render/image.hpp>
 #include <sf/render/system/render_system.hpp>
 
 #include "camera/TouchEmulation.hpp"
@@ -43,6 +46,17 @@ void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 s
     }
 }
 
+bool setWindowIcon(sf::platform::Window& window, const std::filesystem::path& contentRoot) {
+    const std::filesystem::path file = contentRoot / kWindowIcon;
+    sf::render::ImageResult icon = sf::render::loadImage(file);
+    if (!icon.ok) {
+        sf::log::warn("window icon: {}", icon.error); // a plain window still plays
+        return false;
+    }
+    return window.setIcon(icon.image.rgba.data(), icon.image.width, icon.image.height,
+                          icon.image.rgba.size());
+}
+
 bool displayAvailable() {
 #if defined(__linux__)
     // Without an X or Wayland display SDL may still fall back to a driver that draws off screen:
@@ -75,6 +89,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return shot ? 1 : kNoWindow;
     }
     sf::platform::Window& window = *created.window;
+    setWindowIcon(window, sf::contentRoot());
 
     applyLayout(o);
     std::string error;

@@ -6,6 +6,7 @@
 
 #include <sf/platform/window.hpp>
 
+#include <filesystem>
 #include <iosfwd>
 #include <vector>
 
@@ -19,6 +20,12 @@ inline constexpr int kNoWindow = 75;
 /// Whether a live window can be seen here: on Linux an X or Wayland display, or a video driver
 /// chosen through SDL_VIDEODRIVER. Screenshots need none (they draw off screen).
 bool displayAvailable();
+
+/// The window's icon inside the content folder (drawn by scripts/icons.sh from the desktop icon).
+inline constexpr const char* kWindowIcon = "pictures/icon.png";
+/// Gives the window the game's icon from `contentRoot`; false (logged, the window keeps no icon)
+/// when the picture cannot be read.
+bool setWindowIcon(sf::platform::Window& window, const std::filesystem::path& contentRoot);
 
 /// Runs until the window is closed or the game quits, or for --frames frames. With --screenshot
 /// the frames are 1/60 s of game time each and the last is written as a PNG. Returns the exit code.

@@ -7,6 +7,6 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
-    sf::platform::openDefaultLogFile(); // the log also goes to <data folder>/sixfronts.log
+    sf::platform::openDefaultLogFile(); // the log also goes to <state folder>/sixfronts.log
     return app::run(argc, argv, std::cout, std::cerr);
 }

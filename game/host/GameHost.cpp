@@ -7,6 +7,7 @@
 
 #include <sf/anim/scene/animation_system.hpp>
 #include <sf/audio/scene/audio_source.hpp>
+#include <sf/log.hpp>
 #include <sf/nav/scene/nav_system.hpp>
 #include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/system.hpp>
@@ -21,6 +22,8 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     std::unique_ptr<GameHost> h(new GameHost());
     h->assets_ = options.contentRoot.empty() ? std::make_shared<sf::AssetRegistry>()
                                              : std::make_shared<sf::AssetRegistry>(options.contentRoot);
+    // Debug level: the install test asks for it (SF_LOG_LEVEL=debug) to see which folder was found.
+    sf::log::debug("content folder: {}", h->assets_->root().string());
     h->dataDir_ = options.dataDir.empty() ? sf::platform::userDataDir() : options.dataDir;
     h->prefs_ = std::make_unique<sf::Preferences>(h->dataDir_ / kPreferencesFile);
     // The advertising service: the given one; else the process's, left to whoever ticks it; else

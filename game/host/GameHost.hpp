@@ -8,7 +8,7 @@
 //   while (...) host->world().frame(dt);
 //
 // It holds, for the life of the world:
-//   - the asset registry over the content folder (SF_CONTENT_DIR, or GameHostOptions::contentRoot);
+//   - the asset registry over the content folder (sf::contentRoot(), or GameHostOptions::contentRoot);
 //   - the preference store, <data folder>/preferences.json, the data folder being the user's
 //     (platform::userDataDir(): $SF_DATA_DIR when set, so tests and the battle runner never touch
 //     a player's progress) unless GameHostOptions::dataDir names another;
@@ -44,7 +44,8 @@ class UiSystem;
 namespace game {
 
 struct GameHostOptions {
-    /// Content folder; empty: SF_CONTENT_DIR from the environment, else the build's content/.
+    /// Content folder; empty: sf::contentRoot() ($SF_CONTENT_DIR, the installed share/sixfronts, the source
+    /// tree).
     std::filesystem::path contentRoot;
     /// Folder of the preference store; empty: the user's data folder (platform::userDataDir()).
     std::filesystem::path dataDir;

@@ -376,6 +376,7 @@ std::string usage() {
            "                     battle (default 3; 0: the placement phase), then stop\n"
            "  --stats            add the battle's statistics (per troop type and per soldier) to the report\n"
            "  --describe         print the level's budget, troops and grid as JSON\n"
+           "  --version          print the version and exit\n"
            "Prints one JSON line. Exit status 0 after a battle (whoever won), 1 when the battle cannot be\n"
            "set up, 2 for bad arguments.\n";
 }

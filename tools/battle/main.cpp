@@ -13,6 +13,9 @@ int main(int argc, char** argv) {
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::cout << battlerun::usage();
             return 0;
+        } else if (std::string(argv[i]) == "--version") {
+            std::cout << "sixfronts-battle " << SF_VERSION << "\n";
+            return 0;
         }
     battlerun::Options options;
     std::string error;

@@ -110,19 +110,31 @@ const char* toString(OpenUrlStatus status) {
     return "?";
 }
 
-fs::path userDataDir() {
+namespace {
+// $SF_DATA_DIR, else $<xdgVariable>/sixfronts (absolute only), else ~/<homeFallback>/sixfronts;
+// created with its parents.
+fs::path gameFolder(const char* xdgVariable, const char* homeFallback, const char* what) {
     fs::path dir;
     if (const char* d = env("SF_DATA_DIR"))
         dir = d;
-    else if (const char* x = env("XDG_DATA_HOME"); x && x[0] == '/')
+    else if (const char* x = env(xdgVariable); x && x[0] == '/')
         dir = fs::path(x) / "sixfronts";
     else
-        dir = homeDir() / ".local" / "share" / "sixfronts";
+        dir = homeDir() / homeFallback / "sixfronts";
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec)
-        log::error("cannot create the data folder {}: {}", dir.string(), ec.message());
+        log::error("cannot create the {} folder {}: {}", what, dir.string(), ec.message());
     return dir;
+}
+} // namespace
+
+fs::path userDataDir() {
+    return gameFolder("XDG_DATA_HOME", ".local/share", "data");
+}
+
+fs::path userStateDir() {
+    return gameFolder("XDG_STATE_HOME", ".local/state", "state");
 }
 
 OpenUrlStatus validateUrl(const std::string& url) {
@@ -195,7 +207,7 @@ OpenUrlStatus openUrl(const std::string& url) {
 }
 
 fs::path openDefaultLogFile() {
-    const fs::path file = userDataDir() / "sixfronts.log";
+    const fs::path file = userStateDir() / "sixfronts.log";
     std::error_code ec;
     if (auto size = fs::file_size(file, ec); !ec && size > kLogRotateBytes) {
         fs::rename(file, fs::path(file.string() + ".1"), ec);

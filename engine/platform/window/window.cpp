@@ -242,6 +242,21 @@ void Window::setTitle(const std::string& title) {
     SDL_SetWindowTitle(win(window_), title.c_str());
 }
 
+bool Window::setIcon(const std::uint8_t* rgba, int width, int height, std::size_t bytes) {
+    if (!rgba || width <= 0 || height <= 0 || bytes < std::size_t(width) * std::size_t(height) * 4)
+        return false;
+    // SDL only reads the pixels while setting the icon (it copies them), so the surface may borrow.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        log::warn("window: icon refused: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(win(window_), icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
 Vec2 Window::mousePosition() const {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);

@@ -52,6 +52,7 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
          [](const app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
         {{"--help"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
         {{"-h"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](const app::Options& o) { EXPECT_TRUE(o.version); }},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -112,7 +113,7 @@ TEST(AppOptions, HelpListsEveryOptionAndRunsNothing) {
     EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0);
     EXPECT_EQ(err.str(), "");
     for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--width", "--height",
-                               "--fullscreen", "--phone"})
+                               "--fullscreen", "--phone", "--version"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option << " missing from\n" << out.str();
 }
 
@@ -170,6 +171,9 @@ TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
         {"", "--headless --frames 12", 0, ", 12 frames, 0.20 s game time, 10 fixed steps", ""},
         // A live game with no display falls back to the headless run and says why.
         {noDisplay, "--frames 6", 0, "sixfronts --headless: scene ", "no display"},
+        // --help and --version answer without a display and without running anything.
+        {noDisplay, "--version", 0, "sixfronts " SF_VERSION "\n", ""},
+        {noDisplay, "--help", 0, "usage: sixfronts", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -180,7 +184,9 @@ TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
         EXPECT_EQ(status, c.status) << out << err;
         EXPECT_NE(out.find(c.inStdout), std::string::npos) << out;
         EXPECT_NE(err.find(c.inStderr), std::string::npos) << err;
-        if (c.status == 0) {
+        if (std::string(c.args) == "--help") {
+            EXPECT_GT(lineCount(out), 5);
+        } else if (c.status == 0) {
             EXPECT_EQ(lineCount(out), 1) << "one line of what happened:\n" << out;
         } else {
             EXPECT_EQ(out, "");

@@ -2,7 +2,12 @@
 // start-up scene (the default) and the first battlefield are drawn, not left blank, at the asked
 // size. SDL's offscreen driver on Mesa llvmpipe: no display needed.
 #include "Program.hpp"
+#include "WindowRun.hpp"
 #include "app_support.hpp"
+
+#include "support/temp_dir.hpp"
+
+#include <sf/core/assets.hpp>
 
 #include <sf/platform/window.hpp>
 
@@ -24,6 +29,22 @@ class AppScreenshot : public DataDirFixture {
             GTEST_SKIP() << "no window can be made here";
     }
 };
+
+// The window shows the game's icon: the picture of the content folder is read and handed to the
+// window; a content folder without it leaves a plain window (and says so in the log).
+TEST_F(AppScreenshot, WindowTakesTheGamesIconFromTheContentFolder) {
+    sf::platform::WindowDesc d;
+    d.hidden = true;
+    auto created = sf::platform::Window::create(d);
+    ASSERT_TRUE(created.window);
+    EXPECT_TRUE(app::setWindowIcon(*created.window, sf::contentRoot()));
+    sf::test::TempDir empty;
+    EXPECT_FALSE(app::setWindowIcon(*created.window, empty.path()));
+    EXPECT_FALSE(created.window->setIcon(nullptr, 4, 4, 0));
+    const std::uint8_t px[4 * 4] = {};
+    EXPECT_FALSE(created.window->setIcon(px, 4, 4, sizeof px)) << "16 bytes cannot hold 4 x 4 pixels";
+    EXPECT_TRUE(created.window->setIcon(px, 2, 2, sizeof px));
+}
 
 TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
     struct Case {

@@ -88,6 +88,55 @@ TEST(UserDataDir, FollowsTheVariablesInOrderAndIsCreated) {
     EXPECT_FALSE(fs::exists(tmp / "relative")) << "nothing was created for the relative path";
 }
 
+// The log's folder: the saves stay in the data folder, the log goes to the state folder, except
+// under SF_DATA_DIR, which keeps both in one place.
+TEST(UserStateDir, FollowsTheVariablesInOrderAndIsApartFromTheSaves) {
+    TempDir tmp;
+    const std::string t = tmp.path().string();
+    const struct {
+        const char* name;
+        std::optional<std::string> sfDataDir, xdgStateHome, home;
+        std::string expected; // relative to the temporary folder
+    } cases[] = {
+        {"SF_DATA_DIR keeps the log with the saves", t + "/sf", t + "/xdg", t + "/home", "sf"},
+        {"XDG_STATE_HOME next", std::nullopt, t + "/xdg", t + "/home", "xdg/sixfronts"},
+        {"HOME last", std::nullopt, std::nullopt, t + "/home", "home/.local/state/sixfronts"},
+        {"empty variables count as unset", "", "", t + "/home", "home/.local/state/sixfronts"},
+        {"a relative XDG_STATE_HOME is ignored", std::nullopt, "rel/xdg", t + "/home",
+         "home/.local/state/sixfronts"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env;
+        env.set("SF_DATA_DIR", c.sfDataDir);
+        env.set("XDG_STATE_HOME", c.xdgStateHome);
+        env.set("XDG_DATA_HOME", t + "/data");
+        env.set("HOME", c.home);
+        const fs::path dir = userStateDir();
+        EXPECT_EQ(dir, tmp.path() / c.expected);
+        EXPECT_TRUE(fs::is_directory(dir));
+        if (!c.sfDataDir || c.sfDataDir->empty()) {
+            EXPECT_NE(userDataDir(), dir) << "the saves do not move to the state folder";
+        }
+    }
+}
+
+TEST(DefaultLogFile, GoesToTheStateFolderNotTheDataFolder) {
+    TempDir tmp;
+    ScopedEnv env;
+    env.set("SF_DATA_DIR", std::nullopt);
+    env.set("XDG_DATA_HOME", (tmp / "data").string());
+    env.set("XDG_STATE_HOME", (tmp / "state").string());
+    log::setStderrEnabled(false);
+    EXPECT_EQ(openDefaultLogFile(), tmp / "state" / "sixfronts" / "sixfronts.log");
+    log::info("state marker");
+    log::setLogFile("");
+    log::setStderrEnabled(true);
+    EXPECT_NE(readFile(tmp / "state" / "sixfronts" / "sixfronts.log").find("state marker"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(tmp / "data" / "sixfronts" / "sixfronts.log"));
+}
+
 TEST(DefaultLogFile, OpensInTheDataFolderAndRotatesALargeLog) {
     TempDir tmp;
     ScopedEnv env;

@@ -7,8 +7,7 @@
 //   <root>/data/<Name>.json         data assets ({"type": "LevelData", fields...})
 //   anything else                   typed files through loaders that modules register
 //                                   (pictures, sounds, meshes): registerLoader<T>(...)
-// The root is SF_CONTENT_DIR (set by the build) unless given; the environment variable
-// SF_CONTENT_DIR overrides the compiled default at run time.
+// The root is contentRoot() unless given.
 // One registry may serve several worlds; templates are kept as dormant object hierarchies in a
 // world of their own, never stepped.
 #include <sf/core/handle.hpp>
@@ -72,9 +71,28 @@ template <class T> class DataRef {
     T* asset_ = nullptr;
 };
 
+/// Where the game's content folder is looked for (see findContentRoot).
+struct ContentLookup {
+    std::filesystem::path environment; ///< $SF_CONTENT_DIR; empty when unset or empty
+    std::filesystem::path program;     ///< the running program's file
+    std::filesystem::path sourceTree;  ///< content/ of the source tree the build was made from
+};
+
+/// The one answer to "where does content live", first match wins:
+///  1. $SF_CONTENT_DIR when set: the player's (or a test's) explicit choice, taken as it is;
+///  2. <program folder>/../share/sixfronts when it holds a scenes.json: an installed game (any
+///     prefix, moved or not, and the Debian package's /usr/share/sixfronts);
+///  3. the source tree's content/ compiled into the build: a development build run from its
+///     build folder.
+std::filesystem::path findContentRoot(const ContentLookup& where);
+/// findContentRoot for this process (the environment, /proc/self/exe, the build's source tree).
+std::filesystem::path contentRoot();
+/// Whether `dir` looks like a content folder (it holds scenes.json).
+bool isContentFolder(const std::filesystem::path& dir);
+
 class AssetRegistry {
   public:
-    /// Content root from SF_CONTENT_DIR (environment first, then the build's default).
+    /// Content root from contentRoot().
     AssetRegistry();
     explicit AssetRegistry(std::filesystem::path root);
     ~AssetRegistry();

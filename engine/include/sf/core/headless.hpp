@@ -10,7 +10,7 @@
 namespace sf {
 
 struct HostOptions {
-    /// Content root; empty: SF_CONTENT_DIR (environment, then the build's default).
+    /// Content root; empty: sf::contentRoot() (assets.hpp).
     std::filesystem::path contentRoot;
     /// Seed of the world's random generator.
     std::uint64_t seed = 0x5EED5EEDull;

@@ -14,6 +14,11 @@ namespace sf::platform {
 /// first write.
 std::filesystem::path userDataDir();
 
+/// The folder for the game's state that is not worth keeping (the log): $SF_DATA_DIR when set
+/// (a test's or a portable copy's one folder for everything), else $XDG_STATE_HOME/sixfronts (when
+/// absolute), else $HOME/.local/state/sixfronts. Created like userDataDir().
+std::filesystem::path userStateDir();
+
 enum class OpenUrlStatus {
     /// The browser launcher was started (it runs on; whether a page opens is up to it).
     Ok,
@@ -38,7 +43,7 @@ OpenUrlStatus validateUrl(const std::string& url);
 /// descriptors, default signal handling and a process group of its own.
 OpenUrlStatus openUrl(const std::string& url);
 
-/// Appends the host's log to userDataDir()/"sixfronts.log" (sf::log::setLogFile). A log that has
+/// Appends the host's log to userStateDir()/"sixfronts.log" (sf::log::setLogFile). A log that has
 /// grown beyond kLogRotateBytes is first renamed to "sixfronts.log.1" (replacing an older one),
 /// so the log never grows without bound. Returns the log's path, or an empty path when it cannot
 /// be opened (the log then goes to stderr only).

@@ -100,6 +100,9 @@ class Window {
     glm::ivec2 drawableSize() const;
     void setSize(int width, int height);
     void setTitle(const std::string& title);
+    /// The window's icon (task bar, title bar, window switcher) from straight RGBA pixels, 4 bytes
+    /// a pixel, rows top to bottom. False (and nothing changed) for an empty or short picture.
+    bool setIcon(const std::uint8_t* rgba, int width, int height, std::size_t bytes);
     /// Mouse position in window pixels right now.
     Vec2 mousePosition() const;
     /// The OpenGL version string of the context, e.g. "4.5 (Core Profile) Mesa 22.3.6".
