@@ -130,6 +130,15 @@ Json leftPanel(const Theme& theme) {
     };
     child(field, area("Enemy Area", -28, -10, -8, 10, Color{kEnemy.r, kEnemy.g, kEnemy.b, 0.7f}));
     child(field, area("Player Area", 10, 30, -10, 10, Color{kAccent.r, kAccent.g, kAccent.b, 0.7f}));
+    // Both armies' soldiers as dots over the areas, kept current (the same mapping as area()).
+    with(field, "BattleMapDots",
+         Json{{"topX", -40},
+              {"leftZ", -22},
+              {"unitsPerWorld", 4},
+              {"dotSize", 12},
+              {"playerColor", color(Color{0.06f, 0.2f, 0.62f, 1})},
+              {"enemyColor", color(Color{0.6f, 0.08f, 0.04f, 1})},
+              {"rimColor", color(Color{1, 1, 1, 0.95f})}});
     child(mapPanel, field);
     child(mapPanel, label("Enemy Label", anchored({0.5f, 1}, {0.5f, 1}, {0, -346}, {340, 30}),
                           "Enemy formation (red)", 22, kDimText));
@@ -148,10 +157,16 @@ Json leftPanel(const Theme& theme) {
 
 Json topBar() {
     Json bar = element("Top Bar", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100}});
+    // A dark plate behind the caption and a dark outline around its letters: the light title
+    // reads on every battlefield, the snow's white included.
+    child(bar, panel("Caption Plate", anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {720, 68}),
+                     Color{0.04f, 0.05f, 0.07f, 0.62f}));
     Json caption = label("Caption", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {1000, 60}), "Level 1", 42,
                          kText, "Center", true);
     with(caption, "Shadow",
          Json{{"effectColor", color(Color{0, 0, 0, 0.8f})}, {"effectDistance", vec(Vec2{2, -2})}});
+    with(caption, "Outline",
+         Json{{"effectColor", color(Color{0, 0, 0, 0.85f})}, {"effectDistance", vec(Vec2{1.5f, 1.5f})}});
     child(bar, caption);
 
     Json coins = panel("Coins", anchored({0, 1}, {0, 1}, {16, -16}, {300, 68}));

@@ -431,6 +431,8 @@ Json battlefield(const Theme& theme) {
     // The battle controller with its sounds; the user interface is authored below.
     Json controller = object(paths::kController);
     with(controller, "CharacterPlacement", battleControllerFields());
+    // The player's placement square tinted on the ground while placing.
+    with(controller, "PlacementArea");
     auto sound = [](std::string_view name, std::string_view clip, bool loop, bool awake, float volume) {
         Json o = object(name);
         with(o, "AudioSource",

@@ -257,6 +257,29 @@ TEST_F(Screenshot, TheSettingsMenuShowsItsTabsAndControls) {
     EXPECT_GT(share(sound, kGold, 0.1f, int(value.x), top, int(mute.x), bottom), 0.02) << "the value shows";
 }
 
+TEST_F(Screenshot, TheSnowfieldShowsThePlacementSquareAndAReadableCaption) {
+    open("Snowfield");
+    host->runFrames(90);
+    const auto img = shoot("battle_snowfield_placement.png");
+    // Share of pixels in a box (picture rows from the top) that pass a test.
+    auto count = [&](int x0, int y0, int x1, int y1, auto test) {
+        long hit = 0, all = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x, ++all)
+                hit += test(img.pixel(x, y));
+        return double(hit) / double(all);
+    };
+    // The tinted square in front of the camera: clearly blue, where the snow around is white-grey.
+    auto blue = [](sf::Color c) { return c.b > c.r + 0.12f; };
+    EXPECT_GT(count(480, 360, 800, 600, blue), 0.6) << "the player's square is tinted blue";
+    EXPECT_LT(count(960, 200, 1100, 320, blue), 0.2) << "the snow outside it is not";
+    // The caption's plate: dark behind the light title on the white snow.
+    auto dark = [](sf::Color c) { return (c.r + c.g + c.b) / 3 < 0.35f; };
+    auto light = [](sf::Color c) { return (c.r + c.g + c.b) / 3 > 0.85f; };
+    EXPECT_GT(count(410, 14, 530, 50, dark), 0.8) << "the plate at the caption's left end";
+    EXPECT_GT(count(530, 14, 750, 50, light), 0.1) << "the title's letters on it";
+}
+
 TEST_F(Screenshot, TheEndScreenCongratulates) {
     open("End screen");
     host->runFrames(60);
