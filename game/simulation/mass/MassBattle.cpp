@@ -193,7 +193,7 @@ Row MassBattle::add(Army army, int troop, float x, float z, float yawDegrees) {
     target_.push_back(kNoRow);
     hitTarget_.push_back(kNoRow);
     troop_.push_back(std::uint8_t(troop));
-    direct_.push_back(2);
+    direct_.push_back(1);
     fired_.push_back(0);
     army_.push_back(army);
     state_.push_back(State::Idle);
@@ -336,7 +336,10 @@ void MassBattle::chooseTargets() {
             continue;
         m.selection.setTarget(r, t);
         target_[r] = t;
-        direct_[r] = 2; // unknown: test the line at once
+        // Walked at straight until the row's next turn of the line test (at most
+        // lineRefreshSteps steps): testing every new target at once made the first step of a
+        // battle, when every soldier takes one, several times the cost of the others.
+        direct_[r] = 1;
     }
 }
 
@@ -368,7 +371,7 @@ void MassBattle::moveAndFight() {
                 yaw = yawOf(q.x - p.x, q.z - p.z, yaw);
                 hitTarget_[i] = tr;
             } else {
-                if (direct_[i] == 2 || (i + steps_) % lineEvery == 0)
+                if ((i + steps_) % lineEvery == 0)
                     direct_[i] = field_.lineClear({p.x, p.z}, {q.x, q.z}) ? 1 : 0;
                 float dx = q.x - p.x, dz = q.z - p.z;
                 if (!direct_[i]) {

@@ -94,8 +94,8 @@ struct MassConfig {
     int threads = 0;
     /// Steps between two rebuilds of an army's distance field (>= 1).
     int fieldRefreshSteps = 10;
-    /// Steps between two tests of a soldier's straight line to its target (also tested when the
-    /// target changes), >= 1; rows are spread over the period.
+    /// Steps between two tests of a soldier's straight line to its target, >= 1; rows are spread
+    /// over the period, and a new target is walked at straight until the row's next test.
     int lineRefreshSteps = 8;
     /// Wandering box: centre and full size (x, z used); zero size: the whole field.
     sf::Vec3 walkCenter{0, 0, 0};
