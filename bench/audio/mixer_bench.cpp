@@ -8,18 +8,18 @@
 
 namespace {
 
-sf::ClipPtr loopClip() {
+sf::audio::ClipPtr loopClip() {
     std::vector<float> s(24000);
     for (size_t i = 0; i < s.size(); ++i)
         s[i] = 0.2f * std::sin(float(i) * 0.031f);
-    return std::make_shared<sf::AudioClip>("loop", std::move(s), 1, 24000); // 1 s at another rate
+    return std::make_shared<sf::audio::AudioClip>("loop", std::move(s), 1, 24000); // 1 s at another rate
 }
 
 void BM_MixBlock(benchmark::State& state) {
     const int sources = int(state.range(0));
     const int limit = int(state.range(1));
-    sf::Mixer m({.sampleRate = 48000, .voiceLimit = limit});
-    sf::ClipPtr clip = loopClip();
+    sf::audio::Mixer m({.sampleRate = 48000, .voiceLimit = limit});
+    sf::audio::ClipPtr clip = loopClip();
     // Soldiers spread over a 200 m x 200 m field, listener above the middle.
     uint32_t seed = 12345;
     auto rnd = [&] {
@@ -27,14 +27,14 @@ void BM_MixBlock(benchmark::State& state) {
         return float(seed >> 8) / float(1u << 24);
     };
     for (int i = 0; i < sources; ++i) {
-        sf::SourceId id = m.createSource({.clip = clip,
-                                          .volume = 0.5f + 0.5f * rnd(),
-                                          .pitch = 0.9f + 0.2f * rnd(),
-                                          .loop = true,
-                                          .spatial = true,
-                                          .position = {rnd() * 200 - 100, 0, rnd() * 200 - 100},
-                                          .minDistance = 2,
-                                          .maxDistance = 120});
+        sf::audio::SourceId id = m.createSource({.clip = clip,
+                                                 .volume = 0.5f + 0.5f * rnd(),
+                                                 .pitch = 0.9f + 0.2f * rnd(),
+                                                 .loop = true,
+                                                 .spatial = true,
+                                                 .position = {rnd() * 200 - 100, 0, rnd() * 200 - 100},
+                                                 .minDistance = 2,
+                                                 .maxDistance = 120});
         m.play(id);
     }
     m.setListener({0, 30, -20});

@@ -38,10 +38,10 @@ struct Battle {
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = SF_BATTLE_FIXTURES});
         sf::World& w = host->world();
         w.addSystem<sf::PhysicsSystem>();
-        w.addSystem<sf::NavSystem>();
+        w.addSystem<sf::nav::NavSystem>();
         w.addSystem<game::SoldierSystem>();
         w.addSystem<sf::AnimationSystem>();
-        w.addSystem<sf::AudioSystem>();
+        w.addSystem<sf::audio::AudioSystem>();
         w.addSystem<sf::ui::UiSystem>();
         w.addSystem<game::StoreAccess>(*prefs);
         game::LevelData* catalogue = game::loadLevelData(host->assets());

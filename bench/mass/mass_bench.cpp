@@ -37,15 +37,15 @@ std::unique_ptr<MassBattle> makeBattle(int perSide, int threads) {
     const int cols = std::max(1, int(std::ceil(std::sqrt(2.0 * perSide))));
     const int rows = (perSide + cols - 1) / cols;
     const float hx = 4.0f + 1.5f * float(rows) + 20.0f, hz = 0.75f * float(cols) + 20.0f;
-    sf::NavBakeInput in;
+    sf::nav::NavBakeInput in;
     in.addGroundRect({-hx, -hz}, {hx, hz}, 0);
     // Rocks in the gap and among the ranks, to be walked around.
     for (int k = -3; k <= 3; ++k)
         in.addBox({float(k % 2) * 12.0f, 1.0f, float(k) * hz / 4.0f}, {1.5f, 1.0f, 2.5f});
-    sf::NavBakeConfig cfg;
+    sf::nav::NavBakeConfig cfg;
     cfg.agentRadius = 0.3f;
     cfg.cellSize = std::max(0.3f, std::max(hx, hz) / 1500.0f);
-    const sf::NavBakeResult r = sf::NavMesh::bake(in, cfg);
+    const sf::nav::NavBakeResult r = sf::nav::NavMesh::bake(in, cfg);
     if (!r)
         return nullptr;
     std::string error;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace sf {
+namespace sf::nav {
 namespace {
 
 constexpr float kDt = 0.02f;
@@ -262,6 +262,6 @@ void BM_PlanAcrossObstacles(benchmark::State& state) {
 BENCHMARK(BM_PlanAcrossObstacles)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace sf
+} // namespace sf::nav
 
 BENCHMARK_MAIN();

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace sf {
+namespace sf::nav {
 namespace {
 
 void BM_NavSystemFrame(benchmark::State& state) {
@@ -65,6 +65,6 @@ BENCHMARK(BM_NavSystemFrame)
     ->Iterations(1);
 
 } // namespace
-} // namespace sf
+} // namespace sf::nav
 
 BENCHMARK_MAIN();

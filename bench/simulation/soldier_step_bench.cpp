@@ -96,9 +96,9 @@ struct Battle {
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = 5});
         sf::World& w = host->world();
         w.addSystem<sf::PhysicsSystem>();
-        w.addSystem<sf::NavSystem>();
+        w.addSystem<sf::nav::NavSystem>();
         w.addSystem<sf::AnimationSystem>();
-        w.addSystem<sf::AudioSystem>();
+        w.addSystem<sf::audio::AudioSystem>();
         w.addSystem<game::SoldierSystem>();
         if (!host->loadScene("Field"))
             std::fprintf(stderr, "scene did not load: %s\n", w.lastLoadError().c_str());

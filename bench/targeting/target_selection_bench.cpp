@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 constexpr double kSpacing = 2.0;   // metres between neighbours in a formation
@@ -197,10 +197,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 
 } // namespace
-} // namespace sf::targeting
+} // namespace game::targeting
 
 int main(int argc, char** argv) {
-    using namespace sf::targeting;
+    using namespace game::targeting;
     for (int n : {100, 1000, 2000, 4000}) {
         for (bool spread : {false, true}) {
             const std::string level = spread ? "spread" : "nearest";

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace sf {
+namespace sf::audio {
 
 namespace {
 
@@ -229,4 +229,4 @@ bool writeWav16(const std::filesystem::path& file, const AudioClip& clip) {
     return bool(out);
 }
 
-} // namespace sf
+} // namespace sf::audio

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace sf {
+namespace sf::audio {
 
 AudioOutput::AudioOutput(Mixer& mixer, AudioOutputConfig config) : mixer_(mixer), config_(config) {
     config_.latency = std::clamp(config_.latency, 0.01f, 0.5f);
@@ -75,4 +75,4 @@ void AudioOutput::update(double seconds) {
     }
 }
 
-} // namespace sf
+} // namespace sf::audio

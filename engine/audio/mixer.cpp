@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace sf {
+namespace sf::audio {
 
 namespace {
 // Frames over which a voice fades when it joins or leaves the mixed set mid-clip (~5 ms at 48 kHz).
@@ -354,4 +354,4 @@ void Mixer::advance(int64_t frames) {
     mixedIds_.clear();
 }
 
-} // namespace sf
+} // namespace sf::audio

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <deque>
 
-namespace sf {
+namespace sf::nav {
 
 namespace {
 
@@ -747,4 +747,4 @@ void NavCrowd::step(float dt) {
     }
 }
 
-} // namespace sf
+} // namespace sf::nav

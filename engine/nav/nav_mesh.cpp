@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sf {
+namespace sf::nav {
 
 static_assert(sizeof(dtPolyRef) == sizeof(std::uint32_t),
               "navigation polygon refs must stay 32-bit: do not define DT_POLYREF64");
@@ -710,4 +710,4 @@ std::vector<Vec3> NavMesh::debugTriangles() const {
     return out;
 }
 
-} // namespace sf
+} // namespace sf::nav

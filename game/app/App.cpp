@@ -7,7 +7,7 @@
 
 #include "camera/PhoneLayout.hpp"
 
-namespace app {
+namespace game::app {
 
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
@@ -190,4 +190,4 @@ int runHeadless(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-} // namespace app
+} // namespace game::app

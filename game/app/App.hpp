@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace app {
+namespace game::app {
 
 struct Options {
     bool headless = false;
@@ -87,4 +87,4 @@ int runHeadless(const Options& options, std::ostream& out, std::ostream& err);
 
 std::string formatReport(const RunReport& r);
 
-} // namespace app
+} // namespace game::app

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-namespace app {
+namespace game::app {
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     Options options;
@@ -40,4 +40,4 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return runHeadless(options, out, err);
 }
 
-} // namespace app
+} // namespace game::app

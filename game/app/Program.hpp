@@ -3,10 +3,10 @@
 // for or when no window can be opened.
 #include <iosfwd>
 
-namespace app {
+namespace game::app {
 
 /// Returns the exit status: 0 done, 1 the run failed (a scene that does not load, a screenshot
 /// that cannot be written), kUsageError (2) a bad command line, reported in one line on `err`.
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-} // namespace app
+} // namespace game::app

@@ -18,7 +18,7 @@
 #include <ostream>
 #include <vector>
 
-namespace app {
+namespace game::app {
 
 void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 scale) {
     using sf::platform::EventType;
@@ -178,4 +178,4 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-} // namespace app
+} // namespace game::app

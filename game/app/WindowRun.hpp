@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <vector>
 
-namespace app {
+namespace game::app {
 
 /// Returned by runWindowed when no window can be opened (no display, no offscreen driver): the
 /// caller may fall back to the headless run. Also returned for a live run with no display
@@ -36,4 +36,4 @@ int runWindowed(const Options& options, std::ostream& out, std::ostream& err);
 /// Wheel steps are left alone.
 void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 scale);
 
-} // namespace app
+} // namespace game::app

@@ -8,5 +8,5 @@
 
 int main(int argc, char** argv) {
     sf::platform::openDefaultLogFile(); // the log also goes to <state folder>/sixfronts.log
-    return app::run(argc, argv, std::cout, std::cerr);
+    return game::app::run(argc, argv, std::cout, std::cerr);
 }

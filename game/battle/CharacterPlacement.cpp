@@ -308,7 +308,7 @@ void CharacterPlacement::setSpeed() {
         volume = store && store->hasKey("volume") ? store->getFloat("volume") : 1.0f;
         volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     }
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+    if (sf::audio::AudioSystem* audio = world().system<sf::audio::AudioSystem>())
         audio->setMasterVolume(volume);
 }
 

@@ -43,15 +43,15 @@ class CharacterPlacement final : public sf::Behaviour {
     /// Insignia of the nine ranks of the rank table (rank1 for k = 0 ... rank9 for k = 17).
     sf::ui::Picture rank1, rank2, rank3, rank4, rank5, rank6, rank7, rank8, rank9;
     /// Stopped when the start button is clicked.
-    sf::Ref<sf::AudioSource> ready;
+    sf::Ref<sf::audio::AudioSource> ready;
     /// Played after a click on a grid cell.
-    sf::Ref<sf::AudioSource> click;
+    sf::Ref<sf::audio::AudioSource> click;
     /// Victory sound.
-    sf::Ref<sf::AudioSource> won;
+    sf::Ref<sf::audio::AudioSource> won;
     /// Defeat sound.
-    sf::Ref<sf::AudioSource> lost;
+    sf::Ref<sf::audio::AudioSource> lost;
     /// Sound of a rank award.
-    sf::Ref<sf::AudioSource> rankaudio;
+    sf::Ref<sf::audio::AudioSource> rankaudio;
     /// The left panel; bool "hide panel" hides it.
     sf::Ref<sf::Animator> leftPanelAnimator;
     /// End panel; triggers "victory" and "defeat".

@@ -39,12 +39,12 @@ inline void trigger(const sf::Ref<sf::Animator>& a, std::string_view name) {
     if (sf::Animator* p = a.get())
         p->setTrigger(name);
 }
-inline void play(const sf::Ref<sf::AudioSource>& s) {
-    if (sf::AudioSource* p = s.get())
+inline void play(const sf::Ref<sf::audio::AudioSource>& s) {
+    if (sf::audio::AudioSource* p = s.get())
         p->play();
 }
-inline void stop(const sf::Ref<sf::AudioSource>& s) {
-    if (sf::AudioSource* p = s.get())
+inline void stop(const sf::Ref<sf::audio::AudioSource>& s) {
+    if (sf::audio::AudioSource* p = s.get())
         p->stop();
 }
 inline void setActive(const sf::ObjectRef& o, bool active) {

@@ -80,7 +80,7 @@ void CharacterPlacement::setStats(int index) {
         detail::setText(statsDamage, sf::ui::formatNumber(unit->damage));
         detail::setText(statsHealth, sf::ui::formatNumber(unit->lives));
     }
-    if (const sf::NavAgent* agent = t->getComponent<sf::NavAgent>()) {
+    if (const sf::nav::NavAgent* agent = t->getComponent<sf::nav::NavAgent>()) {
         detail::setText(statsRange, sf::ui::formatNumber(agent->stoppingDistance));
         detail::setText(statsSpeed, sf::ui::formatNumber(agent->speed));
     }

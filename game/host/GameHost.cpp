@@ -46,11 +46,11 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     // Physics first: the soldiers' system sets the battle's collision layers on it when added.
     w.addSystem<sf::PhysicsSystem>();
     w.addSystem<SoldierSystem>();
-    w.addSystem<sf::NavSystem>();
+    w.addSystem<sf::nav::NavSystem>();
     w.addSystem<sf::AnimationSystem>();
-    sf::AudioSystemConfig audio;
+    sf::audio::AudioSystemConfig audio;
     audio.output.forceSilent = !options.sound;
-    w.addSystem<sf::AudioSystem>(audio);
+    w.addSystem<sf::audio::AudioSystem>(audio);
     h->ui_ = &w.addSystem<sf::ui::UiSystem>();
     sf::RenderSettings::ensure(w);
     w.addSystem<StoreAccess>(*h->prefs_);

@@ -307,7 +307,7 @@ void Settings::applyAmbient() {
 
 void Settings::applyVolume() {
     const float v = checkedFloat(kVolume, volumeSlider.get());
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+    if (sf::audio::AudioSystem* audio = world().system<sf::audio::AudioSystem>())
         audio->setMasterVolume(v);
     showValue(volumeSlider, v);
     showMuteLabel();
@@ -468,7 +468,7 @@ void Settings::SetVolume() {
     if (!s)
         return;
     storeFloat(kVolume, s->value);
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+    if (sf::audio::AudioSystem* audio = world().system<sf::audio::AudioSystem>())
         audio->setMasterVolume(s->value);
     showMuteLabel();
 }
@@ -489,7 +489,7 @@ void Settings::Mute() {
         next = std::isfinite(kept) && kept > 0 ? std::clamp(kept, lo, hi) : hi;
     }
     storeFloat(kVolume, next);
-    if (sf::AudioSystem* audio = world().system<sf::AudioSystem>())
+    if (sf::audio::AudioSystem* audio = world().system<sf::audio::AudioSystem>())
         audio->setMasterVolume(next);
     showValue(volumeSlider, next);
     showMuteLabel();

@@ -939,7 +939,7 @@ std::string describeLevel(const Options& o, std::string& error) {
         e["cost"] = t.troopCosts;
         const sf::Object* root = t.deployableTroops.root();
         const game::Unit* u = root ? root->getComponent<game::Unit>() : nullptr;
-        const sf::NavAgent* a = root ? root->getComponent<sf::NavAgent>() : nullptr;
+        const sf::nav::NavAgent* a = root ? root->getComponent<sf::nav::NavAgent>() : nullptr;
         e["lives"] = shortest(u ? u->lives : 0.0f);
         e["damage"] = shortest(u ? u->damage : 0.0f);
         e["reach"] = shortest(a ? a->stoppingDistance : 0.0f);

@@ -333,8 +333,8 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
         return std::nullopt;
     }
     sf::World& w = host->world();
-    sf::NavSurface* surface = w.findComponent<sf::NavSurface>();
-    sf::NavSystem* nav = w.system<sf::NavSystem>();
+    sf::nav::NavSurface* surface = w.findComponent<sf::nav::NavSurface>();
+    sf::nav::NavSystem* nav = w.system<sf::nav::NavSystem>();
     if (!surface || !nav) {
         error = "the battlefield " + battle.battlefield + " has no navigation surface";
         return std::nullopt;
@@ -349,12 +349,12 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
     surface->size.x = std::max(surface->size.x, std::min(1.0f, needX / scale.x));
     surface->size.z = std::max(surface->size.z, std::min(1.0f, needZ / scale.z));
     // Coarser voxels for big fields keep the bake within its grid limit and a few seconds.
-    if (sf::NavMeshSettings* settings = w.findComponent<sf::NavMeshSettings>()) {
+    if (sf::nav::NavMeshSettings* settings = w.findComponent<sf::nav::NavMeshSettings>()) {
         const float side = std::max(needX, needZ);
         if (side > 400)
             settings->cellSize = std::max(settings->cellSize, side / 1500.0f);
     }
-    const sf::NavBakeResult& baked = nav->rebuild();
+    const sf::nav::NavBakeResult& baked = nav->rebuild();
     if (!baked) {
         error = "the battlefield " + battle.battlefield + " does not bake: " + baked.reason;
         return std::nullopt;

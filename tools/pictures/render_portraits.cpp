@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         // A still figure: no behaviour or agent runs, no health bar or dust shows.
         if (auto* u = soldier->getComponent<game::Unit>())
             u->setEnabled(false);
-        for (sf::Component* c : soldier->getComponentsInChildren<sf::NavAgent>(true))
+        for (sf::Component* c : soldier->getComponentsInChildren<sf::nav::NavAgent>(true))
             c->setEnabled(false);
         for (const char* part : {"Health", "dust"})
             if (sf::Object* o2 = soldier->findChild(part))

@@ -10,9 +10,9 @@ int main(int argc, char** argv) {
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR) / "sounds";
     int failures = 0;
     for (const sf::sounds::Effect& e : sf::sounds::effects()) {
-        sf::AudioClip clip = sf::sounds::make(e.name);
+        sf::audio::AudioClip clip = sf::sounds::make(e.name);
         std::filesystem::path file = dir / (e.name + ".wav");
-        if (!sf::writeWav16(file, clip)) {
+        if (!sf::audio::writeWav16(file, clip)) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());
             ++failures;
             continue;

@@ -20,6 +20,6 @@ struct Effect {
 /// Every effect the game uses, in a fixed order.
 const std::vector<Effect>& effects();
 /// Synthesises one effect by name (an empty clip for an unknown name).
-AudioClip make(const std::string& name);
+audio::AudioClip make(const std::string& name);
 
 } // namespace sf::sounds

@@ -4,7 +4,7 @@
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
 
-namespace sf {
+namespace sf::audio {
 
 void registerAudioLoaders(AssetRegistry& assets) {
     if (assets.hasLoader<AudioClip>())
@@ -22,7 +22,11 @@ ClipPtr loadSound(AssetRegistry& assets, std::string_view name, std::string* err
     return assets.load<AudioClip>("sounds/" + std::string(name) + ".wav", error);
 }
 
-bool FieldTraits<ClipPtr>::read(const Json& j, ClipPtr& v, LoadContext& ctx) {
+} // namespace sf::audio
+
+namespace sf {
+
+bool FieldTraits<audio::ClipPtr>::read(const Json& j, audio::ClipPtr& v, LoadContext& ctx) {
     if (j.is_null()) {
         v.reset();
         return true;
@@ -30,15 +34,18 @@ bool FieldTraits<ClipPtr>::read(const Json& j, ClipPtr& v, LoadContext& ctx) {
     if (!j.is_string() || j.get<std::string>().empty())
         return ctx.expected("a sound name (content/sounds/<name>.wav) or null", j);
     std::string error;
-    v = loadSound(ctx.assets(), j.get<std::string>(), &error);
+    v = audio::loadSound(ctx.assets(), j.get<std::string>(), &error);
     if (!v)
         return ctx.fail(error);
     return true;
 }
 
-Json FieldTraits<ClipPtr>::write(const ClipPtr& v, WriteContext&) {
+Json FieldTraits<audio::ClipPtr>::write(const audio::ClipPtr& v, WriteContext&) {
     return v ? Json(v->name()) : Json(nullptr);
 }
+} // namespace sf
+
+namespace sf::audio {
 
 // ---------------------------------------------------------------------------------------------
 
@@ -137,4 +144,4 @@ void AudioSystem::onRender() {
     output_->update(world().time().unscaledDeltaTime);
 }
 
-} // namespace sf
+} // namespace sf::audio

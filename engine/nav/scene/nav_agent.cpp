@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace sf {
+namespace sf::nav {
 
 SF_COMPONENT(NavAgent, "Navigation agent: walks its object on the navigation mesh",
              SF_FIELD(speed, "m/s, top speed, >= 0"),
@@ -130,4 +130,4 @@ bool NavAgent::isOnNavMesh() const {
     return state().value_or(NavAgentState{}).onMesh;
 }
 
-} // namespace sf
+} // namespace sf::nav

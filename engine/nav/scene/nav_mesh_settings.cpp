@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace sf {
+namespace sf::nav {
 
 SF_COMPONENT(
     NavMeshSettings, "The scene's navigation-mesh bake and crowd settings",
@@ -50,4 +50,4 @@ NavCrowdConfig NavMeshSettings::crowdConfig() const {
     return c;
 }
 
-} // namespace sf
+} // namespace sf::nav

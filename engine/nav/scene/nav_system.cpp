@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sf {
+namespace sf::nav {
 
 namespace {
 
@@ -290,4 +290,4 @@ void NavSystem::onFixedStep() {
     }
 }
 
-} // namespace sf
+} // namespace sf::nav

@@ -79,7 +79,7 @@ template <class T> void mixValue(std::uint64_t& h, const T& v) {
 } // namespace
 
 struct MassBattle::Impl {
-    sf::targeting::FastTargetSelection selection;
+    game::targeting::FastTargetSelection selection;
     std::unique_ptr<tbb::task_arena> arena;
 
     // Uniform grid of the living soldiers, rebuilt each step: rows by cell in row order.
@@ -173,12 +173,12 @@ Row MassBattle::add(Army army, int troop, float x, float z, float yawDegrees) {
         return kNoRow;
     const TroopStats& t = troops_[std::size_t(troop)];
     const sf::Vec3 p{x, field_.heightOfCell(cell), z};
-    sf::targeting::SoldierDef def;
-    def.army = army == Army::Player ? sf::targeting::Army::Knight : sf::targeting::Army::Enemy;
+    game::targeting::SoldierDef def;
+    def.army = army == Army::Player ? game::targeting::Army::Knight : game::targeting::Army::Enemy;
     def.archer = t.archer;
     def.position = p;
     def.hostOrder = size();
-    const sf::targeting::SoldierId id = impl_->selection.add(def);
+    const game::targeting::SoldierId id = impl_->selection.add(def);
     if (id != size())
         return kNoRow; // refused (a position beyond the selection's limits)
     const Row row = Row(size());
@@ -315,7 +315,7 @@ void MassBattle::chooseTargets() {
     // The selection answers from the positions it holds: bring every living soldier's in.
     for (std::size_t i = 0; i < size(); ++i)
         if (state_[i] != State::Fallen)
-            m.selection.setPosition(sf::targeting::SoldierId(i), position_[i]);
+            m.selection.setPosition(game::targeting::SoldierId(i), position_[i]);
     m.selection.prepareShared();
     auto spreads = [&](Row r) {
         return config_.spreadPlayer && army_[r] == Army::Player && !troops_[troop_[r]].archer;
@@ -332,7 +332,7 @@ void MassBattle::chooseTargets() {
         Row t = m.found[k];
         if (spreads(r))
             t = Row(m.selection.findSpread(r));
-        if (t == kNoRow || t == Row(sf::targeting::kNoSoldier))
+        if (t == kNoRow || t == Row(game::targeting::kNoSoldier))
             continue;
         m.selection.setTarget(r, t);
         target_[r] = t;
@@ -550,7 +550,7 @@ void MassBattle::applyDeaths() {
         velocity_[i] = {0, 0, 0};
         target_[i] = kNoRow;
         --alive_[std::size_t(army_[i])];
-        m.selection.remove(sf::targeting::SoldierId(i));
+        m.selection.remove(game::targeting::SoldierId(i));
         any = true;
     }
     if (!any)

@@ -11,7 +11,8 @@ namespace {
 constexpr std::size_t kAutoCellBudget = 400000;
 }
 
-std::optional<MassField> MassField::fromNavMesh(const sf::NavMesh& mesh, float cellSize, std::string& error) {
+std::optional<MassField> MassField::fromNavMesh(const sf::nav::NavMesh& mesh, float cellSize,
+                                                std::string& error) {
     const std::vector<sf::Vec3> tris = mesh.debugTriangles();
     if (tris.empty()) {
         error = "the navigation mesh has no polygon";

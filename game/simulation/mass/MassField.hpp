@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+namespace sf::nav {
 class NavMesh;
 }
 
@@ -30,7 +30,8 @@ class MassField {
     /// Rasterises the mesh's surface. `cellSize` in metres (> 0); 0 picks the smallest of 0.5 m,
     /// 1 m, 2 m, ... that keeps the field within 400,000 cells. None with `error` set when the mesh
     /// is empty or the grid would exceed kMaxCells.
-    static std::optional<MassField> fromNavMesh(const sf::NavMesh& mesh, float cellSize, std::string& error);
+    static std::optional<MassField> fromNavMesh(const sf::nav::NavMesh& mesh, float cellSize,
+                                                std::string& error);
 
     int cellsX() const { return nx_; }
     int cellsZ() const { return nz_; }

@@ -29,7 +29,7 @@ void setStart(sf::Object& soldier, bool value) {
 } // namespace
 
 void disableUnit(sf::Object& soldier, bool spreadUnits) {
-    if (auto* agent = soldier.getComponent<sf::NavAgent>())
+    if (auto* agent = soldier.getComponent<sf::nav::NavAgent>())
         agent->setEnabled(false);
     if (auto* unit = soldier.getComponent<Unit>()) {
         unit->spread = spreadUnits;
@@ -46,12 +46,12 @@ void disableUnit(sf::Object& soldier, bool spreadUnits) {
 }
 
 void enableUnit(sf::Object& soldier) {
-    if (auto* agent = soldier.getComponent<sf::NavAgent>())
+    if (auto* agent = soldier.getComponent<sf::nav::NavAgent>())
         agent->setEnabled(true);
     if (auto* unit = soldier.getComponent<Unit>())
         unit->setEnabled(true);
     setColliders(soldier, true);
-    if (auto* source = soldier.getComponent<sf::AudioSource>())
+    if (auto* source = soldier.getComponent<sf::audio::AudioSource>())
         source->play();
     if (auto* archer = soldier.getComponent<Archer>())
         archer->setEnabled(true);

@@ -14,9 +14,9 @@
 
 namespace game {
 
-using sf::targeting::Army;
-using sf::targeting::kNoSoldier;
-using sf::targeting::SoldierId;
+using game::targeting::Army;
+using game::targeting::kNoSoldier;
+using game::targeting::SoldierId;
 
 namespace {
 
@@ -99,8 +99,8 @@ void SoldierSystem::syncIfNeeded() {
 }
 
 void SoldierSystem::sync() {
-    using sf::targeting::SoldierDef;
-    using sf::targeting::Status;
+    using game::targeting::SoldierDef;
+    using game::targeting::Status;
     ++stamp_;
     ++syncs_;
     for (int a = 0; a < 2; ++a) {
@@ -127,7 +127,7 @@ void SoldierSystem::sync() {
                 if (id == kNoSoldier) {
                     // A position beyond the battle's reach (not finite): not a candidate this step.
                     sf::log::warn("soldier '{}' left out of target choice: {}", o->name(),
-                                  sf::targeting::statusName(why));
+                                  game::targeting::statusName(why));
                     continue;
                 }
                 if (members_.size() <= id)
@@ -260,10 +260,10 @@ void SoldierSystem::onAfterFixedStep() {
 // --- searches ------------------------------------------------------------------------------------
 
 sf::Object* SoldierSystem::findTarget(Unit& unit) {
-    using sf::targeting::Rule;
+    using game::targeting::Rule;
     syncIfNeeded();
     const SoldierId id = idOf(&unit.object());
-    if (id == kNoSoldier || unit.attackTag != tagOf(sf::targeting::opposing(selection_.army(id))))
+    if (id == kNoSoldier || unit.attackTag != tagOf(game::targeting::opposing(selection_.army(id))))
         return plainNearest(unit);
     if (selection_.target(id) != kNoSoldier)
         (void)selection_.clearTarget(id);
@@ -281,7 +281,7 @@ sf::Object* SoldierSystem::plainNearest(Unit& unit) {
     sf::Object* best = nullptr;
     float bestDistance = 0;
     for (sf::Object* o : world().findAllWithTag(unit.attackTag)) {
-        const float d = sf::targeting::soldierDistance(from, o->transform().position());
+        const float d = game::targeting::soldierDistance(from, o->transform().position());
         if (!best || d < bestDistance) {
             best = o;
             bestDistance = d;

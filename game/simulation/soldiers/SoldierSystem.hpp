@@ -118,7 +118,7 @@ class SoldierSystem final : public sf::System {
     sf::Random& random() { return random_; }
 
     // --- Read by tests and benchmarks.
-    const sf::targeting::FastTargetSelection& selection() const { return selection_; }
+    const game::targeting::FastTargetSelection& selection() const { return selection_; }
     /// Fixed steps in which the selection was brought in step so far.
     std::uint64_t syncCount() const { return syncs_; }
 
@@ -126,7 +126,7 @@ class SoldierSystem final : public sf::System {
     struct SlotEntry {
         std::uint32_t generation = 0; ///< of the object slot this entry describes; 0: none
         Unit* unit = nullptr;         ///< null: a tagged object that is no soldier
-        sf::targeting::SoldierId id = sf::targeting::kNoSoldier;
+        game::targeting::SoldierId id = game::targeting::kNoSoldier;
     };
     struct Member {
         Unit* unit = nullptr; ///< valid while present (removed when it is destroyed)
@@ -138,14 +138,14 @@ class SoldierSystem final : public sf::System {
     void syncIfNeeded();
     void sync();
     SlotEntry& entryOf(const sf::Object& object);
-    sf::targeting::SoldierId idOf(const sf::Object* object) const;
-    void removeMember(sf::targeting::SoldierId id);
+    game::targeting::SoldierId idOf(const sf::Object* object) const;
+    void removeMember(game::targeting::SoldierId id);
     sf::Object* plainNearest(Unit& unit);
 
-    sf::targeting::FastTargetSelection selection_;
+    game::targeting::FastTargetSelection selection_;
     std::vector<SlotEntry> slots_; ///< by object slot index
     std::vector<Member> members_;  ///< by soldier id
-    std::vector<sf::targeting::SoldierId> present_;
+    std::vector<game::targeting::SoldierId> present_;
     std::uint32_t stamp_ = 0;
     std::uint64_t syncedFrame_ = 0, syncedStep_ = ~std::uint64_t(0);
     std::uint64_t syncs_ = 0;

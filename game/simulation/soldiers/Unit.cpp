@@ -16,7 +16,7 @@ constexpr std::string_view kAttacking = "Attacking";
 /// Wandering: the stopping distance is capped at this, metres.
 constexpr float kWanderStoppingDistance = 2.0f;
 /// The navigation crowd stops an agent once its remaining path is within its stopping distance
-/// plus this (sf::NavCrowd's arrival slack), so a soldier may come to rest up to this far beyond
+/// plus this (sf::nav::NavCrowd's arrival slack), so a soldier may come to rest up to this far beyond
 /// its reach: it counts as within reach, or it would stand beside its target for ever. Metres.
 constexpr float kReachSlack = 0.025f;
 /// Wandering: a new destination is drawn once the soldier is closer than this to the current one.
@@ -44,9 +44,9 @@ void Unit::onFirstFrame() {
     if (getComponent<Archer>() || object().compareTag(kEnemyTag))
         spread = false;
     // 2.
-    source = getComponent<sf::AudioSource>();
+    source = getComponent<sf::audio::AudioSource>();
     maxAlliesPerEnemy = 1;
-    agent = getComponent<sf::NavAgent>();
+    agent = getComponent<sf::nav::NavAgent>();
     animator = getComponent<sf::Animator>();
     // 3. The health bar, hidden until the first damage.
     sf::Object* h = object().findChild("Health");
@@ -62,7 +62,7 @@ void Unit::onFirstFrame() {
     }
     // 4.
     startLives = lives;
-    if (sf::NavAgent* a = agent.get())
+    if (sf::nav::NavAgent* a = agent.get())
         defaultStoppingDistance = a->stoppingDistance;
     // 5.
     sf::Object* d = object().findChild("dust");
@@ -117,7 +117,7 @@ void Unit::onFixedStep() {
     }
 
     // 6. Chase.
-    sf::NavAgent* a = agent.get();
+    sf::nav::NavAgent* a = agent.get();
     const sf::Vec3 targetPosition = target->transform().position();
     if (a) {
         if (a->stoppingDistance != defaultStoppingDistance)
@@ -184,7 +184,7 @@ void Unit::walkRandomly(bool fighting) {
     const WalkArea* w = area.get();
     if (!w)
         return;
-    sf::NavAgent* a = agent.get();
+    sf::nav::NavAgent* a = agent.get();
     if (a && a->stoppingDistance > kWanderStoppingDistance)
         a->stoppingDistance = kWanderStoppingDistance;
     if (randomTarget == sf::Vec3(0) || distance(transform().position(), randomTarget) < kWanderArrival)
@@ -238,8 +238,8 @@ void Unit::setAttacking(bool value) {
         a->setBool(kAttacking, value);
 }
 
-void Unit::playClip(const sf::ClipPtr& clip) {
-    sf::AudioSource* s = source.get();
+void Unit::playClip(const sf::audio::ClipPtr& clip) {
+    sf::audio::AudioSource* s = source.get();
     if (!s || s->clip == clip)
         return;
     s->setClip(clip);

@@ -41,9 +41,9 @@ class Unit final : public sf::Behaviour {
     /// Cloned at the soldier's position and rotation, with no parent, when it dies.
     sf::TemplateRef ragdoll;
     /// Played while attacking.
-    sf::ClipPtr attackAudio;
+    sf::audio::ClipPtr attackAudio;
     /// Played while moving.
-    sf::ClipPtr runAudio;
+    sf::audio::ClipPtr runAudio;
 
     // --- Set at run time (not authored).
     /// The opposing soldier being fought; reads empty when none was chosen or its object was
@@ -54,13 +54,13 @@ class Unit final : public sf::Behaviour {
     bool spread = false;
 
     // --- Run-time state, set on the first active frame (authored values are overwritten).
-    sf::Ref<sf::NavAgent> agent;             ///< the soldier's own navigation agent
+    sf::Ref<sf::nav::NavAgent> agent;        ///< the soldier's own navigation agent
     sf::ObjectRef health;                    ///< child "Health": hidden until first damaged
     sf::ObjectRef healthbar;                 ///< "Health"/"Healthbar": carries the bar (max = startLives)
     float startLives = 0;                    ///< lives on the first active frame
     float defaultStoppingDistance = 0;       ///< the agent's stopping distance then: the reach, metres
     sf::Ref<sf::Animator> animator;          ///< drives the bool "Attacking"
-    sf::Ref<sf::AudioSource> source;         ///< attack / run clips
+    sf::Ref<sf::audio::AudioSource> source;  ///< attack / run clips
     sf::Vec3 randomTarget{0, 0, 0};          ///< wandering destination; zero: none
     sf::Ref<WalkArea> area;                  ///< the scene's walk area; may be empty
     sf::Ref<sf::ParticleEmitter> dustEffect; ///< on child "dust"; may be empty
@@ -97,7 +97,7 @@ class Unit final : public sf::Behaviour {
     friend class SoldierSystem;
     void walkRandomly(bool fighting);
     void setAttacking(bool value);
-    void playClip(const sf::ClipPtr& clip);
+    void playClip(const sf::audio::ClipPtr& clip);
     Unit* targetUnit();
 
     SoldierSystem* system_ = nullptr;

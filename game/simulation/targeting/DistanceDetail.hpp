@@ -6,7 +6,9 @@
 
 #include <cmath>
 
-namespace sf::targeting::detail {
+namespace game::targeting::detail {
+
+using sf::Vec3;
 
 inline float distance(Vec3 a, Vec3 b) {
     const float dx = a.x - b.x;
@@ -15,4 +17,4 @@ inline float distance(Vec3 a, Vec3 b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-} // namespace sf::targeting::detail
+} // namespace game::targeting::detail

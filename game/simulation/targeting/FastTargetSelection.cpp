@@ -2,7 +2,7 @@
 
 #include <sf/log.hpp>
 
-namespace sf::targeting {
+namespace game::targeting {
 
 void FastTargetSelection::addAttacker(SoldierId target, std::int32_t delta) {
     if (target == kNoSoldier || !contains(target))
@@ -87,7 +87,7 @@ SoldierId FastTargetSelection::findSpread(SoldierId id) {
     const std::int64_t failedPasses = smallest - limit + 1;
     if (failedPasses >= kMaxSpreadPasses) {
         storeMaxAllies(id, raisedLimit(s.maxAllies, kMaxSpreadPasses));
-        log::error("Infinite loop");
+        sf::log::error("Infinite loop");
         return kNoSoldier;
     }
     storeMaxAllies(id, raisedLimit(s.maxAllies, failedPasses));
@@ -138,4 +138,4 @@ std::string FastTargetSelection::check() const {
     return {};
 }
 
-} // namespace sf::targeting
+} // namespace game::targeting

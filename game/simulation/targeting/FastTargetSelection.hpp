@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 
 class FastTargetSelection final : public TargetSelection {
   public:
@@ -57,4 +57,4 @@ class FastTargetSelection final : public TargetSelection {
     std::vector<std::int32_t> attackers_; ///< by soldier id; meaningful while the soldier is present
 };
 
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace sf::targeting {
+namespace game::targeting {
 
 void PlainTargetSelection::onAdded(SoldierId id) {
     const std::uint64_t key = soldier(id).order;
@@ -69,7 +69,7 @@ SoldierId PlainTargetSelection::findSpread(SoldierId id) {
         }
         storeMaxAllies(id, raisedLimit(soldier(id).maxAllies));
     }
-    log::error("Infinite loop");
+    sf::log::error("Infinite loop");
     return kNoSoldier;
 }
 
@@ -97,4 +97,4 @@ std::int32_t PlainTargetSelection::attackersOf(SoldierId target) const {
     return count;
 }
 
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 
 class PlainTargetSelection final : public TargetSelection {
   public:
@@ -34,4 +34,4 @@ class PlainTargetSelection final : public TargetSelection {
     std::vector<SoldierId> hostOrder_; ///< present soldiers sorted by host-order key
 };
 
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -509,4 +509,4 @@ std::string SoldierGrid::check() const {
     return {};
 }
 
-} // namespace sf::targeting
+} // namespace game::targeting

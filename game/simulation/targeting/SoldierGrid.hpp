@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 
 class SoldierGrid {
   public:
@@ -150,4 +150,4 @@ class SoldierGrid {
     std::size_t relayouts_ = 0;
 };
 
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 bool validPosition(Vec3 p) {
@@ -176,4 +176,4 @@ SoldierId TargetSelection::acquireTarget(SoldierId id, Rule rule) {
     return t;
 }
 
-} // namespace sf::targeting
+} // namespace game::targeting

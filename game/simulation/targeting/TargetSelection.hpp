@@ -52,7 +52,9 @@
 #include <set>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
+
+using sf::Vec3;
 
 using SoldierId = std::uint32_t;
 /// "No soldier": an empty target, or a search that found nothing.
@@ -227,4 +229,4 @@ inline std::int32_t raisedLimit(std::int32_t limit, std::int64_t by = 1) {
                                                         : std::int32_t(r);
 }
 
-} // namespace sf::targeting
+} // namespace game::targeting

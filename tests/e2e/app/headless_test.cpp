@@ -39,11 +39,11 @@ TEST_F(AppHeadless, StartupSceneRunsForNFramesWithoutErrors) {
     for (int frames : {1, 90, 240}) {
         SCOPED_TRACE(frames);
         ErrorLog errors;
-        app::Options o;
+        game::app::Options o;
         o.headless = true;
         o.frames = frames;
         std::ostringstream out, err;
-        EXPECT_EQ(app::runHeadless(o, out, err), 0) << err.str();
+        EXPECT_EQ(game::app::runHeadless(o, out, err), 0) << err.str();
         EXPECT_EQ(err.str(), "");
         EXPECT_EQ(errors.joined(), "") << "the start-up scene logs no error";
         EXPECT_EQ(lineCount(out.str()), 1) << out.str();
@@ -58,18 +58,18 @@ TEST_F(AppHeadless, StartupSceneRunsForNFramesWithoutErrors) {
 // 4 s: past the start-up scene's 3 s, so whatever scene it opens is built and run too.
 TEST_F(AppHeadless, TheStartupSceneHandsOverWithoutErrors) {
     ErrorLog errors;
-    app::Options o;
+    game::app::Options o;
     o.headless = true;
     o.frames = 240;
     std::string error;
     auto host = game::GameHost::create({}, &error);
     ASSERT_NE(host, nullptr) << error;
-    ASSERT_TRUE(app::loadStartScene(*host, o));
-    const app::RunReport r = app::runReported(*host, o);
+    ASSERT_TRUE(game::app::loadStartScene(*host, o));
+    const game::app::RunReport r = game::app::runReported(*host, o);
     EXPECT_EQ(r.frames, 240);
     EXPECT_NEAR(r.gameTime, 4.0, 1e-9) << "240 frames of 1/60 s";
     EXPECT_EQ(r.fixedSteps, 200u) << "50 fixed steps per second";
-    EXPECT_GE(r.sceneLoads, 1u) << "the start-up scene moves on after 3 s: " << app::formatReport(r);
+    EXPECT_GE(r.sceneLoads, 1u) << "the start-up scene moves on after 3 s: " << game::app::formatReport(r);
     EXPECT_NE(r.finalScene, r.scene);
     EXPECT_EQ(errors.joined(), "");
 }
@@ -80,10 +80,10 @@ TEST_F(AppHeadless, TheProgramsWorldHasEverySystemOfTheGame) {
     ASSERT_NE(host, nullptr) << error;
     sf::World& w = host->world();
     EXPECT_NE(w.system<sf::PhysicsSystem>(), nullptr);
-    EXPECT_NE(w.system<sf::NavSystem>(), nullptr);
+    EXPECT_NE(w.system<sf::nav::NavSystem>(), nullptr);
     EXPECT_NE(w.system<sf::AnimationSystem>(), nullptr);
-    ASSERT_NE(w.system<sf::AudioSystem>(), nullptr);
-    EXPECT_FALSE(w.system<sf::AudioSystem>()->output().hasDevice()) << "headless runs are silent";
+    ASSERT_NE(w.system<sf::audio::AudioSystem>(), nullptr);
+    EXPECT_FALSE(w.system<sf::audio::AudioSystem>()->output().hasDevice()) << "headless runs are silent";
     EXPECT_NE(w.system<sf::ui::UiSystem>(), nullptr);
     EXPECT_NE(w.system<game::AdvertSystem>(), nullptr);
     EXPECT_EQ(host->renderer(), nullptr) << "no drawing without a window";
@@ -103,7 +103,7 @@ TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
         ErrorLog errors;
         CommandLine cl({"--headless", "--scene", scene, "--frames", "30"});
         std::ostringstream out, err;
-        EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
+        EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
         EXPECT_NE(out.str().find("scene " + scene + ", 30 frames"), std::string::npos) << out.str();
         EXPECT_EQ(errors.joined(), "");
     }
@@ -119,15 +119,15 @@ TEST_F(AppHeadless, PhoneOptionAsksBattleScenesForThePhoneLayout) {
     for (const Case c :
          {Case{true, game::LayoutMode::Phone, true}, Case{false, game::LayoutMode::Auto, false}}) {
         SCOPED_TRACE(c.phone ? "--phone" : "desktop");
-        app::Options o;
+        game::app::Options o;
         o.phone = c.phone;
         o.scene = "Plains"; // the first battlefield
         std::string error;
-        auto host = app::createHeadlessHost(o, &error);
+        auto host = game::app::createHeadlessHost(o, &error);
         ASSERT_NE(host, nullptr) << error;
         EXPECT_EQ(game::PhoneLayout::mode, c.mode) << "without --phone the device decides";
         EXPECT_EQ(game::PhoneLayout::wantsPhoneLayout(noTouchScreen), c.phone);
-        ASSERT_TRUE(app::loadStartScene(*host, o));
+        ASSERT_TRUE(game::app::loadStartScene(*host, o));
         game::PhoneLayout* layout = host->world().findComponent<game::PhoneLayout>();
         ASSERT_NE(layout, nullptr) << "the battlefield has its layout switch";
         EXPECT_EQ(layout->phone, c.phone);

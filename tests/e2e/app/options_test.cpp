@@ -12,13 +12,13 @@ namespace {
 
 struct GoodCase {
     std::vector<std::string> args;
-    void (*check)(const app::Options&);
+    void (*check)(const game::app::Options&);
 };
 
 TEST(AppOptions, GoodCommandLinesSetTheirFields) {
     const GoodCase cases[] = {
         {{},
-         [](const app::Options& o) {
+         [](const game::app::Options& o) {
              EXPECT_FALSE(o.headless);
              EXPECT_TRUE(o.scene.empty()) << "no --scene: the start-up scene (position 0)";
              EXPECT_EQ(o.frames, 180);
@@ -28,20 +28,20 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
              EXPECT_FALSE(o.phone);
              EXPECT_EQ(o.threads, 0) << "every core";
          }},
-        {{"--headless", "--threads", "3"}, [](const app::Options& o) { EXPECT_EQ(o.threads, 3); }},
+        {{"--headless", "--threads", "3"}, [](const game::app::Options& o) { EXPECT_EQ(o.threads, 3); }},
         {{"--headless", "--frames", "0"},
-         [](const app::Options& o) {
+         [](const game::app::Options& o) {
              EXPECT_TRUE(o.headless);
              EXPECT_EQ(o.frames, 0);
              EXPECT_TRUE(o.framesGiven);
          }},
         {{"--scene", "End screen", "--phone"},
-         [](const app::Options& o) {
+         [](const game::app::Options& o) {
              EXPECT_EQ(o.scene, "End screen");
              EXPECT_TRUE(o.phone);
          }},
         {{"--screenshot", "a.png", "--frames", "30", "--width", "16", "--height", "16384", "--fullscreen"},
-         [](const app::Options& o) {
+         [](const game::app::Options& o) {
              EXPECT_EQ(o.screenshot, "a.png");
              EXPECT_EQ(o.frames, 30);
              EXPECT_EQ(o.width, 16);
@@ -49,17 +49,17 @@ TEST(AppOptions, GoodCommandLinesSetTheirFields) {
              EXPECT_TRUE(o.fullscreen);
          }},
         {{"--scene", "UiDemo", "--scene", "Plains"},
-         [](const app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
-        {{"--help"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
-        {{"-h"}, [](const app::Options& o) { EXPECT_TRUE(o.help); }},
-        {{"--version"}, [](const app::Options& o) { EXPECT_TRUE(o.version); }},
+         [](const game::app::Options& o) { EXPECT_EQ(o.scene, "Plains"); }},
+        {{"--help"}, [](const game::app::Options& o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](const game::app::Options& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](const game::app::Options& o) { EXPECT_TRUE(o.version); }},
     };
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         CommandLine cl(c.args);
-        app::Options o;
+        game::app::Options o;
         std::string error;
-        ASSERT_TRUE(app::parseOptions(cl.argc(), cl.argv(), o, error)) << error;
+        ASSERT_TRUE(game::app::parseOptions(cl.argc(), cl.argv(), o, error)) << error;
         EXPECT_EQ(error, "");
         c.check(o);
     }
@@ -94,13 +94,13 @@ TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
     for (const BadCase& c : kBadCases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         CommandLine cl(c.args);
-        app::Options o;
+        game::app::Options o;
         std::string error;
-        EXPECT_FALSE(app::parseOptions(cl.argc(), cl.argv(), o, error));
+        EXPECT_FALSE(game::app::parseOptions(cl.argc(), cl.argv(), o, error));
         EXPECT_EQ(error, c.message);
 
         std::ostringstream out, err;
-        EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), app::kUsageError);
+        EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), game::app::kUsageError);
         EXPECT_EQ(out.str(), "") << "nothing runs";
         EXPECT_EQ(err.str(),
                   std::string("sixfronts: ") + c.message + " (sixfronts --help lists the options)\n");
@@ -110,7 +110,7 @@ TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
 TEST(AppOptions, HelpListsEveryOptionAndRunsNothing) {
     CommandLine cl({"--help"});
     std::ostringstream out, err;
-    EXPECT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0);
+    EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), 0);
     EXPECT_EQ(err.str(), "");
     for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--width", "--height",
                                "--fullscreen", "--phone", "--version"})
@@ -143,12 +143,12 @@ TEST(AppInput, WindowEventsAreScaledToDrawablePixels) {
         events[0].type = c.type;
         events[0].position = c.position;
         events[0].delta = c.delta;
-        app::toDrawablePixels(events, {2, 2});
+        game::app::toDrawablePixels(events, {2, 2});
         EXPECT_EQ(events[0].position, c.wantPosition);
         EXPECT_EQ(events[0].delta, c.wantDelta);
         events[0].position = c.position;
         events[0].delta = c.delta;
-        app::toDrawablePixels(events, {1, 1});
+        game::app::toDrawablePixels(events, {1, 1});
         EXPECT_EQ(events[0].position, c.position) << "no change on an ordinary screen";
     }
 }

@@ -1,4 +1,4 @@
-// Screenshots through the whole program (app::run with --screenshot) on the real content: the
+// Screenshots through the whole program (game::app::run with --screenshot) on the real content: the
 // start-up scene (the default) and the first battlefield are drawn, not left blank, at the asked
 // size. SDL's offscreen driver on Mesa llvmpipe: no display needed.
 #include "Program.hpp"
@@ -37,9 +37,9 @@ TEST_F(AppScreenshot, WindowTakesTheGamesIconFromTheContentFolder) {
     d.hidden = true;
     auto created = sf::platform::Window::create(d);
     ASSERT_TRUE(created.window);
-    EXPECT_TRUE(app::setWindowIcon(*created.window, sf::contentRoot()));
+    EXPECT_TRUE(game::app::setWindowIcon(*created.window, sf::contentRoot()));
     sf::test::TempDir empty;
-    EXPECT_FALSE(app::setWindowIcon(*created.window, empty.path()));
+    EXPECT_FALSE(game::app::setWindowIcon(*created.window, empty.path()));
     EXPECT_FALSE(created.window->setIcon(nullptr, 4, 4, 0));
     const std::uint8_t px[4 * 4] = {};
     EXPECT_FALSE(created.window->setIcon(px, 4, 4, sizeof px)) << "16 bytes cannot hold 4 x 4 pixels";
@@ -70,7 +70,7 @@ TEST_F(AppScreenshot, StartupSceneAndFirstBattlefieldAreNotBlank) {
         CommandLine cl(args);
         ErrorLog errors;
         std::ostringstream out, err;
-        ASSERT_EQ(app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
+        ASSERT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
         EXPECT_EQ(errors.joined(), "");
         const std::string line = out.str();
         EXPECT_NE(line.find("(320x180, scene "), std::string::npos) << line;

@@ -138,9 +138,9 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     sf::Object& ground = found(w, scenegen::paths::kGround);
     EXPECT_EQ(ground.tag(), "Battle ground");
     EXPECT_NE(ground.getComponent<sf::BoxCollider>(), nullptr);
-    EXPECT_NE(ground.getComponent<sf::NavSurface>(), nullptr);
-    EXPECT_NE(w.system<sf::NavSystem>()->mesh(), nullptr) << "the navigation mesh did not bake";
-    EXPECT_GE(w.findComponent<sf::NavMeshSettings>()->maxAgentRadius, 0.8f)
+    EXPECT_NE(ground.getComponent<sf::nav::NavSurface>(), nullptr);
+    EXPECT_NE(w.system<sf::nav::NavSystem>()->mesh(), nullptr) << "the navigation mesh did not bake";
+    EXPECT_GE(w.findComponent<sf::nav::NavMeshSettings>()->maxAgentRadius, 0.8f)
         << "the rider is the widest agent";
 
     // Every downward probe of the enemy's largest grid (side 10), of the player's cells and of the
@@ -174,7 +174,7 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     sf::Camera* cam = sf::Camera::main(w);
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->object().tag(), "MainCamera");
-    EXPECT_NE(cam->object().getComponent<sf::AudioListener>(), nullptr);
+    EXPECT_NE(cam->object().getComponent<sf::audio::AudioListener>(), nullptr);
     EXPECT_EQ(cam->object().path(), scenegen::paths::kMainCamera);
     for (sf::Vec3 p : {sf::Vec3{20, 0, 0}, sf::Vec3{-20, 0, 0}, sf::Vec3{-28, 0, 9}, sf::Vec3{30, 0, -10}}) {
         const sf::Vec3 sp = cam->worldToScreenPoint(p);

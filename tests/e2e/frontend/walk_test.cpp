@@ -132,11 +132,12 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     ASSERT_NE(speed, nullptr);
     speed->setValue(0);
     run.frames(1);
-    EXPECT_EQ(w.system<sf::AudioSystem>()->masterVolume(), 0.0f) << "paused: silent";
+    EXPECT_EQ(w.system<sf::audio::AudioSystem>()->masterVolume(), 0.0f) << "paused: silent";
     speed->setValue(4);
     run.frames(1);
     EXPECT_EQ(w.time().timeScale, 2.0f);
-    EXPECT_EQ(w.system<sf::AudioSystem>()->masterVolume(), 0.3f) << "the player's stored volume, not 1";
+    EXPECT_EQ(w.system<sf::audio::AudioSystem>()->masterVolume(), 0.3f)
+        << "the player's stored volume, not 1";
     battle->startBattle();
     runUntil(
         *run.host, [&] { return w.countWithTag("Enemy") == 0 || w.countWithTag("Knight") == 0; }, 60 * 120);
@@ -179,7 +180,7 @@ TEST(Walk, FromLaunchThroughAWonBattleAndBackToARestartedGame) {
     EXPECT_FALSE(buttonOpen(again, 2));
     EXPECT_EQ(menu(again).page(), 0) << "the page of the current level (index 1)";
     EXPECT_EQ(run.host->preferences().getInt("level"), 1);
-    EXPECT_EQ(again.system<sf::AudioSystem>()->masterVolume(), 0.3f);
+    EXPECT_EQ(again.system<sf::audio::AudioSystem>()->masterVolume(), 0.3f);
     EXPECT_EQ(game::CamController::movespeed, 35.0f);
     EXPECT_EQ(
         component<sf::ui::Slider>(again, "Canvas/Settings menu content/Panels/Music panel/volume/Control")

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace sf {
+namespace sf::audio {
 namespace {
 
 ClipPtr tone(int frames) {
@@ -96,4 +96,4 @@ TEST(AudioOutput, SilentOutputAdvancesByHostTime) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::audio

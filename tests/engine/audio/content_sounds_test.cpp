@@ -9,7 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
-namespace sf {
+namespace sf::audio {
 namespace {
 
 TEST(ContentSounds, EveryEffectIsCommittedAndMatchesTheGenerator) {
@@ -46,4 +46,4 @@ TEST(ContentSounds, EveryEffectIsCommittedAndMatchesTheGenerator) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::audio

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace sf {
+namespace sf::audio {
 namespace {
 
 constexpr int kRate = 48000;
@@ -311,4 +311,4 @@ TEST(Mixer, StereoClipsKeepTheirChannels) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::audio

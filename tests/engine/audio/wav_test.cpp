@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace sf {
+namespace sf::audio {
 namespace {
 
 namespace fs = std::filesystem;
@@ -147,4 +147,4 @@ TEST_F(WavFiles, MissingFileIsReportedByPath) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::audio

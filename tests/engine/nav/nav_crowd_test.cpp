@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sf {
+namespace sf::nav {
 namespace {
 
 using navtest::bakeOrFail;
@@ -778,4 +778,4 @@ TEST(NavCrowdScale, TenThousandAgentsAreCreatedPlacedAndStepped) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::nav

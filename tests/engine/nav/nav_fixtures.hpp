@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::navtest {
+namespace sf::nav::navtest {
 
 /// A square field of side `size` m centred on the origin at y = 0.
 inline NavBakeInput flatField(float size) {
@@ -56,4 +56,4 @@ struct LogCapture : sf::test::LogCapture {
     LogCapture() : sf::test::LogCapture(log::Level::Warning) {}
 };
 
-} // namespace sf::navtest
+} // namespace sf::nav::navtest

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-namespace sf {
+namespace sf::nav {
 namespace {
 
 using navtest::bakeOrFail;
@@ -218,4 +218,4 @@ TEST(NavMeshPath, StartOffTheMeshIsReported) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::nav

@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace sf {
+namespace sf::nav {
 
 /// Sets its agent's destination to its target's position in every fixed step, like a soldier
 /// chasing an enemy.
@@ -367,4 +367,4 @@ TEST(NavSceneInCode, RebuildBakesAPrimitiveCubeFieldBuiltInCode) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::nav

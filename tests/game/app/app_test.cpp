@@ -13,20 +13,20 @@ namespace apptest {
 namespace {
 
 TEST(App, OptionsParse) {
-    app::Options o;
+    game::app::Options o;
     std::string error;
     const char* good[] = {"sixfronts", "--headless", "--scene", "End screen", "--frames", "12"};
-    ASSERT_TRUE(app::parseOptions(6, good, o, error)) << error;
+    ASSERT_TRUE(game::app::parseOptions(6, good, o, error)) << error;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.scene, "End screen");
     EXPECT_EQ(o.frames, 12);
     const char* bad[] = {"sixfronts", "--frames", "-3"};
-    app::Options o2;
-    EXPECT_FALSE(app::parseOptions(3, bad, o2, error));
+    game::app::Options o2;
+    EXPECT_FALSE(game::app::parseOptions(3, bad, o2, error));
     const char* missing[] = {"sixfronts", "--scene"};
-    EXPECT_FALSE(app::parseOptions(2, missing, o2, error));
+    EXPECT_FALSE(game::app::parseOptions(2, missing, o2, error));
     const char* unknown[] = {"sixfronts", "--fly"};
-    EXPECT_FALSE(app::parseOptions(2, unknown, o2, error));
+    EXPECT_FALSE(game::app::parseOptions(2, unknown, o2, error));
     EXPECT_NE(error.find("--fly"), std::string::npos);
 }
 
@@ -44,10 +44,10 @@ TEST(App, DemoSceneRunsHeadless) {
     host.runFor(1.0);
     EXPECT_FALSE(dust) << "removed after its 1.5 s lifetime";
     std::ostringstream out, err;
-    app::Options o;
+    game::app::Options o;
     o.headless = true;
     o.scene = "Demo";
-    EXPECT_EQ(app::runHeadless(o, out, err), 0) << err.str();
+    EXPECT_EQ(game::app::runHeadless(o, out, err), 0) << err.str();
     EXPECT_NE(out.str().find(
                   "scene Demo, 180 frames, 3.00 s game time, 150 fixed steps, 5 objects at start, 4 at end"),
               std::string::npos)

@@ -31,18 +31,18 @@ TEST(AppOptions, WindowOptionsParseAndBadOnesAreRefused) {
     for (const Case& c : cases) {
         std::vector<const char*> argv = {"sixfronts"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        app::Options o;
+        game::app::Options o;
         std::string error;
-        EXPECT_EQ(app::parseOptions(int(argv.size()), argv.data(), o, error), c.ok) << error;
+        EXPECT_EQ(game::app::parseOptions(int(argv.size()), argv.data(), o, error), c.ok) << error;
         if (!c.ok) {
             EXPECT_NE(error.find(c.error), std::string::npos) << error;
         }
     }
-    app::Options o;
+    game::app::Options o;
     std::string error;
     const char* argv[] = {"sixfronts", "--screenshot", "out.png",  "--frames", "7",
                           "--width",   "640",          "--height", "360"};
-    ASSERT_TRUE(app::parseOptions(9, argv, o, error));
+    ASSERT_TRUE(game::app::parseOptions(9, argv, o, error));
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.frames, 7);
     EXPECT_TRUE(o.framesGiven);
@@ -79,7 +79,7 @@ TEST_F(AppWindow, ScreenshotDrawsTheChosenSceneAtTheAskedSize) {
       {"name": "Marker", "scale": [2, 2, 2], "components": [{"type": "MeshRenderer",
          "material": {"shader": "Unlit/Color", "color": [1, 0.5, 0]}}]}])");
     ::setenv("SF_CONTENT_DIR", content.root().c_str(), 1);
-    app::Options o;
+    game::app::Options o;
     o.scene = "Marker";
     o.width = 200;
     o.height = 100;
@@ -87,7 +87,7 @@ TEST_F(AppWindow, ScreenshotDrawsTheChosenSceneAtTheAskedSize) {
     o.framesGiven = true;
     o.screenshot = (outputDir() / "app_marker.png").string();
     std::ostringstream out, err;
-    ASSERT_EQ(app::runWindowed(o, out, err), 0) << err.str();
+    ASSERT_EQ(game::app::runWindowed(o, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("200x100, scene Marker, 3 frames"), std::string::npos) << out.str();
     render::ImageResult img = render::loadImage(o.screenshot);
     ASSERT_TRUE(img.ok) << img.error;
@@ -98,13 +98,13 @@ TEST_F(AppWindow, ScreenshotDrawsTheChosenSceneAtTheAskedSize) {
 }
 
 TEST_F(AppWindow, ScreenshotOfTheDemoSceneShowsItsCubes) {
-    app::Options o;
+    game::app::Options o;
     o.scene = "Demo"; // the real content folder
     o.width = 320;
     o.height = 180;
     o.screenshot = (outputDir() / "app_demo.png").string();
     std::ostringstream out, err;
-    ASSERT_EQ(app::runWindowed(o, out, err), 0) << err.str();
+    ASSERT_EQ(game::app::runWindowed(o, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("60 frames"), std::string::npos) << out.str(); // screenshot default
     render::ImageResult img = render::loadImage(o.screenshot);
     ASSERT_TRUE(img.ok) << img.error;
@@ -118,13 +118,13 @@ TEST_F(AppWindow, ScreenshotOfTheDemoSceneShowsItsCubes) {
 }
 
 TEST_F(AppWindow, AMissingSceneIsAnErrorNotAPicture) {
-    app::Options o;
+    game::app::Options o;
     o.scene = "No Such Scene";
     o.screenshot = (outputDir() / "app_missing.png").string();
     std::filesystem::remove(o.screenshot);
     std::ostringstream out, err;
     log::setStderrEnabled(false);
-    EXPECT_EQ(app::runWindowed(o, out, err), 1);
+    EXPECT_EQ(game::app::runWindowed(o, out, err), 1);
     log::setStderrEnabled(true);
     EXPECT_NE(err.str().find("No Such Scene"), std::string::npos) << err.str();
     EXPECT_FALSE(std::filesystem::exists(o.screenshot));

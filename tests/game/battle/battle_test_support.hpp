@@ -68,10 +68,10 @@ class BattleWorld {
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = contentRoot});
         sf::World& w = host->world();
         w.addSystem<sf::PhysicsSystem>();
-        w.addSystem<sf::NavSystem>();
+        w.addSystem<sf::nav::NavSystem>();
         w.addSystem<game::SoldierSystem>();
         w.addSystem<sf::AnimationSystem>();
-        audio = &w.addSystem<sf::AudioSystem>();
+        audio = &w.addSystem<sf::audio::AudioSystem>();
         ui = &w.addSystem<sf::ui::UiSystem>();
         w.addSystem<game::StoreAccess>(*prefs);
         if (std::filesystem::exists(contentRoot / "data/Level data.json")) {
@@ -169,7 +169,7 @@ class BattleWorld {
     std::filesystem::path prefsFile_;
     std::unique_ptr<sf::Preferences> prefs;
     std::unique_ptr<sf::HeadlessHost> host;
-    sf::AudioSystem* audio = nullptr;
+    sf::audio::AudioSystem* audio = nullptr;
     sf::ui::UiSystem* ui = nullptr;
     game::LevelData* catalogue = nullptr;
     game::CharacterPlacement* controller = nullptr;

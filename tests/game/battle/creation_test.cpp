@@ -99,7 +99,7 @@ TEST(BattleCreation, LeavingForTheEndSceneTheControllerStaysIdle) {
 TEST(BattleCreation, FirstFrameTakesTheLevelsCoinsAndShowsTroopZero) {
     BattleWorld w;
     w.load(6);
-    auto& ready = w.part<sf::AudioSource>("Controller/Ready");
+    auto& ready = w.part<sf::audio::AudioSource>("Controller/Ready");
     ready.play();
     w.frame();
     CharacterPlacement& c = *w.controller;

@@ -148,7 +148,7 @@ TEST(BattleGrid, TapOnACellTogglesItsSoldier) {
     CharacterPlacement& c = *w.controller;
     sf::Object& cell = *c.gridPanel->child(9);
     auto& button = *cell.getComponent<sf::ui::Button>();
-    auto& click = w.part<sf::AudioSource>("Controller/Click");
+    auto& click = w.part<sf::audio::AudioSource>("Controller/Click");
     // Tapping while the pointer is over the panel: placing and erasing from the panel ignore
     // the user-interface test.
     w.pointAtUi();

@@ -65,7 +65,7 @@ TEST(BattleMonitor, BothArmiesGoneIsADefeat) {
     EXPECT_FALSE(c.battleStarted);
     EXPECT_TRUE(w.trigger("Canvas/End Panel", "defeat"));
     EXPECT_FALSE(w.trigger("Canvas/End Panel", "victory"));
-    EXPECT_TRUE(w.part<sf::AudioSource>("Controller/Lost").isPlaying());
+    EXPECT_TRUE(w.part<sf::audio::AudioSource>("Controller/Lost").isPlaying());
     EXPECT_FALSE(w.animBool("Canvas/Game Panel", "show"));
     EXPECT_EQ(w.storedInts().count("level1"), 0u); // no progress
 }
@@ -92,8 +92,8 @@ TEST(BattleMonitor, VictoryRanksAndProgress) {
         const bool ranked = k.insignia > 0;
         EXPECT_EQ(w.trigger("Canvas/Rank Panel", "victory"), ranked);
         EXPECT_EQ(w.trigger("Canvas/End Panel", "victory"), !ranked);
-        EXPECT_EQ(w.part<sf::AudioSource>("Controller/Rank Audio").isPlaying(), ranked);
-        EXPECT_EQ(w.part<sf::AudioSource>("Controller/Won").isPlaying(), !ranked);
+        EXPECT_EQ(w.part<sf::audio::AudioSource>("Controller/Rank Audio").isPlaying(), ranked);
+        EXPECT_EQ(w.part<sf::audio::AudioSource>("Controller/Won").isPlaying(), !ranked);
         if (ranked) {
             EXPECT_EQ(w.part<sf::ui::Image>("Canvas/Rank Panel/Rank Image").picture.name,
                       "ui/rank" + std::to_string(k.insignia));
@@ -114,11 +114,11 @@ TEST(BattleMonitor, RankButtonGivesWayToTheVictoryPanel) {
     c.startBattle();
     w.frame();
     ASSERT_TRUE(w.trigger("Canvas/Rank Panel", "victory"));
-    EXPECT_FALSE(w.part<sf::AudioSource>("Controller/Won").isPlaying());
+    EXPECT_FALSE(w.part<sf::audio::AudioSource>("Controller/Won").isPlaying());
     ASSERT_TRUE(w.part<sf::ui::Button>("Canvas/Rank Panel/Rank Button").click());
     EXPECT_TRUE(w.trigger("Canvas/Rank Panel", "next"));
     EXPECT_TRUE(w.trigger("Canvas/End Panel", "victory"));
-    EXPECT_TRUE(w.part<sf::AudioSource>("Controller/Won").isPlaying());
+    EXPECT_TRUE(w.part<sf::audio::AudioSource>("Controller/Won").isPlaying());
 }
 
 TEST(BattleMonitor, VictoryAtALevelOutsideTheCampaignsOnlyLogs) {

@@ -259,7 +259,7 @@ TEST(BattlePlacement, FreezingAndWaking) {
     tap(w, cellCentre(4));
     sf::Object& s = *w.knights()[0];
     auto* unit = s.getComponent<Unit>();
-    auto* agent = s.getComponent<sf::NavAgent>();
+    auto* agent = s.getComponent<sf::nav::NavAgent>();
     auto* collider = s.getComponent<sf::Collider>();
     sf::Object* health = s.findChild("Health");
     sf::Object* dust = s.findChild("dust");

@@ -51,7 +51,7 @@ class SettingsTest : public ::testing::Test {
     }
     sf::Preferences& store() { return host->preferences(); }
     sf::render::QualitySettings& quality() { return sf::RenderSettings::find(host->world())->quality(); }
-    float masterVolume() { return host->world().system<sf::AudioSystem>()->masterVolume(); }
+    float masterVolume() { return host->world().system<sf::audio::AudioSystem>()->masterVolume(); }
     sf::ui::Dropdown& dropdown(const std::string& key) {
         return component<sf::ui::Dropdown>(host->world(), menugen::controlPath(control(key)));
     }

@@ -218,25 +218,25 @@ TEST(MassBattle, RefusesSoldiersOffTheFieldOrOfUnknownTroops) {
 }
 
 TEST(FastTargetSelection, SharedNearestGivesTheSameAnswersAsNearest) {
-    sf::targeting::FastTargetSelection s;
+    game::targeting::FastTargetSelection s;
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> c(-40, 40);
     for (int i = 0; i < 3000; ++i) {
-        sf::targeting::SoldierDef d;
-        d.army = i % 2 ? sf::targeting::Army::Enemy : sf::targeting::Army::Knight;
+        game::targeting::SoldierDef d;
+        d.army = i % 2 ? game::targeting::Army::Enemy : game::targeting::Army::Knight;
         d.position = {float(c(rng)), 0, float(c(rng))}; // grid points: many exact ties
         s.add(d);
     }
     for (int round = 0; round < 3; ++round) {
-        for (sf::targeting::SoldierId id = 0; id < 3000; id += 7)
+        for (game::targeting::SoldierId id = 0; id < 3000; id += 7)
             s.setPosition(id, {float(c(rng)) * 2, 0, float(c(rng))});
-        for (sf::targeting::SoldierId id = 5; id < 3000; id += 97)
+        for (game::targeting::SoldierId id = 5; id < 3000; id += 97)
             s.remove(id);
         s.prepareShared();
-        std::vector<sf::targeting::SoldierId> shared;
-        for (sf::targeting::SoldierId id = 0; id < 3000; ++id)
+        std::vector<game::targeting::SoldierId> shared;
+        for (game::targeting::SoldierId id = 0; id < 3000; ++id)
             shared.push_back(s.findNearestShared(id));
-        for (sf::targeting::SoldierId id = 0; id < 3000; ++id)
+        for (game::targeting::SoldierId id = 0; id < 3000; ++id)
             ASSERT_EQ(shared[id], s.findNearest(id)) << "soldier " << id << " round " << round;
     }
 }

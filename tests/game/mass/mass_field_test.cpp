@@ -22,9 +22,9 @@ TEST(MassField, ObstaclesOfTheMeshAreNotWalkable) {
     EXPECT_TRUE(f.lineClear({-5, -3}, {-4, 3}));
     std::string error;
     // Too many cells for the field is refused with the reason.
-    sf::NavBakeInput in;
+    sf::nav::NavBakeInput in;
     in.addGroundRect({-20, -10}, {20, 10});
-    const auto mesh = sf::NavMesh::bake(in);
+    const auto mesh = sf::nav::NavMesh::bake(in);
     ASSERT_TRUE(mesh);
     EXPECT_FALSE(MassField::fromNavMesh(*mesh.mesh, 0.001f, error));
     EXPECT_NE(error.find("exceeds"), std::string::npos) << error;

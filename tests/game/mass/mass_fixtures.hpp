@@ -14,13 +14,13 @@ namespace game::mass::test {
 /// obstacles, baked into a navigation mesh and rasterised in cells of `cell` metres.
 inline MassField bakedField(float hx, float hz, const std::vector<std::pair<sf::Vec3, sf::Vec3>>& boxes = {},
                             float cell = 0.5f) {
-    sf::NavBakeInput in;
+    sf::nav::NavBakeInput in;
     in.addGroundRect({-hx, -hz}, {hx, hz}, 0);
     for (const auto& [c, h] : boxes)
         in.addBox(c, h);
-    sf::NavBakeConfig cfg;
+    sf::nav::NavBakeConfig cfg;
     cfg.agentRadius = 0.3f;
-    const sf::NavBakeResult r = sf::NavMesh::bake(in, cfg);
+    const sf::nav::NavBakeResult r = sf::nav::NavMesh::bake(in, cfg);
     EXPECT_TRUE(r) << r.reason;
     std::string error;
     auto f = MassField::fromNavMesh(*r.mesh, cell, error);

@@ -164,7 +164,7 @@ TEST(Archers, ShootAtTheEndOfEachAttackCycleAndHitTheirTarget) {
     sf::Object& enemy = f.place("Enemy Swordsman", {-12, 0, 0}, 90);
     enemy.getComponent<Unit>()->damage = 0;
     enemy.getComponent<Unit>()->lives = 1e3f; // it reaches the archer but does no harm
-    enemy.getComponent<sf::NavAgent>()->speed = 0.5f;
+    enemy.getComponent<sf::nav::NavAgent>()->speed = 0.5f;
     f.start();
     auto* a = archer.getComponent<Archer>();
     sf::Object* held = a->animationArrow.get();

@@ -85,9 +85,9 @@ Battlefield::Battlefield(FieldOptions o) {
     host_ = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = o.seed});
     sf::World& w = host_->world();
     physics_ = &w.addSystem<sf::PhysicsSystem>();
-    nav_ = &w.addSystem<sf::NavSystem>();
+    nav_ = &w.addSystem<sf::nav::NavSystem>();
     w.addSystem<sf::AnimationSystem>();
-    w.addSystem<sf::AudioSystem>();
+    w.addSystem<sf::audio::AudioSystem>();
     soldiers_ = &w.addSystem<game::SoldierSystem>();
     w.addSystem<game::StoreAccess>(*prefs_);
     const sf::Status s = host_->loadScene("Field");

@@ -58,7 +58,7 @@ class Battlefield {
     sf::World& world() { return host_->world(); }
     sf::AssetRegistry& assets() { return host_->assets(); }
     sf::PhysicsSystem& physics() { return *physics_; }
-    sf::NavSystem& nav() { return *nav_; }
+    sf::nav::NavSystem& nav() { return *nav_; }
     game::SoldierSystem& soldiers() { return *soldiers_; }
 
     /// Clones a template at a position, turned `yaw` degrees, and freezes it as placement does.
@@ -87,7 +87,7 @@ class Battlefield {
     std::unique_ptr<sf::Preferences> prefs_;
     std::unique_ptr<sf::HeadlessHost> host_;
     sf::PhysicsSystem* physics_ = nullptr;
-    sf::NavSystem* nav_ = nullptr;
+    sf::nav::NavSystem* nav_ = nullptr;
     game::SoldierSystem* soldiers_ = nullptr;
     std::vector<sf::ObjectRef> placed_;
 };

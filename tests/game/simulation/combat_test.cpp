@@ -26,8 +26,8 @@ using game::Unit;
 Unit& unitOf(sf::Object& o) {
     return *o.getComponent<Unit>();
 }
-sf::NavAgent& agentOf(sf::Object& o) {
-    return *o.getComponent<sf::NavAgent>();
+sf::nav::NavAgent& agentOf(sf::Object& o) {
+    return *o.getComponent<sf::nav::NavAgent>();
 }
 
 /// Calls a function in every fixed step, after the soldiers created before it.
@@ -252,7 +252,7 @@ TEST(Combat, OnceOneArmyIsGoneTheSurvivorsWander) {
     unitOf(e).damage = 0;
     f.start();
     ASSERT_LT(f.framesUntil(500, [&] { return unitOf(s).attacking(); }), 500);
-    const auto* source = s.getComponent<sf::AudioSource>();
+    const auto* source = s.getComponent<sf::audio::AudioSource>();
     EXPECT_EQ(source->clip, unitOf(s).attackAudio);
     ASSERT_LT(f.framesUntil(500, [&] { return !eRef; }), 500);
     f.frames(1);
@@ -311,7 +311,7 @@ TEST(Combat, TargetMovingOutOfReachIsChasedWithTheRunClip) {
     e.transform().setPosition({-12, 0, 0});
     f.frames(1);
     EXPECT_FALSE(unitOf(k).attacking());
-    EXPECT_EQ(k.getComponent<sf::AudioSource>()->clip, unitOf(k).runAudio);
+    EXPECT_EQ(k.getComponent<sf::audio::AudioSource>()->clip, unitOf(k).runAudio);
     EXPECT_EQ(unitOf(k).currentTarget.get(), &e) << "a target stays the target while it lives";
     const float gap = glm::length(k.transform().position() - e.transform().position());
     f.frames(100);
@@ -342,7 +342,7 @@ TEST(Placement, FrozenSoldiersStandStillAndWakeWithEveryPart) {
     EXPECT_TRUE(agentOf(a).enabled() && unitOf(a).enabled() && a.getComponent<sf::Collider>()->enabled());
     EXPECT_TRUE(a.findChild("dust")->activeSelf());
     EXPECT_TRUE(a.getComponent<sf::Animator>()->getBool("Start"));
-    EXPECT_TRUE(a.getComponent<sf::AudioSource>()->isPlaying());
+    EXPECT_TRUE(a.getComponent<sf::audio::AudioSource>()->isPlaying());
     hit = f.physics().raycast(sf::Vec3(3, 10, 0), sf::Vec3(0, -1, 0));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object, &a);

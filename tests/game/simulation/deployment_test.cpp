@@ -262,7 +262,7 @@ TEST(Deployment, BattleStartedEarlyGetsTheWholeFormationAwake) {
     EXPECT_NEAR(s[3]->transform().position().z, 2 - 2, 1e-4f);
     for (sf::Object* e : s) {
         EXPECT_TRUE(e->getComponent<game::Unit>()->enabled()) << e->name();
-        EXPECT_TRUE(e->getComponent<sf::NavAgent>()->enabled()) << e->name();
+        EXPECT_TRUE(e->getComponent<sf::nav::NavAgent>()->enabled()) << e->name();
     }
     f.frames(2);
     for (sf::Object* e : s)

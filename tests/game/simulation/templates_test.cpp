@@ -61,7 +61,7 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             EXPECT_TRUE(unit->ragdoll);
             EXPECT_EQ(unit->ragdoll.name(), soldiergen::ragdollName(name));
             EXPECT_TRUE(unit->attackAudio && unit->runAudio);
-            const auto* agent = root.getComponent<sf::NavAgent>();
+            const auto* agent = root.getComponent<sf::nav::NavAgent>();
             ASSERT_NE(agent, nullptr);
             EXPECT_FLOAT_EQ(agent->stoppingDistance, t.reach);
             EXPECT_FLOAT_EQ(agent->speed, t.speed);
@@ -72,7 +72,7 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             EXPECT_FALSE(collider->isTrigger);
             ASSERT_NE(root.getComponent<sf::RigidBody>(), nullptr);
             EXPECT_TRUE(root.getComponent<sf::RigidBody>()->isKinematic);
-            EXPECT_NE(root.getComponent<sf::AudioSource>(), nullptr);
+            EXPECT_NE(root.getComponent<sf::audio::AudioSource>(), nullptr);
             const auto* animator = root.getComponent<sf::Animator>();
             ASSERT_NE(animator, nullptr);
             const bool archer = t.kind == game::TroopKind::Archer;

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 using sf::test::LogCapture;
@@ -261,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(RandomBattles, FastMatchesPlain, ::testing::ValuesIn(kB
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace sf::targeting
+} // namespace game::targeting

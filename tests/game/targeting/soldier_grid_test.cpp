@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 struct Member {
@@ -193,4 +193,4 @@ TEST(SoldierGrid, SmallestCountFollowsChanges) {
 }
 
 } // namespace
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace sf::targeting {
+namespace game::targeting {
 namespace {
 
 using sf::test::LogCapture;
@@ -491,4 +491,4 @@ TYPED_TEST(TargetRules, RefusedOperationsSayWhyAndChangeNothing) {
 }
 
 } // namespace
-} // namespace sf::targeting
+} // namespace game::targeting

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sf {
+namespace sf::audio {
 
 class AudioClip {
   public:
@@ -71,4 +71,4 @@ ClipResult decodeWav(std::span<const uint8_t> bytes, std::string_view name);
 /// false when the file cannot be written. Used by the sound generator and by tests.
 bool writeWav16(const std::filesystem::path& file, const AudioClip& clip);
 
-} // namespace sf
+} // namespace sf::audio

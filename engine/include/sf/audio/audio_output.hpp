@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+namespace sf::audio {
 
 struct AudioOutputConfig {
     /// Kept queued ahead of the device, seconds. More survives frame hitches, less reacts
@@ -53,4 +53,4 @@ class AudioOutput {
     std::vector<float> block_;
 };
 
-} // namespace sf
+} // namespace sf::audio

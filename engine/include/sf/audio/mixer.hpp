@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace sf {
+namespace sf::audio {
 
 /// Generation-checked handle of a source in one Mixer. A destroyed source's id reads as dead.
 struct SourceId {
@@ -167,4 +167,4 @@ class Mixer {
     std::vector<uint8_t> selectedMark_;
 };
 
-} // namespace sf
+} // namespace sf::audio

@@ -33,7 +33,7 @@
 
 class dtCrowd;
 
-namespace sf {
+namespace sf::nav {
 
 /// Generation-checked id of an agent in one crowd. Reads as invalid once the agent is removed.
 struct NavAgentId {
@@ -293,4 +293,4 @@ class NavCrowd {
     Tier tier_ = Tier::Normal;
 };
 
-} // namespace sf
+} // namespace sf::nav

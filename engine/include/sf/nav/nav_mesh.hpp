@@ -19,7 +19,7 @@ class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
 
-namespace sf {
+namespace sf::nav {
 
 /// What a triangle of the bake input is. Values 1..63 are walkable surface types (all cost the
 /// same today); 0 blocks.
@@ -207,4 +207,4 @@ class NavMesh {
     int componentCount_ = 0;
 };
 
-} // namespace sf
+} // namespace sf::nav

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace sf {
+namespace sf::audio {
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,4 +158,4 @@ TEST_F(AudioContent, BadClipNamesAreLoadErrors) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::audio

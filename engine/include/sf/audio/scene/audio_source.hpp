@@ -17,19 +17,27 @@
 #include <string_view>
 
 namespace sf {
-
 class AssetRegistry;
+} // namespace sf
+
+namespace sf::audio {
 
 /// Registers the WAV loader with the registry (once).
 void registerAudioLoaders(AssetRegistry& assets);
 /// The clip content/sounds/<name>.wav, loaded once per registry; null with `error` set.
 ClipPtr loadSound(AssetRegistry& assets, std::string_view name, std::string* error = nullptr);
 
-template <> struct FieldTraits<ClipPtr> {
+} // namespace sf::audio
+
+namespace sf {
+template <> struct FieldTraits<audio::ClipPtr> {
     static std::string typeName() { return "audio clip"; }
-    static bool read(const Json& j, ClipPtr& v, LoadContext& ctx);
-    static Json write(const ClipPtr& v, WriteContext& ctx);
+    static bool read(const Json& j, audio::ClipPtr& v, LoadContext& ctx);
+    static Json write(const audio::ClipPtr& v, WriteContext& ctx);
 };
+} // namespace sf
+
+namespace sf::audio {
 
 class AudioSource final : public Component {
   public:
@@ -98,4 +106,4 @@ class AudioSystem final : public System {
     std::unique_ptr<AudioOutput> output_;
 };
 
-} // namespace sf
+} // namespace sf::audio

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace sf {
+namespace sf::nav {
 
 class NavSystem;
 
@@ -88,4 +88,4 @@ class NavAgent final : public Component {
     const Vec3& eulerOf(const Quat& rotation);
 };
 
-} // namespace sf
+} // namespace sf::nav

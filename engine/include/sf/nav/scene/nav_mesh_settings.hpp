@@ -7,7 +7,7 @@
 #include <sf/nav/nav_crowd.hpp>
 #include <sf/nav/nav_mesh.hpp>
 
-namespace sf {
+namespace sf::nav {
 
 SF_ENUM(NavAvoidance, None, Separation, Low, Medium, High)
 
@@ -47,4 +47,4 @@ class NavMeshSettings final : public Component {
     NavCrowdConfig crowdConfig() const;
 };
 
-} // namespace sf
+} // namespace sf::nav

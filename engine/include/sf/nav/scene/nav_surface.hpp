@@ -6,7 +6,7 @@
 #include <sf/core/component.hpp>
 #include <sf/math.hpp>
 
-namespace sf {
+namespace sf::nav {
 
 class NavSurface final : public Component {
   public:
@@ -14,4 +14,4 @@ class NavSurface final : public Component {
     Vec3 size{1, 1, 1};   ///< box size in the object's local frame (scaled by the object)
 };
 
-} // namespace sf
+} // namespace sf::nav

@@ -22,9 +22,12 @@
 #include <vector>
 
 namespace sf {
+class Transform;
+} // namespace sf
+
+namespace sf::nav {
 
 class NavAgent;
-class Transform;
 
 class NavSystem final : public System {
   public:
@@ -82,4 +85,4 @@ class NavSystem final : public System {
     int bakes_ = 0;
 };
 
-} // namespace sf
+} // namespace sf::nav
