@@ -197,7 +197,7 @@ TEST_F(AnimatorContent, SceneAnimatorDrivesNamedValuesAndActiveFlags) {
     ASSERT_EQ(alphas.size(), 1u);
     EXPECT_EQ(alphas.back(), 0.0f);
     a->setBool("show", true);
-    w.frame(0.1); // switches to Shown at its start
+    w.frame(0.1);   // switches to Shown at its start
     w.frame(0.125); // a frame advances game time by at most 0.16 s
     w.frame(0.125);
     EXPECT_TRUE(flag->activeSelf());
