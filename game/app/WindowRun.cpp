@@ -1,7 +1,9 @@
 #include "WindowRun.hpp"
 
+#include "settings/WindowMode.hpp"
 #include <sf/core/assets.hpp>
 #include <sf/log.hpp>
+
 #include <sf/platform/window.hpp>
 #include <sf/platform/window_input.hpp>
 #include <sf/render/image.hpp>
@@ -111,6 +113,41 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
     if (!shot)
         rs.renderer().setVSyncHandler([&window](int n) { window.setVSync(n); });
     world.input().setTouchSupported(o.phone || window.touchScreen());
+    // The settings menu reaches the window through this; the stored mode comes back at start
+    // unless the command line asked for a size or full screen (screenshots keep theirs).
+    struct Control final : game::WindowControl {
+        sf::platform::Window& w;
+        game::WindowSize windowed;
+        explicit Control(sf::platform::Window& window)
+            : w(window), windowed{window.size().x, window.size().y} {}
+        bool fullscreen() const override { return w.fullscreen(); }
+        void setFullscreen(bool on) override {
+            if (!w.fullscreen())
+                windowed = {w.size().x, w.size().y};
+            w.setFullscreen(on);
+        }
+        game::WindowSize size() const override {
+            return w.fullscreen() ? windowed : game::WindowSize{w.size().x, w.size().y};
+        }
+        void setSize(game::WindowSize s) override {
+            windowed = s;
+            if (!w.fullscreen())
+                w.setSize(s.width, s.height);
+        }
+    } control(window);
+    const bool defaultMode = o.width == Options{}.width && o.height == Options{}.height && !o.fullscreen;
+    if (!shot && defaultMode) {
+        const game::StoredWindowMode stored = game::storedWindowMode(host->preferences());
+        if (stored.size)
+            control.setSize(*stored.size);
+        if (stored.fullscreen)
+            control.setFullscreen(*stored.fullscreen);
+    }
+    if (!shot)
+        game::setWindowControl(&control);
+    struct Uninstall {
+        ~Uninstall() { game::setWindowControl(nullptr); }
+    } uninstall;
     std::optional<game::TouchEmulation> touch;
     if (o.phone && !window.touchScreen())
         touch.emplace();
@@ -138,8 +175,11 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
                 altHeld = e.type == sf::platform::EventType::KeyDown;
             bool toggle = e.type == sf::platform::EventType::KeyDown && !e.repeat &&
                           (e.key == "f11" || (e.key == "return" && altHeld));
-            if (toggle)
-                window.toggleFullscreen();
+            if (toggle) {
+                control.setFullscreen(!window.fullscreen());
+                if (!shot)
+                    game::storeFullscreen(host->preferences(), window.fullscreen());
+            }
         }
         const sf::Vec2 pixels = drawable();
         toDrawablePixels(events, pixels / sf::Vec2(glm::max(window.size(), glm::ivec2(1))));

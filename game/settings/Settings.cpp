@@ -2,6 +2,7 @@
 
 #include "camera/CamController.hpp"
 #include "settings/SettingsKeys.hpp"
+#include "settings/WindowMode.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
 #include <sf/audio/scene/audio_source.hpp>
@@ -158,6 +159,8 @@ void Settings::onFirstFrame() {
         sf::log::warn("Settings: the world has no preference store (StoreAccess); settings are neither "
                       "loaded nor stored");
     }
+
+    showWindowMode();
 
     generalPanel_ = world().find("General panel");
     musicPanel_ = world().find("Music panel");
@@ -551,6 +554,41 @@ void Settings::SetCamClampAngle() {
     CamController::clampAngle = s->value;
 }
 
+void Settings::showWindowMode() {
+    // The window's own state when there is a window, else what the store remembers.
+    StoredWindowMode m;
+    if (const sf::Preferences* st = store())
+        m = storedWindowMode(*st);
+    if (const WindowControl* wc = windowControl()) {
+        m.fullscreen = wc->fullscreen();
+        m.size = wc->size();
+    }
+    if (m.fullscreen)
+        showIndex(fullScreenDropdown, *m.fullscreen ? 1 : 0);
+    if (m.size)
+        if (int i = windowSizeIndex(*m.size); i >= 0)
+            showIndex(windowSizeDropdown, i);
+}
+
+void Settings::SetFullScreen(int fullScreen) {
+    if (!inRange(fullScreen, 0, 1, "full screen"))
+        return;
+    if (sf::Preferences* st = store())
+        storeFullscreen(*st, fullScreen == 1);
+    if (WindowControl* wc = windowControl())
+        wc->setFullscreen(fullScreen == 1);
+}
+
+void Settings::SetWindowSize(int size) {
+    if (!inRange(size, 0, int(windowSizes().size()) - 1, "window size"))
+        return;
+    const WindowSize s = windowSizes()[std::size_t(size)];
+    if (sf::Preferences* st = store())
+        storeWindowSize(*st, s);
+    if (WindowControl* wc = windowControl())
+        wc->setSize(s);
+}
+
 void Settings::showOnly(const sf::ObjectRef& panel) {
     for (const sf::ObjectRef* p : {&generalPanel_, &musicPanel_, &lightingPanel_, &cameraPanel_})
         if (p != &panel)
@@ -603,6 +641,9 @@ SF_BEHAVIOUR(
     SF_FIELD(camMouseSensitivitySlider, "camera mouse sensitivity"),
     SF_FIELD(camClampAngleSlider, "camera pitch limit, degrees"),
     SF_FIELD(muteLabel, "the mute button's caption: MUTE, or UNMUTE while muted"),
+    SF_FIELD(fullScreenDropdown, "window (0) or full screen (1)"),
+    SF_FIELD(windowSizeDropdown, "window size: an index of the offered sizes"),
+    SF_OP(SetFullScreen, "full-screen drop-down"), SF_OP(SetWindowSize, "window-size drop-down"),
     SF_OP(SetQuality, "quality drop-down"), SF_OP(AntiAliasing, "anti-aliasing drop-down"),
     SF_OP(VSync, "v-sync drop-down"), SF_OP(TextureQuality, "texture drop-down"),
     SF_OP(SetBlendWeights, "blend-weights drop-down"),

@@ -58,6 +58,10 @@ class Settings final : public sf::Behaviour {
     sf::Ref<sf::ui::Slider> camClampAngleSlider;
     /// The mute button's caption (optional): "MUTE", or "UNMUTE" while the volume is 0.
     sf::Ref<sf::ui::Text> muteLabel;
+    /// Window or full screen (index 0 / 1), and the window size (an index of windowSizes());
+    /// optional. Stored as "fullScreen", "windowWidth", "windowHeight" (settings/WindowMode.hpp).
+    sf::Ref<sf::ui::Dropdown> fullScreenDropdown;
+    sf::Ref<sf::ui::Dropdown> windowSizeDropdown;
 
     /// The menu's content object "Settings menu content", found by name at start; shared by all
     /// instances (cleared when the behaviour that found it is destroyed).
@@ -85,6 +89,10 @@ class Settings final : public sf::Behaviour {
     void SetCamZoomSpeed();
     void SetCamMouseSensitivity();
     void SetCamClampAngle();
+    /// 0 a window, 1 full screen: stored, and applied to the program's window when there is one.
+    void SetFullScreen(int fullScreen);
+    /// An index of windowSizes(): stored, and the window takes that size when there is one.
+    void SetWindowSize(int size);
     void GeneralPanelActive();
     void MusicPanelActive();
     void LightningPanelActive();
@@ -139,6 +147,7 @@ class Settings final : public sf::Behaviour {
     static void showValue(const sf::Ref<sf::ui::Slider>& s, float v);
     void showOnly(const sf::ObjectRef& panel);
     void showMuteLabel();
+    void showWindowMode();
 
     sf::Preferences* store() const;
     sf::RenderSettings* render() const;

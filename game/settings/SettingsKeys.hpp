@@ -26,6 +26,9 @@ inline constexpr const char* kCamClampAngle = "camClampAngle";             // fl
 
 /// Entries beside the fifteen (no control of their own; a settings reset clears them too):
 inline constexpr const char* kVolumeBeforeMute = "volumeBeforeMute"; // float, the volume MUTE silenced
+inline constexpr const char* kFullScreen = "fullScreen";             // int, 1 full screen, 0 a window
+inline constexpr const char* kWindowWidth = "windowWidth";           // int, windowed size in pixels
+inline constexpr const char* kWindowHeight = "windowHeight";         // int
 
 /// Every settings key, in the order of the table above.
 inline constexpr const char* kAllKeys[] = {

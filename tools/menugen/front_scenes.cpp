@@ -2,6 +2,8 @@
 
 #include "flags.hpp"
 
+#include "settings/WindowMode.hpp"
+
 #include <sf/render/quality.hpp>
 
 namespace menugen {
@@ -399,6 +401,9 @@ Json settingsMenuContent() {
         for (const SettingsControl& c : settingsControls())
             if (c.panel == name)
                 add(panelObj, settingsRow(c, row++));
+        for (const SettingsControl& c : windowControls())
+            if (c.panel == name)
+                add(panelObj, settingsRow(c, row++));
         add(panels, panelObj);
     }
     add(screen, panels);
@@ -461,6 +466,8 @@ Json menuController() {
     Json settingsFields = {{"deletePreferences", false}};
     for (const SettingsControl& c : settingsControls())
         settingsFields[c.field] = control(c.field);
+    for (const SettingsControl& c : windowControls())
+        settingsFields[c.field] = controlPath(c);
     settingsFields["muteLabel"] = std::string(paths::kSettingsPanels) + "/Music panel/volume/Mute/Label";
     return object(paths::kMenu,
                   Json::array({component("Menu", {{"activeButtonColor", color(kAccent)},
@@ -548,6 +555,29 @@ const std::vector<SettingsControl>& settingsControls() {
         slide("camClampAngle", "Camera panel", "Pitch limit", "camClampAngleSlider", "SetCamClampAngle", 20,
               89, 80, 0, 1, " deg");
         return v;
+    }();
+    return controls;
+}
+
+const std::vector<SettingsControl>& windowControls() {
+    static const std::vector<SettingsControl> controls = [] {
+        std::vector<std::string> sizes;
+        for (const game::WindowSize& w : game::windowSizes())
+            sizes.push_back(std::to_string(w.width) + " x " + std::to_string(w.height));
+        SettingsControl mode;
+        mode.key = "fullScreen";
+        mode.panel = "General panel";
+        mode.label = "Display";
+        mode.field = "fullScreenDropdown";
+        mode.handler = "SetFullScreen";
+        mode.options = {"Window", "Full screen"};
+        SettingsControl size = mode;
+        size.key = "windowSize";
+        size.label = "Window size";
+        size.field = "windowSizeDropdown";
+        size.handler = "SetWindowSize";
+        size.options = sizes;
+        return std::vector<SettingsControl>{mode, size};
     }();
     return controls;
 }

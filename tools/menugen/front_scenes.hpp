@@ -67,6 +67,9 @@ struct SettingsControl {
 };
 /// The fifteen controls, panel by panel.
 const std::vector<SettingsControl>& settingsControls();
+/// The window's two controls (display mode, window size) on the general panel: not preferences
+/// of the fifteen, stored by settings/WindowMode.hpp.
+const std::vector<SettingsControl>& windowControls();
 /// Path of a control's widget (the object with the Dropdown or Slider).
 std::string controlPath(const SettingsControl& c);
 

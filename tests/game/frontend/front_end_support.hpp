@@ -10,6 +10,7 @@
 #include "frontend/ReklamScript.hpp"
 #include "host/GameHost.hpp"
 #include "settings/Settings.hpp"
+#include "settings/WindowMode.hpp"
 
 #include <sf/ads/local_ad_service.hpp>
 #include <sf/core/core.hpp>

@@ -519,3 +519,40 @@ TEST(SettingsMapping, AntiAliasingIndicesAndSampleCounts) {
     EXPECT_EQ(game::Settings::indexOfSamples(3), -1);
     EXPECT_EQ(game::Settings::indexOfSamples(16), -1);
 }
+
+TEST_F(SettingsTest, DisplayModeAndWindowSizeAreStoredAndShownAgain) {
+    sf::World& w = start();
+    auto& mode = component<sf::ui::Dropdown>(
+        w, "Canvas/Settings menu content/Panels/General panel/fullScreen/Control");
+    auto& size = component<sf::ui::Dropdown>(
+        w, "Canvas/Settings menu content/Panels/General panel/windowSize/Control");
+    ASSERT_EQ(mode.options.size(), 2u);
+    ASSERT_EQ(size.options.size(), game::windowSizes().size());
+    EXPECT_EQ(size.options[1], "1280 x 720");
+    // Through the controls' own handlers: stored at once.
+    mode.setValue(1);
+    size.setValue(3);
+    EXPECT_EQ(store().getInt(keys::kFullScreen), 1);
+    EXPECT_EQ(store().getInt(keys::kWindowWidth), game::windowSizes()[3].width);
+    EXPECT_EQ(store().getInt(keys::kWindowHeight), game::windowSizes()[3].height);
+    const game::StoredWindowMode stored = game::storedWindowMode(store());
+    ASSERT_TRUE(stored.fullscreen && stored.size);
+    EXPECT_TRUE(*stored.fullscreen);
+    EXPECT_EQ(*stored.size, game::windowSizes()[3]);
+    // The next start (a restart of the game) shows what is remembered.
+    start();
+    EXPECT_EQ(component<sf::ui::Dropdown>(
+                  host->world(), "Canvas/Settings menu content/Panels/General panel/fullScreen/Control")
+                  .value,
+              1);
+    EXPECT_EQ(component<sf::ui::Dropdown>(
+                  host->world(), "Canvas/Settings menu content/Panels/General panel/windowSize/Control")
+                  .value,
+              3);
+    // Damaged entries are not taken: no window nobody can use.
+    store().setInt(keys::kWindowWidth, 12);
+    store().setInt(keys::kFullScreen, 7);
+    const game::StoredWindowMode damaged = game::storedWindowMode(store());
+    EXPECT_FALSE(damaged.size);
+    EXPECT_FALSE(damaged.fullscreen);
+}
