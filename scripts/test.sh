@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the formatting, builds, and runs every test: first the normal
-# build, then the AddressSanitizer + UndefinedBehaviorSanitizer build (the presets dev and asan of
+# build, then the battle runner built with Clang against it (same digests of all 108 levels), then
+# the AddressSanitizer + UndefinedBehaviorSanitizer build (the presets dev and asan of
 # CMakePresets.json, warnings as errors). Tests that draw use SDL's offscreen video driver on Mesa's
 # software OpenGL; Xvfb is started when it is available and no display is set.
 set -euo pipefail
@@ -46,6 +47,25 @@ run_suite dev build ""
 # The Debian package of the dev build: built, unpacked with dpkg -x and played from there.
 echo "== Debian package"
 bash tests/e2e/install/package_test.sh build "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)"
+
+# The battle is the same whichever compiler builds it: the battle runner built with Clang (the
+# clang preset, warnings as errors here) plays all 108 levels to the same digests as the GCC build
+# above. Only the runner and what it links are built (a few minutes on 2 cores); each list takes
+# about a minute of CPU.
+echo "== battle runner built with Clang: the digests of all 108 levels equal GCC's"
+cmake --preset clang -DSF_WERROR=ON >/dev/null
+cmake --build build-clang -j "$jobs" --target sixfronts-battle
+scripts/battle-digests.sh build/tools/battle/sixfronts-battle "$jobs" >build/battle-digests-gcc.txt
+scripts/battle-digests.sh build-clang/tools/battle/sixfronts-battle "$jobs" >build-clang/battle-digests-clang.txt
+if ! diff -u build/battle-digests-gcc.txt build-clang/battle-digests-clang.txt; then
+  echo "The Clang build's battles differ from the GCC build's (lines: level winner decidedSeconds digest)" >&2
+  exit 1
+fi
+if [ "$(wc -l <build/battle-digests-gcc.txt)" -ne 108 ] || grep -q ' failed$' build/battle-digests-gcc.txt; then
+  echo "Not every level was played (see build/battle-digests-gcc.txt)" >&2
+  exit 1
+fi
+
 # Tests labelled "slow" (whole campaigns played through) run in the release suite only: under the
 # sanitizers they would take most of CI's time and exercise no code the other tests do not.
 echo "== sanitizer build and tests (ASan + UBSan), without the tests labelled slow"

@@ -3,7 +3,7 @@
 # apt skips what is already there. Needs root (or sudo).
 set -euo pipefail
 pkgs=(
-  cmake ninja-build g++ pkg-config git clang-format
+  cmake ninja-build g++ clang pkg-config git clang-format
   libsdl2-dev libgl-dev libepoxy-dev libegl-dev libgl1-mesa-dri libegl1
   libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev libtbb-dev
