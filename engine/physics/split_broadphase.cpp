@@ -37,7 +37,7 @@ constexpr int kMoverIds = 1 << 29;
 // leaves about 10^8 movers (arrows, ragdoll parts, re-added bodies) in a world's life.
 constexpr int kTreeBits = 4;
 static_assert(SplitBroadphase::kMaxMoverTrees == 1 << kTreeBits);
-constexpr int kMaxMoverSerial = (0x7fffffff - kMoverIds) >> kTreeBits;
+[[maybe_unused]] constexpr int kMaxMoverSerial = (0x7fffffff - kMoverIds) >> kTreeBits;
 
 bool sameVolume(const btDbvtVolume& a, const btDbvtVolume& b) {
     return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();

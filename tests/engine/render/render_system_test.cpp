@@ -80,7 +80,7 @@ TEST_F(RenderSystemTest, DrawsTheSceneFromTheMainCamera) {
     render::Image img = frame();
     ASSERT_TRUE(render::writePng(outputDir() / "render_system_scene.png", img));
     glm::ivec2 marker = pixelOf({0, 1, -0.5f}); // front face of the unlit marker
-    EXPECT_COLOR_NEAR(img.pixel(marker.x, marker.y), Color(1, 0, 0, 1), 1.5f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(marker.x, marker.y), (Color{1, 0, 0, 1}), 1.5f / 255);
     glm::ivec2 body = pixelOf({-3, 1, 0.5f});
     Color b = img.pixel(body.x, body.y);
     EXPECT_GT(b.b, b.r + 0.15f) << "the squad's body should be army blue";
@@ -211,7 +211,7 @@ TEST_F(RenderSystemTest, OverlaysDrawLastOverEverythingElse) {
     render::Image img = frame();
     ASSERT_EQ(sizes.size(), 1u);
     EXPECT_EQ(sizes[0], Vec2(kW, kH));
-    EXPECT_COLOR_NEAR(img.pixel(kW / 2, 5), Color(1, 1, 0, 1), 1.0f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(kW / 2, 5), (Color{1, 1, 0, 1}), 1.0f / 255);
     frame();
     EXPECT_EQ(sizes.size(), 2u);
 }

@@ -229,10 +229,10 @@ TEST_F(RendererTest, CanvasImagesKeepTheirOrientationAndColours) {
     R().canvas().drawImage(tex, {100, 100, 40, 40});
     R().canvas().fillRect({0, 0, 10, 10}, {1, 1, 0, 1});
     Image img = end();
-    EXPECT_COLOR_NEAR(img.pixel(110, 110), Color(1, 0, 0, 1), 1.0f / 255);
-    EXPECT_COLOR_NEAR(img.pixel(130, 110), Color(0, 1, 0, 1), 1.0f / 255);
-    EXPECT_COLOR_NEAR(img.pixel(110, 130), Color(0, 0, 1, 1), 1.0f / 255);
-    EXPECT_COLOR_NEAR(img.pixel(5, 5), Color(1, 1, 0, 1), 1.0f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(110, 110), (Color{1, 0, 0, 1}), 1.0f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(130, 110), (Color{0, 1, 0, 1}), 1.0f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(110, 130), (Color{0, 0, 1, 1}), 1.0f / 255);
+    EXPECT_COLOR_NEAR(img.pixel(5, 5), (Color{1, 1, 0, 1}), 1.0f / 255);
     EXPECT_EQ(R().stats().canvasDrawCalls, 2); // picture, then plain colour
     R().destroyTexture(tex);
 }
@@ -250,9 +250,9 @@ TEST_F(RendererTest, PicturesOnMeshesReadTheRightWayRound) {
             glm::ivec2 p = pixelOf(cam, {x, y, 0});
             return img.pixel(p.x, p.y);
         };
-        EXPECT_COLOR_NEAR(px(-0.25f, 0.25f), Color(1, 0, 0, 1), 1.0f / 255) << meshName;
-        EXPECT_COLOR_NEAR(px(0.25f, 0.25f), Color(0, 1, 0, 1), 1.0f / 255) << meshName;
-        EXPECT_COLOR_NEAR(px(-0.25f, -0.25f), Color(0, 0, 1, 1), 1.0f / 255) << meshName;
+        EXPECT_COLOR_NEAR(px(-0.25f, 0.25f), (Color{1, 0, 0, 1}), 1.0f / 255) << meshName;
+        EXPECT_COLOR_NEAR(px(0.25f, 0.25f), (Color{0, 1, 0, 1}), 1.0f / 255) << meshName;
+        EXPECT_COLOR_NEAR(px(-0.25f, -0.25f), (Color{0, 0, 1, 1}), 1.0f / 255) << meshName;
     }
     R().destroyTexture(tex);
 }
@@ -432,7 +432,7 @@ TEST_F(RendererTest, MeshesBuiltByToolsDrawLikePrimitives) {
     R().draw(id, unlit(), Mat4(1.0f), {1, 1, 1, 1});
     Image img = end();
     glm::ivec2 p = pixelOf(cam, {0, 0.7f, -0.2f});
-    EXPECT_COLOR_NEAR(img.pixel(p.x, p.y), Color(0.2f, 0.9f, 0.2f, 1), 1.5f / 255); // vertex colour x white
+    EXPECT_COLOR_NEAR(img.pixel(p.x, p.y), (Color{0.2f, 0.9f, 0.2f, 1}), 1.5f / 255); // vertex colour x white
     R().destroyMesh(id);
 }
 

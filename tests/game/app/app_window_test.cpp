@@ -93,7 +93,7 @@ TEST_F(AppWindow, ScreenshotDrawsTheChosenSceneAtTheAskedSize) {
     ASSERT_TRUE(img.ok) << img.error;
     EXPECT_EQ(img.image.width, 200);
     EXPECT_EQ(img.image.height, 100);
-    EXPECT_COLOR_NEAR(img.image.pixel(100, 50), Color(1, 0.5f, 0, 1), 1.5f / 255);
+    EXPECT_COLOR_NEAR(img.image.pixel(100, 50), (Color{1, 0.5f, 0, 1}), 1.5f / 255);
     EXPECT_COLOR_NEAR(img.image.pixel(3, 3), render::Environment{}.background, 1.5f / 255);
 }
 
