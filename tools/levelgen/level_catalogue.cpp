@@ -198,7 +198,10 @@ std::string num(double v) {
     return nlohmann::json(v).dump();
 }
 std::string colour(double r, double g, double b, double a) {
-    return "[" + num(r) + ", " + num(g) + ", " + num(b) + ", " + num(a) + "]";
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a chain of operator+.
+    std::string s = "[";
+    s.append(num(r)).append(", ").append(num(g)).append(", ").append(num(b)).append(", ").append(num(a));
+    return s.append("]");
 }
 
 } // namespace

@@ -140,11 +140,12 @@ void put(std::string& out, const Json& j, int indent) {
             if (!first)
                 out += ",\n";
             first = false;
-            out += pad + Json(it.key()).dump() + ": ";
+            out.append(pad).append(Json(it.key()).dump()).append(": ");
             put(out, it.value(), indent + 2);
         }
     }
-    out += "\n" + std::string(std::size_t(indent), ' ') + (j.is_array() ? "]" : "}");
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on a chain of operator+.
+    out.append("\n").append(std::size_t(indent), ' ').append(j.is_array() ? "]" : "}");
 }
 
 } // namespace
