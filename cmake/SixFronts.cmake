@@ -39,6 +39,13 @@ target_link_libraries(sf_recast INTERFACE ${SF_DETOURCROWD_LIB} ${SF_DETOUR_LIB}
 # build with another compiler or version, which may warn about new things, still succeeds.
 function(sf_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # GCC 12 and 13 with -O3 (Release) report std::string's own copies inside the standard library's
+  # headers as overlapping or over-reading once operator+ on strings is inlined into our code
+  # (any "text" + std::to_string(n)): false positives there, not faults of ours.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 14)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-restrict -Wno-stringop-overread>)
+  endif()
   if(SF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
