@@ -3,6 +3,8 @@
 // of the scene. The declaration of the whole class is at the end of this file.
 #include "battle/CharacterPlacement.hpp"
 
+#include "battle/BattleStatsPage.hpp"
+
 #include "battle/BattleServices.hpp"
 #include "battle/CharacterPlacementDetail.hpp"
 #include "campaign/Campaign.hpp"
@@ -287,6 +289,10 @@ sf::Sequence CharacterPlacement::battleUI() {
 void CharacterPlacement::endGame() {
     battleStarted = false;
     detail::setBool(gamePanel, "show", false);
+    // The end panels' statistics page (built once, filled when opened).
+    if (sf::Animator* panel = endPanel.get())
+        if (!panel->getComponent<BattleStatsPage>())
+            panel->object().addComponent<BattleStatsPage>();
 }
 
 // ---- Speed ------------------------------------------------------------------------------------

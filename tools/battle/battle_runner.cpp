@@ -2,6 +2,7 @@
 
 #include "mass_runner.hpp"
 
+#include "battle/BattleStatsPage.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/LevelData.hpp"
@@ -374,6 +375,8 @@ std::string usage() {
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
            "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
            "                     battle (default 3; 0: the placement phase), then stop\n"
+           "  --screenshot-end   with --screenshot: play the battle to its end and draw the end panel\n"
+           "  --screenshot-stats the same with the end panel's statistics page open\n"
            "  --stats            add the battle's statistics (per troop type and per soldier) to the report\n"
            "  --describe         print the level's budget, troops and grid as JSON\n"
            "  --version          print the version and exit\n"
@@ -485,6 +488,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             }
             o.level = int(n);
             o.levelGiven = true;
+        } else if (a == "--screenshot-stats" || a == "--screenshot-end") {
+            o.screenshotStats = true;
+            o.screenshotPage = a == "--screenshot-stats";
+            takesBattleOnly(a);
         } else if (a == "--stats") {
             o.stats = true;
             takesBattleOnly(a);
@@ -803,7 +810,9 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
 
     using Clock = std::chrono::steady_clock;
     double wallSeconds = 0, worst = 0;
-    const double limit = o.screenshot.empty() ? o.maxSeconds : std::min(o.maxSeconds, o.screenshotSeconds);
+    const double limit = o.screenshot.empty() || o.screenshotStats
+                             ? o.maxSeconds
+                             : std::min(o.maxSeconds, o.screenshotSeconds);
     while (r.seconds < limit) {
         const auto t0 = Clock::now();
         w.frame(dt);
@@ -817,6 +826,17 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         ++r.frames;
         if (!L.controller || !L.controller->battleStarted)
             break;
+    }
+    if (o.screenshotStats && (!L.controller || !L.controller->battleStarted)) {
+        // The end panel comes in, then its statistics page is opened as its button opens it.
+        for (int i = 0; i < 90; ++i)
+            w.frame(dt);
+        if (auto* page = o.screenshotPage ? w.findComponent<game::BattleStatsPage>() : nullptr)
+            if (auto* b =
+                    page->openButton.get() ? page->openButton.get()->getComponent<sf::ui::Button>() : nullptr)
+                b->click();
+        for (int i = 0; i < 3; ++i)
+            w.frame(dt);
     }
     if (!o.screenshot.empty() && !shoot())
         return std::nullopt;

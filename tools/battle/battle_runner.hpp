@@ -70,6 +70,10 @@ struct Options {
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.
     std::string screenshot;
     double screenshotSeconds = 3;
+    /// With screenshot: play to the end and draw the end panel (--screenshot-end, --screenshot-stats).
+    bool screenshotStats = false;
+    /// With screenshotStats: open the statistics page (else the end panel as it comes in).
+    bool screenshotPage = false;
     /// Add the battle's statistics to the report (Result::stats).
     bool stats = false;
 };
