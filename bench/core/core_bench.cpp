@@ -164,4 +164,20 @@ BENCHMARK(BM_ObjectRefGet);
 
 } // namespace
 
+// Tearing down a world of N root objects (the destructor, and a scene load unloading the old
+// scene): was quadratic in N (each root's removal shifted the root list). Time per item = per root.
+void BM_WorldTeardownRoots(benchmark::State& state) {
+    const auto n = std::size_t(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<sf::World>();
+        for (std::size_t i = 0; i < n; ++i)
+            world->createObject("Root");
+        state.ResumeTiming();
+        world.reset();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_WorldTeardownRoots)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <sf/json_text.hpp>
 
 #include <cmath>
 #include <fstream>
@@ -102,14 +103,11 @@ struct Node {
 };
 
 json parseText(std::string_view text) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // nlohmann's text: "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        std::string w = e.what();
-        auto p = w.find("] ");
-        throw LoadError{fmt::format("invalid JSON: {}", p == std::string::npos ? w : w.substr(p + 2))};
-    }
+    json j;
+    std::string error;
+    if (!parseJsonText(text, j, error))
+        throw LoadError{fmt::format("invalid JSON: {}", error)};
+    return j;
 }
 
 bool readFile(const std::filesystem::path& file, std::string& out) {
@@ -458,6 +456,9 @@ AnimLoad<AnimClip> parseClip(std::string_view text, std::string_view file, std::
         return r;
     } catch (const LoadError& e) {
         return failed<AnimClip>(file, e.text);
+    } catch (const json::exception& e) {
+        // A library error the reader did not foresee is still a load error, never an abort.
+        return failed<AnimClip>(file, e.what());
     }
 }
 
@@ -477,6 +478,9 @@ AnimLoad<AnimController> parseController(std::string_view text, std::string_view
         return r;
     } catch (const LoadError& e) {
         return failed<AnimController>(file, e.text);
+    } catch (const json::exception& e) {
+        // A library error the reader did not foresee is still a load error, never an abort.
+        return failed<AnimController>(file, e.what());
     }
 }
 

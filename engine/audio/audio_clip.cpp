@@ -97,6 +97,19 @@ ClipResult decodeWav(std::span<const uint8_t> bytes, std::string_view name) {
 }
 
 namespace {
+// A chunk id for messages: its four bytes exactly (never read as a C string, which has no end
+// here), anything unprintable as \xNN.
+std::string chunkId(const uint8_t* h) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) {
+        if (h[i] >= 0x20 && h[i] < 0x7f && h[i] != '\'' && h[i] != '\\')
+            s += char(h[i]);
+        else
+            s += fmt::format("\\x{:02x}", h[i]);
+    }
+    return s;
+}
+
 ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string clipName) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
         return error(AudioStatus::NotWav, name, "no RIFF/WAVE header, expected a WAV file");
@@ -112,8 +125,8 @@ ClipResult decode(std::span<const uint8_t> b, std::string_view name, std::string
         if (size > b.size() - body) {
             // A data chunk cut short is an error; so is any other chunk.
             return error(AudioStatus::Truncated, name,
-                         fmt::format("chunk '{:.4}' claims {} bytes but only {} remain",
-                                     reinterpret_cast<const char*>(h), size, b.size() - body));
+                         fmt::format("chunk '{}' claims {} bytes but only {} remain", chunkId(h), size,
+                                     b.size() - body));
         }
         if (std::memcmp(h, "fmt ", 4) == 0) {
             fmtChunk = b.data() + body;

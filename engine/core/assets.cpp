@@ -1,5 +1,6 @@
 #include <sf/core/loader.hpp>
 #include <sf/core/world.hpp>
+#include <sf/json_text.hpp>
 #include <sf/log.hpp>
 
 #include <cstdlib>
@@ -74,21 +75,51 @@ World& AssetRegistry::templateWorld() {
 
 Status AssetRegistry::readJson(std::string_view relative, Json& out) const {
     std::string file(relative);
-    std::ifstream in(path(relative), std::ios::binary);
+    std::filesystem::path full;
+    if (Status inside = contentPath(relative, full); !inside)
+        return inside;
+    std::error_code ec;
+    if (std::filesystem::exists(full, ec) && !std::filesystem::is_regular_file(full, ec))
+        return Status::fail(file + ": not a regular file (" + full.string() + ")");
+    std::ifstream in(full, std::ios::binary);
     if (!in)
-        return Status::fail(file + ": cannot open (" + path(relative).string() + ")");
+        return Status::fail(file + ": cannot open (" + full.string() + ")");
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        auto pos = what.find("] ");
-        if (pos != std::string::npos)
-            what = what.substr(pos + 2);
-        return Status::fail(file + ": JSON syntax error: " + what);
-    }
+    std::string error;
+    if (!parseJsonText(ss.str(), out, error))
+        return Status::fail(file + ": " + error);
     return Status::ok();
+}
+
+Status AssetRegistry::contentPath(std::string_view relative, std::filesystem::path& out) const {
+    // Names come from content files and the command line: keep them inside the content folder
+    // (no absolute paths, no ".." climbing out, no NUL), whatever the file system would allow.
+    std::string name(relative);
+    auto refuse = [&](const char* why) {
+        return Status::fail(name + ": refused, " + why +
+                            " (content names are relative to the content folder)");
+    };
+    if (name.empty())
+        return refuse("empty name");
+    if (name.find('\0') != std::string::npos)
+        return refuse("the name holds a NUL character");
+    std::filesystem::path p(name);
+    if (p.has_root_path())
+        return refuse("an absolute path");
+    for (const auto& part : p)
+        if (part == "..")
+            return refuse("'..' in a content name");
+    out = root_ / p;
+    return Status::ok();
+}
+
+bool AssetRegistry::isRegularContentFile(std::string_view relative) const {
+    std::filesystem::path full;
+    if (!contentPath(relative, full))
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(full, ec);
 }
 
 std::string AssetRegistry::sceneFile(std::string_view name) {
@@ -102,8 +133,7 @@ std::string AssetRegistry::dataFile(std::string_view name) {
 }
 
 bool AssetRegistry::hasScene(std::string_view name) const {
-    std::error_code ec;
-    return !name.empty() && std::filesystem::is_regular_file(path(sceneFile(name)), ec);
+    return !name.empty() && isRegularContentFile(sceneFile(name));
 }
 
 const std::vector<std::string>& AssetRegistry::sceneList() {
@@ -158,10 +188,11 @@ TemplateRef AssetRegistry::loadTemplate(std::string_view name, std::string* erro
     templates_.emplace(t->name, std::move(owned));
 
     Json j;
-    std::error_code ec;
-    Status s = std::filesystem::is_regular_file(path(t->file), ec)
-                   ? readJson(t->file, j)
-                   : Status::fail(t->file + ": no template named '" + t->name + "'");
+    std::filesystem::path full;
+    Status s = contentPath(t->file, full);
+    if (s)
+        s = isRegularContentFile(t->file) ? readJson(t->file, j)
+                                          : Status::fail(t->file + ": no template named '" + t->name + "'");
     if (s) {
         std::vector<Object*> created;
         Object* root = nullptr;
@@ -200,9 +231,12 @@ DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
             *error = message;
         return nullptr;
     };
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path(file), ec))
-        return failWith(file + ": no data asset named '" + std::string(name) + "'");
+    if (!isRegularContentFile(file)) {
+        std::filesystem::path full;
+        Status inside = contentPath(file, full);
+        return failWith(inside ? file + ": no data asset named '" + std::string(name) + "'"
+                               : inside.message());
+    }
     Json j;
     if (Status s = readJson(file, j); !s)
         return failWith(s.message());
@@ -237,6 +271,9 @@ DataAsset* AssetRegistry::loadData(std::string_view name, std::string* error) {
         if (!f->read(self, it.value(), ctx))
             return failWith(ctx.error());
     }
+    ctx.setFieldPath("");
+    if (!d->checkLoaded(ctx))
+        return failWith(ctx.error());
     DataAsset* p = d.get();
     data_.emplace(std::string(name), std::move(d));
     return p;
@@ -261,14 +298,20 @@ std::shared_ptr<void> AssetRegistry::loadTyped(std::type_index type, const std::
             *error = "no loader registered for " + detail::demangle(typeName.c_str());
         return nullptr;
     }
+    std::filesystem::path full;
+    if (Status inside = contentPath(relative, full); !inside) {
+        if (error)
+            *error = inside.message();
+        return nullptr;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path(relative), ec)) {
+    if (!std::filesystem::is_regular_file(full, ec)) {
         if (error)
             *error = std::string(relative) + ": file not found under the content folder";
         return nullptr;
     }
     std::string e;
-    std::shared_ptr<void> asset = loader->second(path(relative), e);
+    std::shared_ptr<void> asset = loader->second(full, e);
     if (!asset) {
         if (error)
             *error = std::string(relative) + ": " + (e.empty() ? "could not be loaded" : e);

@@ -4,6 +4,8 @@
 #include <sf/core/world.hpp>
 #include <sf/log.hpp>
 
+#include <algorithm>
+
 namespace sf {
 namespace detail {
 
@@ -11,20 +13,40 @@ namespace {
 
 const char* kObjectKeys = "name, tag, active, position, rotation, scale, components, children, template";
 
+/// Deepest object hierarchy a scene or template may build (a root is level 1). Loading, cloning,
+/// dumping and tearing down walk hierarchies recursively, so the limit keeps the stack small.
+constexpr int kMaxObjectNesting = 256;
+
+int hierarchyHeight(const Object& o) {
+    int h = 0;
+    for (const Object* c : o.children())
+        h = std::max(h, hierarchyHeight(*c));
+    return h + 1;
+}
+
 class Builder {
   public:
     Builder(World& w, LoadContext& ctx, std::vector<Object*>& created)
         : world_(w), ctx_(ctx), created_(created) {}
 
-    /// Builds one object entry (and its subtree) under `parent`. Null after an error.
-    Object* buildEntry(const Json& j, Object* parent, const std::string& parentPath) {
+    /// Builds one object entry (and its subtree) under `parent`, `depth` levels below the roots
+    /// (a root is 1). `defaultName` names an entry without "name" or "template". Null after an error.
+    Object* buildEntry(const Json& j, Object* parent, const std::string& parentPath, int depth,
+                       const std::string* defaultName = nullptr) {
+        if (depth > kMaxObjectNesting) {
+            ctx_.setObjectPath(parentPath);
+            ctx_.setFieldPath("children");
+            ctx_.fail("objects nested deeper than " + std::to_string(kMaxObjectNesting) +
+                      " levels (children of children ...)");
+            return nullptr;
+        }
         if (!j.is_object()) {
             ctx_.setObjectPath(parentPath);
             ctx_.setFieldPath("");
             ctx_.expected("an object entry {\"name\": ..., \"components\": [...], ...}", j);
             return nullptr;
         }
-        std::string name = "Object";
+        std::string name = defaultName ? *defaultName : "Object";
         bool isInstance = j.contains("template");
         if (isInstance && j["template"].is_string())
             name = j["template"].get<std::string>();
@@ -50,6 +72,11 @@ class Builder {
             }
             if (!ref.root()) {
                 ctx_.fail("template '" + t.get<std::string>() + "' includes an instance of itself");
+                return nullptr;
+            }
+            if (depth - 1 + hierarchyHeight(*ref.root()) > kMaxObjectNesting) {
+                ctx_.fail("template '" + t.get<std::string>() + "' here would nest objects deeper than " +
+                          std::to_string(kMaxObjectNesting) + " levels");
                 return nullptr;
             }
             o = world_.cloneDormant(*ref.root(), parent, created_);
@@ -114,7 +141,7 @@ class Builder {
                     return nullptr;
                 }
                 for (std::size_t i = 0; i < v.size(); ++i) {
-                    if (!buildEntry(v[i], o, path))
+                    if (!buildEntry(v[i], o, path, depth + 1))
                         return nullptr;
                 }
                 ctx_.setObjectPath(path);
@@ -249,7 +276,7 @@ Status buildScene(World& world, const Json& scene, const std::string& file, std:
         }
         Builder b(world, ctx, created);
         for (const Json& entry : list) {
-            Object* o = b.buildEntry(entry, nullptr, "");
+            Object* o = b.buildEntry(entry, nullptr, "", 1);
             if (!o)
                 return Status::fail(ctx.error());
             roots.push_back(o);
@@ -265,10 +292,8 @@ Status buildTemplate(World& templateWorld, const Json& j, const std::string& fil
     LoadContext ctx(templateWorld.assets(), file);
     ctx.setWorld(&templateWorld);
     Builder b(templateWorld, ctx, created);
-    Json entry = j;
-    if (entry.is_object() && !entry.contains("name") && !entry.contains("template"))
-        entry["name"] = name;
-    root = b.buildEntry(entry, nullptr, "");
+    // The template's name is the root's default name (no copy of the entry: copies recurse).
+    root = b.buildEntry(j, nullptr, "", 1, &name);
     if (!root)
         return Status::fail(ctx.error());
     if (!resolveFixups(ctx, {root}))
@@ -336,8 +361,11 @@ void World::performSceneLoad() {
 Status World::loadSceneFile(const std::string& name, int index) {
     std::string file = AssetRegistry::sceneFile(name);
     Json j;
-    Status read = assets_->hasScene(name) ? assets_->readJson(file, j)
-                                          : Status::fail(file + ": no scene named '" + name + "'");
+    std::filesystem::path full;
+    Status read = assets_->contentPath(file, full);
+    if (read)
+        read = assets_->hasScene(name) ? assets_->readJson(file, j)
+                                       : Status::fail(file + ": no scene named '" + name + "'");
     if (!read) {
         lastLoadError_ = read.message();
         return read;
@@ -350,10 +378,7 @@ Status World::loadSceneFile(const std::string& name, int index) {
         return built;
     }
     // Unload the old scene: every root not kept across loads, with its sequences.
-    std::vector<Object*> roots = roots_;
-    for (Object* r : roots)
-        if (!r->destroyed_ && !r->keepAcrossLoads_)
-            destroyObjectNow(*r);
+    destroyRoots(false);
     std::erase_if(destroyRequests_, [](const ObjectRef& r) { return !r; });
     timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
                                         [](const TimedDestroy& t) { return !t.object; }),

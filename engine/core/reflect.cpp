@@ -1,11 +1,14 @@
 #include <sf/core/assert.hpp>
 #include <sf/core/fields.hpp>
 #include <sf/core/object.hpp>
+#include <sf/json_text.hpp>
 #include <sf/log.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <limits>
 #include <map>
 
 namespace sf {
@@ -141,6 +144,10 @@ std::string LoadContext::location() const {
 
 namespace {
 std::string excerpt(const Json& j) {
+    // dump() recurses once per level: a value built in code (not read through readJson, which
+    // limits nesting) may be deep enough to overflow the stack.
+    if (nestingExceeds(j, kMaxJsonNesting))
+        return j.is_array() ? "[...] (nested too deep to show)" : "{...} (nested too deep to show)";
     std::string s = j.dump();
     if (s.size() > 60)
         s = s.substr(0, 57) + "...";
@@ -205,6 +212,13 @@ bool FieldTraits<bool>::read(const Json& j, bool& v, LoadContext& ctx) {
 }
 
 bool FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
+    if (j.is_number_unsigned()) {
+        auto x = j.get<std::uint64_t>();
+        if (x > std::uint64_t(INT32_MAX))
+            return ctx.expected("an integer in the 32-bit range", j);
+        v = int(x);
+        return true;
+    }
     if (j.is_number_integer()) {
         auto x = j.get<long long>();
         if (x < INT32_MIN || x > INT32_MAX)
@@ -213,8 +227,11 @@ bool FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
         return true;
     }
     if (j.is_number_float()) {
+        // Range first: converting a double outside the int range is undefined behaviour.
         double d = j.get<double>();
-        if (d == static_cast<double>(static_cast<long long>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+        if (!(d >= double(INT32_MIN) && d <= double(INT32_MAX)))
+            return ctx.expected("an integer in the 32-bit range", j);
+        if (d == std::trunc(d)) {
             v = int(d);
             return true;
         }
@@ -222,10 +239,25 @@ bool FieldTraits<int>::read(const Json& j, int& v, LoadContext& ctx) {
     return ctx.expected("an integer", j);
 }
 
+namespace {
+// A JSON number as a float, refusing values beyond the float range (the conversion would be
+// undefined behaviour) and non-finite ones.
+bool numberToFloat(const Json& j, float& out) {
+    if (!j.is_number())
+        return false;
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max()))
+        return false;
+    out = float(d);
+    return true;
+}
+} // namespace
+
 bool FieldTraits<float>::read(const Json& j, float& v, LoadContext& ctx) {
     if (!j.is_number())
         return ctx.expected("a number", j);
-    v = j.get<float>();
+    if (!numberToFloat(j, v))
+        return ctx.expected("a number within the 32-bit float range", j);
     return true;
 }
 
@@ -233,6 +265,8 @@ bool FieldTraits<double>::read(const Json& j, double& v, LoadContext& ctx) {
     if (!j.is_number())
         return ctx.expected("a number", j);
     v = j.get<double>();
+    if (!std::isfinite(v))
+        return ctx.expected("a finite number", j);
     return true;
 }
 
@@ -248,9 +282,8 @@ bool readFloats(const Json& j, float* out, std::size_t n, const char* what, Load
     if (!j.is_array() || j.size() != n)
         return ctx.expected(what, j);
     for (std::size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number())
+        if (!numberToFloat(j[i], out[i]))
             return ctx.expected(what, j);
-        out[i] = j[i].get<float>();
     }
     return true;
 }
@@ -298,9 +331,8 @@ bool FieldTraits<Color>::read(const Json& j, Color& v, LoadContext& ctx) {
         return ctx.expected(what, j);
     float c[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number())
+        if (!numberToFloat(j[i], c[i]))
             return ctx.expected(what, j);
-        c[i] = j[i].get<float>();
         if (c[i] < 0.0f || c[i] > 1.0f)
             return ctx.expected(what, j);
     }

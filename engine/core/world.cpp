@@ -168,10 +168,7 @@ World::~World() {
     // Objects first (their components unregister from systems in onDisable/onDestroy), then
     // the sequences still referenced, then the systems in reverse order.
     inFrame_ = true;
-    std::vector<Object*> roots = roots_;
-    for (Object* r : roots)
-        if (!r->destroyed_)
-            destroyObjectNow(*r);
+    destroyRoots(true);
     for (auto& e : sequences_)
         killSequence(*e);
     inFrame_ = false;
@@ -501,6 +498,20 @@ void World::destroyObjectNow(Object& o) {
         return;
     detachFromParent(o);
     destroySubtree(o);
+}
+
+void World::destroyRoots(bool all) {
+    std::vector<Object*> roots = roots_;
+    for (Object* r : roots) {
+        if (r->destroyed_ || (!all && r->keepAcrossLoads_))
+            continue;
+        if (r->parent_)
+            destroyObjectNow(*r); // a hook moved it under another object meanwhile
+        else
+            destroySubtree(*r); // stays in roots_ (destroyed) until the sweep below
+    }
+    // Hooks run meanwhile may have destroyed roots the usual way or made new ones: both are fine.
+    std::erase_if(roots_, [](const Object* r) { return r->destroyed_; });
 }
 
 void World::destroySubtree(Object& o) {

@@ -1,10 +1,13 @@
 #include <sf/render/mesh.hpp>
 
 #include <nlohmann/json.hpp>
+#include <sf/json_text.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
@@ -336,11 +339,13 @@ bool readFloats(const json& doc, const char* field, const std::string& src, std:
     out.reserve(it->size());
     for (std::size_t i = 0; i < it->size(); ++i) {
         const json& v = (*it)[i];
-        if (!v.is_number()) {
-            error = src + ": field \"" + field + "\"[" + std::to_string(i) + "] is not a number";
+        double d = v.is_number() ? v.get<double>() : 0.0;
+        if (!v.is_number() || !std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) {
+            error = src + ": field \"" + field + "\"[" + std::to_string(i) +
+                    "] is not a number within the 32-bit float range";
             return false;
         }
-        out.push_back(v.get<float>());
+        out.push_back(float(d));
     }
     return true;
 }
@@ -349,12 +354,18 @@ bool readFloats(const json& doc, const char* field, const std::string& src, std:
 
 MeshFileResult parseMeshJson(const std::string& text, const std::string& src) {
     MeshFileResult r;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    json doc;
+    std::string parseError;
+    if (!parseJsonText(text, doc, parseError)) {
+        r.error = src + ": " + parseError;
+        return r;
+    }
+    if (!doc.is_object()) {
         r.error = src + ": not a JSON object";
         return r;
     }
-    if (doc.value("format", std::string()) != "sixfronts-mesh") {
+    auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get<std::string>() != "sixfronts-mesh") {
         r.error = src + ": field \"format\" must be \"sixfronts-mesh\"";
         return r;
     }
@@ -387,7 +398,8 @@ MeshFileResult parseMeshJson(const std::string& text, const std::string& src) {
         m.colors.push_back({col[i], col[i + 1], col[i + 2], col[i + 3]});
     for (std::size_t i = 0; i < ind->size(); ++i) {
         const json& v = (*ind)[i];
-        if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<long long>() >= 0)) {
+        if (!(v.is_number_unsigned() && v.get<std::uint64_t>() <= UINT32_MAX) &&
+            !(v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= UINT32_MAX)) {
             r.error = src + ": field \"indices\"[" + std::to_string(i) + "] is not a vertex number";
             return r;
         }

@@ -214,11 +214,19 @@ int syncFolder(const fs::path& dir) {
     return err;
 }
 
-// Reads the whole file. Returns 0, ENOENT when there is none, or another errno.
+// Reads the whole file. Returns 0, ENOENT when there is none, EISDIR for a folder, ENODATA when the
+// path holds something else that is not a regular file (a FIFO, a socket, a device), or another
+// errno. Opened without blocking, so a FIFO with no writer never hangs the game.
 int readFile(const fs::path& file, std::string& out) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        int e = errno;
+        // A socket cannot be opened at all (ENXIO): still something in the store's place.
+        struct stat st {};
+        if (e == ENXIO && ::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+            return ENODATA;
+        return e;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int e = errno;
@@ -227,7 +235,7 @@ int readFile(const fs::path& file, std::string& out) {
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return S_ISDIR(st.st_mode) ? EISDIR : ENODATA;
     }
     out.clear();
     char buf[16384];
@@ -246,6 +254,20 @@ int readFile(const fs::path& file, std::string& out) {
     }
     ::close(fd);
     return 0;
+}
+
+// A write past the process's file-size limit raises SIGXFSZ, whose default action kills the game
+// with no message. Ignored, the write fails with EFBIG and the store reports it like any other
+// failed write. A handler someone else installed is left alone.
+void ignoreFileSizeSignal() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO)) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
 }
 
 std::string timestamp() {
@@ -276,11 +298,12 @@ const char* toString(PrefStatus status) {
 }
 
 Preferences::Preferences(fs::path file) : file_(std::move(file)) {
+    ignoreFileSizeSignal();
     load();
 }
 
-// Temporaries left by processes that died mid-write ("<name>.tmp-<pid>" of a pid no longer
-// running) are removed; the store itself is whole either way.
+// Temporaries left by processes that died mid-write ("<name>.tmp-<pid>-<n>", or "<name>.tmp-<pid>"
+// from older versions, of a pid no longer running) are removed; the store itself is whole either way.
 static void removeStaleTemporaries(const fs::path& file) {
     const std::string prefix = file.filename().string() + ".tmp-";
     std::error_code ec;
@@ -289,7 +312,13 @@ static void removeStaleTemporaries(const fs::path& file) {
         const std::string name = it->path().filename().string();
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        const std::string digits = name.substr(prefix.size());
+        std::string digits = name.substr(prefix.size());
+        if (auto dash = digits.find('-'); dash != std::string::npos) {
+            const std::string n = digits.substr(dash + 1);
+            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            digits.resize(dash);
+        }
         if (digits.empty() || digits.size() > 9 ||
             digits.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -305,6 +334,10 @@ void Preferences::load() {
     int err = readFile(file_, text);
     if (err == ENOENT || err == ENOTDIR)
         return; // first start: empty store
+    if (err == ENODATA) {
+        moveAside("not a regular file");
+        return;
+    }
     if (err != 0) {
         log::error("preference store {}: cannot read it ({}); the file is left untouched and "
                    "changes are kept in memory only",
@@ -462,11 +495,19 @@ PrefStatus Preferences::write() {
         return PrefStatus::WriteFailed;
     }
     const std::string text = serialize(values_);
-    // Named after this process, so two running copies of the game never write into one temporary.
-    const fs::path tmp = fmt::format("{}.tmp-{}", file_.string(), ::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Named after this process and a counter, so two running copies of the game never write into
+    // one temporary. Created exclusively and never through a symlink: a file or link planted under
+    // the name is skipped, never written through.
+    fs::path tmp;
+    int fd = -1;
+    int openErr = EEXIST;
+    for (int attempt = 0; attempt < 64 && fd < 0 && openErr == EEXIST; ++attempt) {
+        tmp = fmt::format("{}.tmp-{}-{}", file_.string(), ::getpid(), tempCounter_++);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        openErr = fd < 0 ? errno : 0;
+    }
     if (fd < 0) {
-        reportWriteFailure("create the temporary file", errno);
+        reportWriteFailure("create the temporary file", openErr);
         return PrefStatus::WriteFailed;
     }
     auto fail = [&](const char* step, int err) {

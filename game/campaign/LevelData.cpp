@@ -31,6 +31,28 @@ const EnemyArmyLevel* LevelData::level(int index) const {
     return &levels[static_cast<std::size_t>(index)];
 }
 
+bool LevelData::checkLoaded(sf::LoadContext& ctx) const {
+    if (gridSize < 0 || gridSize > kMaxGridCellsPerSide / 2) {
+        auto scope = ctx.field("gridSize");
+        return ctx.expected("0 to " + std::to_string(kMaxGridCellsPerSide / 2) + " (the player's grid has " +
+                                "2 x gridSize cells per side, at most " +
+                                std::to_string(kMaxGridCellsPerSide) + ")",
+                            gridSize);
+    }
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const int g = levels[i].gridSize;
+        if (g < 0 || g > kMaxGridCellsPerSide) {
+            auto scope = ctx.field("levels");
+            auto scopeIndex = ctx.index(i);
+            auto scopeField = ctx.field("gridSize");
+            return ctx.expected("0 to " + std::to_string(kMaxGridCellsPerSide) +
+                                    " (cells per side of the enemy formation)",
+                                g);
+        }
+    }
+    return true;
+}
+
 LevelData* loadLevelData(sf::AssetRegistry& assets) {
     return assets.data<LevelData>(kLevelDataAsset);
 }

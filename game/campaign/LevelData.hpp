@@ -19,6 +19,9 @@ namespace game {
 
 /// Name the catalogue is loaded by (file content/data/Level data.json).
 inline constexpr std::string_view kLevelDataAsset = "Level data";
+/// Most cells per side of a grid, the player's (2 x LevelData::gridSize) and each enemy formation
+/// (EnemyArmyLevel::gridSize): the game walks grids cell by cell, so a larger one is refused at load.
+inline constexpr int kMaxGridCellsPerSide = 300;
 
 class LevelData final : public sf::DataAsset {
   public:
@@ -76,6 +79,8 @@ class LevelData final : public sf::DataAsset {
     /// at or beyond levelCount()). Use it wherever a stored level index is turned into a record:
     /// the stored value may be anything the store holds.
     const EnemyArmyLevel* level(int index) const;
+    /// Refuses grids of more than kMaxGridCellsPerSide cells per side, or of a negative size.
+    bool checkLoaded(sf::LoadContext& ctx) const override;
 };
 
 /// The catalogue from `assets` (loaded once per registry and shared), or null, with an error in

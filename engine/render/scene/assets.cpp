@@ -63,8 +63,14 @@ Picture loadPicture(AssetRegistry& assets, std::string_view name, std::string* e
     registerPictureLoader(assets);
     Picture p;
     std::string base = "pictures/" + std::string(name);
+    std::filesystem::path full;
+    if (Status inside = assets.contentPath(base, full); !inside) {
+        if (error)
+            *error = inside.message();
+        return p;
+    }
     for (const char* ext : {".png", ".jpg"}) {
-        if (!std::filesystem::exists(assets.path(base + ext)))
+        if (!assets.isRegularContentFile(base + ext))
             continue;
         std::string err;
         auto img = assets.load<render::Image>(base + ext, &err);

@@ -16,8 +16,14 @@ TEST(AnimLoader, BadControllersNameFileFieldAndExpectation) {
         const char* text;
         const char* expected; // must appear in the error, after "test.controller.json: "
     };
+    const std::string deepStates = "{\"states\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
     const Case cases[] = {
         {"not json", "{\"states\": [", "invalid JSON: "},
+        {"number beyond a double", R"({"states": [{"name": "A", "speed": 1e400}]})",
+         "invalid JSON: number out of range at line 1, column"},
+        {"number beyond a float", R"({"states": [{"name": "A", "speed": -1e300}]})",
+         "states[0].speed: expected a finite number"},
+        {"nested too deep", deepStates.c_str(), "invalid JSON: arrays and objects nested deeper than"},
         {"top level", "[1, 2]", "expected an object, got an array"},
         {"no states", "{}", "missing field 'states'"},
         {"empty states", R"({"states": []})", "states: no states, expected at least one"},

@@ -115,6 +115,10 @@ TEST_F(WavFiles, BadFilesGiveAClearStatus) {
         AudioStatus status;
         const char* mentions;
     };
+    // 20 bytes: a header and one chunk whose id runs to the end of the bytes with no NUL after
+    // it, claiming more bytes than follow (the id is printed, and must be read as four bytes).
+    std::vector<uint8_t> click = {'R', 'I', 'F', 'F', 12,   0,   0,    0,    'W',  'A',
+                                  'V', 'E', 'x', 'y', 0x01, 'z', 0xff, 0xff, 0xff, 0x7f};
     std::vector<uint8_t> noData = wav(1, 1, 8000, 16, pcm);
     noData.resize(noData.size() - 12); // cut off the data chunk header and body
     const Case cases[] = {
@@ -129,6 +133,8 @@ TEST_F(WavFiles, BadFilesGiveAClearStatus) {
         {"bits.wav", wav(1, 1, 8000, 12, pcm), AudioStatus::Unsupported, "12-bit"},
         {"short.wav", wav(1, 1, 8000, 16, pcm, 4000), AudioStatus::Truncated, "claims 4000 bytes"},
         {"nodata.wav", noData, AudioStatus::Truncated, "data"},
+        {"click.wav", click, AudioStatus::Truncated,
+         "chunk 'xy\\x01z' claims 2147483647 bytes but only 0 remain"},
     };
     for (const Case& c : cases) {
         ClipResult r = loadWav(writeBytes(c.label, c.bytes));

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"vector_size", {"object 'A'", "field 'position'", "[x, y, z]", "[1,2]"}},
         BadCase{"self_loop", {"templates/SelfLoop.json", "includes an instance of itself"}},
         BadCase{"component_not_object", {"components[0]", "expected a component entry", "\"Holder\""}},
-        BadCase{"../NoSuchScene", {"no scene named"}}));
+        BadCase{"../NoSuchScene", {"scenes/bad/../NoSuchScene.json", "refused", "'..'"}}));
 
 TEST(LoaderErrorsLog, RequestedLoadFailureLogsOneErrorAndKeepsTheScene) {
     sf::HeadlessHost host({.contentRoot = SF_TEST_DATA_DIR});

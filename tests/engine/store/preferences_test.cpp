@@ -18,7 +18,10 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,13 +204,15 @@ TEST(Preferences, OpeningRemovesTemporariesOfDeadWriters) {
         _exit(0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
     const fs::path stale = dir / ("prefs.json.tmp-" + std::to_string(dead));
+    const fs::path staleNumbered = dir / ("prefs.json.tmp-" + std::to_string(dead) + "-12");
     const fs::path alive = dir / ("prefs.json.tmp-" + std::to_string(::getppid()));
     const fs::path other = dir / "prefs.json.tmp-notes";
-    for (const fs::path& p : {stale, alive, other})
+    for (const fs::path& p : {stale, staleNumbered, alive, other})
         writeFile(p, "{\"version\":1,");
     Preferences p(dir / "prefs.json");
     EXPECT_EQ(p.status(), PrefStatus::Ok);
     EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(staleNumbered));
     EXPECT_TRUE(fs::exists(alive)) << "a running process may still be writing it";
     EXPECT_TRUE(fs::exists(other)) << "not a name the store makes";
 }
@@ -521,6 +526,123 @@ TEST(Preferences, FolderInPlaceOfTheFileIsUnreadable) {
     EXPECT_EQ(p.status(), PrefStatus::Unreadable);
     EXPECT_EQ(p.setInt("level", 1), PrefStatus::WriteFailed);
     EXPECT_EQ(readFile(file / "inside"), "keep");
+}
+
+// Runs `body` in a child process (so signals, limits and hangs stay there) and returns its exit
+// code; -1 when it was killed, by a signal or by the 20 s alarm that stands for a hang.
+int inChild(const std::function<int()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Preferences, WhatIsNotARegularFileIsSetAsideLikeADamagedFile) {
+    struct Case {
+        const char* what;
+        std::function<bool(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        // A FIFO with no writer: a blocking open would wait for ever.
+        {"fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        {"socket",
+         [](const fs::path& p) {
+             int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::strncpy(a.sun_path, p.c_str(), sizeof a.sun_path - 1);
+             bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+             if (fd >= 0)
+                 ::close(fd);
+             return ok;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path file = dir / "prefs.json";
+        ASSERT_TRUE(c.make(file));
+        const fs::file_type type = fs::symlink_status(file).type();
+        int code = inChild([&] {
+            LogCapture log;
+            Preferences p(file);
+            if (p.status() != PrefStatus::RecoveredFromDamage || p.damagedCopy().empty())
+                return 1;
+            if (fs::symlink_status(p.damagedCopy()).type() != type)
+                return 2;
+            if (log.count("not a regular file") != 1)
+                return 3;
+            if (p.setInt("level", 4) != PrefStatus::Ok)
+                return 4;
+            return 0;
+        });
+        EXPECT_EQ(code, 0) << "-1: killed or hung";
+        EXPECT_TRUE(fs::is_regular_file(file));
+        Preferences again(file);
+        EXPECT_EQ(again.getInt("level"), 4);
+    }
+}
+
+TEST(Preferences, PlantedLinksAndFilesAtTemporaryNamesAreNeverWrittenThrough) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    const fs::path victim = dir / "victim.txt";
+    writeFile(victim, "precious");
+    const std::string pid = std::to_string(::getpid());
+    // Every name this process could pick first: the old fixed name and the first numbered ones.
+    fs::create_symlink(victim, dir / ("prefs.json.tmp-" + pid));
+    for (int n = 0; n < 4; ++n)
+        fs::create_symlink(victim, dir / ("prefs.json.tmp-" + pid + "-" + std::to_string(n)));
+    writeFile(dir / ("prefs.json.tmp-" + pid + "-4"), "planted");
+    fs::create_symlink(dir / "nowhere", dir / ("prefs.json.tmp-" + pid + "-5"));
+    {
+        Preferences p(file);
+        EXPECT_EQ(p.setInt("level", 9), PrefStatus::Ok);
+        EXPECT_EQ(p.setString("name", "Ankara"), PrefStatus::Ok);
+    }
+    EXPECT_EQ(readFile(victim), "precious");
+    EXPECT_EQ(readFile(dir / ("prefs.json.tmp-" + pid + "-4")), "planted");
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_FALSE(fs::is_symlink(file));
+    Preferences again(file);
+    EXPECT_EQ(again.getInt("level"), 9);
+    EXPECT_EQ(again.getString("name"), "Ankara");
+}
+
+TEST(Preferences, FileSizeLimitFailsTheWriteWithAMessageAndKeepsTheStoreWhole) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    {
+        Preferences p(file);
+        ASSERT_EQ(p.setInt("level", 3), PrefStatus::Ok);
+    }
+    const std::string before = readFile(file);
+    int code = inChild([&] {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 200; // bytes: the first entry fits, a long text does not
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        LogCapture log;
+        Preferences p(file);
+        if (p.getInt("level") != 3)
+            return 1;
+        if (p.setString("name", std::string(1000, 'x')) != PrefStatus::WriteFailed)
+            return 2;
+        if (log.count("File too large") != 1)
+            return 3;
+        if (p.getString("name").size() != 1000) // kept in memory
+            return 4;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "-1: killed by the file-size signal";
+    EXPECT_EQ(readFile(file), before);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
 }
 
 } // namespace

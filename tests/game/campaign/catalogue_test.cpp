@@ -240,6 +240,42 @@ TEST(CatalogueContent, EmptyCellsAreNullAndAShortListIsNeverReadPast) {
     EXPECT_EQ(data->levels[1].soldierCount(), 0);
 }
 
+TEST(CatalogueContent, GridSizesBeyondAFewHundredCellsPerSideAreRefusedAtLoad) {
+    struct Case {
+        const char* json;
+        const char* field;
+        const char* got;
+    };
+    // 30,000 overflowed gs * gs; 100,000 asked for 19 GB; both grids are walked cell by cell.
+    const Case cases[] = {
+        {R"({"type": "LevelData", "gridSize": 30000, "levels": []})", "field 'gridSize'", "got 30000"},
+        {R"({"type": "LevelData", "gridSize": 151, "levels": []})", "field 'gridSize'", "got 151"},
+        {R"({"type": "LevelData", "gridSize": -1, "levels": []})", "field 'gridSize'", "got -1"},
+        {R"({"type": "LevelData", "gridSize": 5, "levels": [
+            {"gridSize": 2, "units": [], "playerCoins": 0, "scene": "Plains"},
+            {"gridSize": 100000, "units": [], "playerCoins": 0, "scene": "Plains"}]})",
+         "field 'levels[1].gridSize'", "got 100000"},
+        {R"({"type": "LevelData", "levels": [{"gridSize": -7, "units": [], "playerCoins": 0, "scene": "Plains"}]})",
+         "field 'levels[0].gridSize'", "got -7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        StubContent content(c.json);
+        sf::AssetRegistry assets(content.dir.path());
+        std::string error;
+        EXPECT_EQ(assets.loadData(game::kLevelDataAsset, &error), nullptr);
+        EXPECT_NE(error.find("data/Level data.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.field), std::string::npos) << error;
+        EXPECT_NE(error.find(c.got), std::string::npos) << error;
+        EXPECT_NE(error.find("300"), std::string::npos) << "says the limit: " << error;
+    }
+    StubContent largest(R"({"type": "LevelData", "gridSize": 150, "levels": [
+        {"gridSize": 300, "units": [], "playerCoins": 0, "scene": "Plains"}]})");
+    sf::AssetRegistry assets(largest.dir.path());
+    std::string error;
+    EXPECT_NE(assets.loadData(game::kLevelDataAsset, &error), nullptr) << error;
+}
+
 TEST(CatalogueContent, AnAssetOfAnotherClassOrNoneIsNoCatalogue) {
     TempDir dir;
     writeFile(dir / "data" / "Level data.json", R"({"type": "NotACatalogue", "value": 3})");

@@ -100,10 +100,15 @@ class AssetRegistry {
     AssetRegistry& operator=(const AssetRegistry&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
-    /// Absolute path of a file under the root.
+    /// Absolute path of a file under the root (unchecked: see contentPath for names from content).
     std::filesystem::path path(std::string_view relative) const {
         return root_ / std::filesystem::path(relative);
     }
+    /// The file a content name stands for, refusing names that would leave the content folder: an
+    /// empty name, an absolute path, a '..' part or a NUL character. Every loader goes through it.
+    Status contentPath(std::string_view relative, std::filesystem::path& out) const;
+    /// Whether the content name is allowed and names a regular file.
+    bool isRegularContentFile(std::string_view relative) const;
 
     /// Reads and parses a JSON file under the root. Errors: "<file>: cannot open" or
     /// "<file>: JSON syntax error at line L, column C: ...".

@@ -41,6 +41,7 @@ class Object;
 class Component;
 class Behaviour;
 class AssetRegistry;
+class LoadContext;
 struct TypeInfo;
 
 /// Base of data-asset classes (authored data objects loaded by name, e.g. the level catalogue).
@@ -51,6 +52,12 @@ class DataAsset {
     /// The name it was loaded by ("Level data").
     const std::string& assetName() const { return assetName_; }
     const TypeInfo& type() const { return *type_; }
+    /// Called once every field is read: checks limits that span fields or bound sizes (report
+    /// through ctx.expected / ctx.fail inside ctx.field scopes and return false to refuse the load).
+    virtual bool checkLoaded(LoadContext& ctx) const {
+        (void)ctx;
+        return true;
+    }
 
   private:
     friend class AssetRegistry;

@@ -245,6 +245,10 @@ class World {
     void unlistHooks(Behaviour& b);
     void destroyObjectNow(Object& o);
     void destroySubtree(Object& o);
+    /// Destroys every root not kept across loads (all of them when `all`), then drops them from
+    /// the root list in one pass: linear in the number of roots, where one destroyObjectNow per
+    /// root would shift the list each time.
+    void destroyRoots(bool all);
     void destroyComponentNow(Component& c);
     void freeComponentSlot(Component& c);
     void setTagIndexed(Object& o, bool indexed);

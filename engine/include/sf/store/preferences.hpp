@@ -5,11 +5,13 @@
 // another type gives 0 (or ""). Keys and string values are arbitrary UTF-8 (embedded NUL
 // included); text that is not valid UTF-8 is refused with InvalidText and changes nothing.
 //
-// Every change is written through at once, atomically: "<name>.tmp-<pid>" is written beside the
-// store, fsync'd, renamed over the store, and the folder is fsync'd, so a crash or kill at any
-// moment leaves either the old or the new file (opening the store removes temporaries of
-// processes that are gone). A set that changes nothing (same type, same value, file
-// already in step) writes nothing. Preferences::Batch groups several changes into one write.
+// Every change is written through at once, atomically: "<name>.tmp-<pid>-<n>" is created beside
+// the store (exclusively, never through a symlink), fsync'd, renamed over the store, and the folder is
+// fsync'd, so a crash or kill at any moment leaves either the old or the new file (opening the store removes
+// temporaries of processes that are gone). A set that changes nothing (same type, same value, file already in
+// step) writes nothing. Preferences::Batch groups several changes into one write. A write past the process's
+// file-size limit fails with EFBIG like any other failed write (the store ignores SIGXFSZ unless a handler is
+// installed).
 //
 // File format (UTF-8 JSON; the type of each value is kept):
 //
@@ -26,7 +28,9 @@
 // A file that does not parse, or has any other shape (another version, an entry with no or two
 // types, an int out of range, a float beyond the float range), is damaged: it is moved aside as
 // "<name>.damaged-YYYYmmdd-HHMMSS" (local time; "-2", "-3", ... appended when that name exists, so
-// no earlier copy is ever overwritten), reported in the log, and the store starts empty.
+// no earlier copy is ever overwritten), reported in the log, and the store starts empty. So is
+// anything at the store's path that is neither a regular file nor a folder (a FIFO, a socket, a
+// device); it is opened without blocking, so a FIFO never hangs the game. A folder is Unreadable.
 //
 // Main thread only; one Preferences object per file in the process.
 #include <cstdint>
@@ -122,8 +126,9 @@ class Preferences {
     std::map<std::string, Value> values_;
     PrefStatus openStatus_ = PrefStatus::Ok;
     bool lastWriteFailed_ = false;
-    bool memoryOnly_ = false; // Unreadable: never touch the file
-    bool dirty_ = false;      // memory differs from the file
+    bool memoryOnly_ = false;  // Unreadable: never touch the file
+    unsigned tempCounter_ = 0; // makes each temporary file name of this process new
+    bool dirty_ = false;       // memory differs from the file
     int batchDepth_ = 0;
     std::set<std::string> reportedFailures_; // "step: errno" already logged
 };

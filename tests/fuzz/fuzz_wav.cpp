@@ -1,0 +1,17 @@
+// WAV decoding of arbitrary bytes: a clip or a status with a message, never a crash or a read
+// past the bytes. Seeds: content/sounds/*.wav.
+#include "fuzz_support.hpp"
+
+#include <sf/audio/audio_clip.hpp>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sf::ClipResult r = sf::decodeWav(std::span<const std::uint8_t>(data, size), "fuzz.wav");
+    if (r.clip) {
+        fuzz::require(r.clip->channels() == 1 || r.clip->channels() == 2, "channels");
+        for (float s : r.clip->samples())
+            fuzz::require(s >= -1.0f && s <= 1.0f, "samples within full scale");
+    } else {
+        fuzz::require(!r.message.empty(), "a failure says why");
+    }
+    return 0;
+}
