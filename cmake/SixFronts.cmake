@@ -4,9 +4,22 @@ include_guard(GLOBAL)
 set(SF_ROOT ${CMAKE_SOURCE_DIR})
 set(SF_CONTENT_DIR ${CMAKE_SOURCE_DIR}/content)
 
+if(SF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SF_FUZZ needs clang (libFuzzer): configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  set(SF_SANITIZE ON)
+  # Coverage feedback for libFuzzer in every library; the fuzz targets link the fuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(SF_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(SF_FUZZ)
+  # clang 14 fails on coroutines ("cannot represent a difference across sections") when the
+  # function-type check and coverage counters meet; that one check goes in the fuzz build.
+  add_compile_options(-fno-sanitize=function)
 endif()
 
 find_package(PkgConfig REQUIRED)

@@ -71,3 +71,7 @@ fi
 echo "== sanitizer build and tests (ASan + UBSan), without the tests labelled slow"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite asan build-asan slow
+# The fuzz targets of tests/fuzz (clang, libFuzzer, ASan + UBSan): each runs from its seed corpus
+# for a few seconds (about a minute in all); any crash or sanitizer report fails the test command.
+echo "== fuzz smoke run (clang, libFuzzer)"
+FUZZ_BUILD_JOBS=$jobs scripts/fuzz.sh smoke 8

@@ -17,6 +17,11 @@ std::filesystem::path systemFontPath(std::string_view file) {
     return base / std::string(file);
 }
 
+std::filesystem::path bundledFontPath(bool bold) {
+    return std::filesystem::path("/usr/share/fonts/truetype/dejavu") /
+           (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+}
+
 char32_t decodeUtf8(std::string_view s, std::size_t& i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = byte(i);
@@ -65,6 +70,10 @@ Font::LoadResult Font::load(const std::filesystem::path& path, float pixelHeight
     font->pixelHeight_ = pixelHeight;
     auto info = std::make_shared<stbtt_fontinfo>();
     const unsigned char* data = font->ttf_.data();
+    if (std::string problem = checkTrueType(data, font->ttf_.size()); !problem.empty()) {
+        r.error = path.string() + ": damaged font (" + problem + ")";
+        return r;
+    }
     if (font->ttf_.empty() || !stbtt_InitFont(info.get(), data, stbtt_GetFontOffsetForIndex(data, 0))) {
         r.error = path.string() + ": not a TrueType font";
         return r;

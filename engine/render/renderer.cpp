@@ -681,8 +681,18 @@ FontId Renderer::loadFont(const std::filesystem::path& path, float pixelHeight, 
     if (!r.ok) {
         if (error)
             *error = r.error;
-        log::error("renderer: {}", r.error);
-        return {};
+        const std::filesystem::path fallback =
+            bundledFontPath(path.filename().string().find("Bold") != std::string::npos);
+        if (path.lexically_normal() == fallback.lexically_normal()) {
+            log::error("renderer: {}", r.error);
+            return {};
+        }
+        // One line, then the shipped font in its place (cached under this font's key too).
+        log::error("renderer: {}; using the bundled font {}", r.error, fallback.string());
+        FontId id = loadFont(fallback, pixelHeight, nullptr);
+        if (id)
+            impl_->fontKeys[key] = id;
+        return id;
     }
     TextureDesc d;
     d.mipmaps = false;

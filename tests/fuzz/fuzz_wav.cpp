@@ -8,8 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sf::ClipResult r = sf::decodeWav(std::span<const std::uint8_t>(data, size), "fuzz.wav");
     if (r.clip) {
         fuzz::require(r.clip->channels() == 1 || r.clip->channels() == 2, "channels");
-        for (float s : r.clip->samples())
-            fuzz::require(s >= -1.0f && s <= 1.0f, "samples within full scale");
+        const std::size_t n = std::size_t(r.clip->frames()) * std::size_t(r.clip->channels());
+        for (std::size_t i = 0; i < n; ++i)
+            fuzz::require(r.clip->samples()[i] >= -1.0f && r.clip->samples()[i] <= 1.0f,
+                          "samples within full scale");
     } else {
         fuzz::require(!r.message.empty(), "a failure says why");
     }

@@ -21,6 +21,14 @@ namespace sf::render {
 /// (default /usr/share/fonts/truetype/dejavu).
 std::filesystem::path systemFontPath(std::string_view file = "DejaVuSans.ttf");
 
+/// Empty when `data` is a TrueType font whose every structure the rasteriser reads lies inside the
+/// file and agrees with itself; else what is wrong. Font::load refuses fonts that fail it.
+std::string checkTrueType(const unsigned char* data, std::size_t size);
+
+/// The font the game ships with (fonts-dejavu-core's DejaVuSans.ttf at its installed place, not
+/// moved by $SF_FONT_DIR): the renderer falls back to it when another font does not load.
+std::filesystem::path bundledFontPath(bool bold = false);
+
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0; ///< pixels; origin top-left, y down
     bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + w && p.y < y + h; }
