@@ -120,8 +120,9 @@ TEST(FontCheck, DamagedFontsAreRefusedBeforeTheRasteriserSeesThem) {
     ASSERT_EQ(checkTrueType(real.b.data(), real.b.size()), "");
     for (const char* name : {"DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSerif.ttf"}) {
         const auto other = readBytes(systemFontPath(name));
-        if (!other.empty())
+        if (!other.empty()) {
             EXPECT_EQ(checkTrueType(other.data(), other.size()), "") << name;
+        }
     }
     struct Case {
         const char* what;
