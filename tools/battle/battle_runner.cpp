@@ -377,6 +377,8 @@ std::string usage() {
            "                     battle (default 3; 0: the placement phase), then stop\n"
            "  --screenshot-end   with --screenshot: play the battle to its end and draw the end panel\n"
            "  --screenshot-stats the same with the end panel's statistics page open\n"
+           "  --record FILE      write the battle's setup and result to a replay file\n"
+           "  --replay FILE      play a replay file's battle again; exit 3 when its result differs\n"
            "  --stats            add the battle's statistics (per troop type and per soldier) to the report\n"
            "  --describe         print the level's budget, troops and grid as JSON\n"
            "  --version          print the version and exit\n"
@@ -491,6 +493,22 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--screenshot-stats" || a == "--screenshot-end") {
             o.screenshotStats = true;
             o.screenshotPage = a == "--screenshot-stats";
+            takesBattleOnly(a);
+        } else if (a == "--record") {
+            const char* v = value();
+            if (!v)
+                return false;
+            o.recordFile = v;
+            takesBattleOnly(a);
+        } else if (a == "--replay") {
+            const char* v = value();
+            if (!v)
+                return false;
+            std::string replayError;
+            if (!readReplay(v, o, replayError)) {
+                error = replayError;
+                return false;
+            }
             takesBattleOnly(a);
         } else if (a == "--stats") {
             o.stats = true;
@@ -625,7 +643,7 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         return true;
     }
     const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0) + int(o.massScene > 0) +
-                     int(!o.customFile.empty());
+                     int(!o.customFile.empty()) + int(!o.replayFile.empty());
     // Nothing random decides a battle of the scene's soldiers (their wandering draws random
     // numbers only once one army is gone), so a seed changed no result there: only the mass
     // battle takes one.
@@ -638,7 +656,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         error = ways == 0
                     ? "say how to place the player's army: --auto, --placement FILE, --mass N, "
                       "--mass-scene N or --custom FILE"
-                    : "choose one of --auto, --placement FILE, --mass N, --mass-scene N and --custom FILE";
+                    : "choose one of --auto, --placement FILE, --replay FILE, --mass N, --mass-scene N and "
+                      "--custom FILE";
         return false;
     }
     if ((o.mass > 0 || !o.customFile.empty()) && !o.screenshot.empty()) {
@@ -768,6 +787,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
             if (!buyAsPlayer(L, p))
                 ++r.refused;
         }
+        r.plan = plan;
     }
     r.playerPlaced = int(cp.placedUnits.size());
 
@@ -883,6 +903,93 @@ std::string formatResult(const Result& r) {
     if (r.stats)
         j["stats"] = statsReport(*r.stats);
     return j.dump();
+}
+
+bool writeReplay(const std::string& file, const Options& o, const Result& r, std::string_view version,
+                 std::string& error) {
+    sf::Json j;
+    j["replay"] = 1;
+    j["version"] = std::string(version);
+    j["level"] = r.level;
+    sf::Json plan = sf::Json::array();
+    for (const Placement& p : r.plan)
+        plan.push_back(sf::Json{
+            {"troop", p.troop}, {"x", shortest(p.x)}, {"z", shortest(p.z)}, {"rotation", p.rotation}});
+    j["placement"] = plan;
+    j["seed"] = o.seed;
+    j["winner"] = r.winner;
+    j["digest"] = fmt::format("{:016x}", r.digest);
+    const std::string text = j.dump(1) + "\n";
+    // Written beside the target and renamed over it, so a reader never sees half a file.
+    const std::string tmp = fmt::format("{}.tmp-{}", file, ::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            error = "cannot write the replay file " + file;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        error = "cannot write the replay file " + file + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool readReplay(const std::string& file, Options& o, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "cannot read the replay file " + file + ": not a regular file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const sf::Json j = sf::Json::parse(in, nullptr, false);
+    auto bad = [&](const char* what) {
+        error = fmt::format("the replay file {}: {}", file, what);
+        return false;
+    };
+    if (j.is_discarded() || !j.is_object())
+        return bad("not a JSON object");
+    if (!j.contains("replay") || j["replay"] != 1)
+        return bad("not a replay (\"replay\": 1 missing)");
+    if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<std::int64_t>() < 0 ||
+        j["level"].get<std::int64_t>() >= game::kLevelCount)
+        return bad("\"level\" must be a level index");
+    if (!j.contains("digest") || !j["digest"].is_string() || j["digest"].get<std::string>().size() != 16)
+        return bad("\"digest\" must be 16 hexadecimal digits");
+    if (!j.contains("version") || !j["version"].is_string())
+        return bad("\"version\" must be a string");
+    if (!j.contains("placement") || !j["placement"].is_array())
+        return bad("\"placement\" must be a list");
+    // The placement entries go through the placement file's checks.
+    const std::string tmp = fmt::format("{}.placement-{}", file, ::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << j["placement"].dump();
+    }
+    std::vector<Placement> plan;
+    std::string why;
+    const bool ok = readPlacements(tmp, plan, why);
+    std::filesystem::remove(tmp, ec);
+    if (!ok)
+        return bad(why.c_str());
+    o.level = int(j["level"].get<std::int64_t>());
+    o.levelGiven = true;
+    o.placements = std::move(plan);
+    o.placementFile = file;
+    o.replayFile = file;
+    o.replayDigest = j["digest"].get<std::string>();
+    o.replayVersion = j["version"].get<std::string>();
+    if (j.contains("seed") && j["seed"].is_number_unsigned())
+        o.seed = j["seed"].get<std::uint64_t>();
+    return true;
 }
 
 sf::Json statsReport(const game::BattleStats& stats) {

@@ -74,6 +74,10 @@ struct Options {
     bool screenshotStats = false;
     /// With screenshotStats: open the statistics page (else the end panel as it comes in).
     bool screenshotPage = false;
+    /// Non-empty: write the battle's setup and result there (writeReplay).
+    std::string recordFile;
+    /// Set by --replay (readReplay): the file, the digest and the game version it recorded.
+    std::string replayFile, replayDigest, replayVersion;
     /// Add the battle's statistics to the report (Result::stats).
     bool stats = false;
 };
@@ -121,9 +125,19 @@ struct Result {
     double frameTime = 0;
     /// The picture written (screenshot runs only).
     std::string screenshot;
+    /// What was bought, in order (the placement file's entries or the built-in plan).
+    std::vector<Placement> plan;
     /// The battle's statistics (with Options::stats).
     std::optional<game::BattleStats> stats;
 };
+
+/// A replay file: {"replay": 1, "version", "level", "placement": [...], "seed", "winner",
+/// "digest"}; written to a temporary beside `file` and renamed over it.
+bool writeReplay(const std::string& file, const Options& options, const Result& result,
+                 std::string_view version, std::string& error);
+/// Reads a replay file into `options` (level, placements, replay digest and version). False with
+/// `error` naming the file and what is wrong.
+bool readReplay(const std::string& file, Options& options, std::string& error);
 
 /// The "stats" object of the report: the battle's length, per army one row per troop type and the
 /// soldier who dealt the most damage, and one row per soldier.

@@ -6,6 +6,8 @@
 
 #include <sf/log.hpp>
 
+#include <fmt/format.h>
+
 #include <iostream>
 
 int main(int argc, char** argv) {
@@ -64,5 +66,25 @@ int main(int argc, char** argv) {
         return badInput ? 2 : 1;
     }
     std::cout << battlerun::formatResult(*result) << "\n";
+    if (!options.recordFile.empty() &&
+        !battlerun::writeReplay(options.recordFile, options, *result, SF_VERSION, error)) {
+        std::cerr << "sixfronts-battle: " << error << "\n";
+        return 1;
+    }
+    if (!options.replayFile.empty()) {
+        const std::string digest = fmt::format("{:016x}", result->digest);
+        if (digest != options.replayDigest) {
+            if (options.replayVersion != SF_VERSION)
+                std::cerr << "sixfronts-battle: the replay " << options.replayFile
+                          << " was recorded by version " << options.replayVersion << "; this is version "
+                          << SF_VERSION << " and its battle no longer ends the same (digest " << digest
+                          << ", recorded " << options.replayDigest << ")\n";
+            else
+                std::cerr << "sixfronts-battle: the replay " << options.replayFile
+                          << " did not end as recorded (digest " << digest << ", recorded "
+                          << options.replayDigest << ")\n";
+            return 3;
+        }
+    }
     return 0;
 }

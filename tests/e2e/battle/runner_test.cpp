@@ -259,3 +259,49 @@ TEST(BattleRunner, StatsAddUpAndLeaveTheBattleAsItIs) {
     EXPECT_DOUBLE_EQ(player["topDamage"]["damageDealt"].get<double>(), most);
     EXPECT_EQ(survivors, c["playerLeft"].get<int>());
 }
+
+TEST(BattleRunner, ReplayPlaysTheRecordedBattleAndSaysWhenItDiffers) {
+    e2e::TempDir dir;
+    const std::string file = (dir / "level7.replay.json").string();
+    const auto recorded = runBattle({"--level", "7", "--auto", "--record", file});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    const auto again = runBattle({"--replay", file, "--speed", "2"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(outcome(again.json()), outcome(recorded.json())) << "the same battle at another speed";
+    EXPECT_EQ(again.json()["playerPlaced"], recorded.json()["playerPlaced"]);
+
+    // A recorded result this build does not reach: exit 3, saying why (and, from another
+    // version, that the game changed since).
+    sf::Json j = sf::Json::parse(e2e::readFile(file));
+    ASSERT_EQ(j["version"].get<std::string>(), SF_VERSION);
+    j["digest"] = "0123456789abcdef";
+    const std::string tampered = (dir / "tampered.json").string();
+    std::ofstream(tampered) << j.dump();
+    const auto differs = runBattle({"--replay", tampered});
+    EXPECT_EQ(differs.status, 3);
+    EXPECT_NE(differs.err.find("did not end as recorded"), std::string::npos) << differs.err;
+    j["version"] = "0.0.1";
+    const std::string older = (dir / "older.json").string();
+    std::ofstream(older) << j.dump();
+    const auto old = runBattle({"--replay", older});
+    EXPECT_EQ(old.status, 3);
+    EXPECT_NE(old.err.find("recorded by version 0.0.1"), std::string::npos) << old.err;
+
+    // Files that are no replay are refused with exit 2 and a line naming the file.
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"{\"replay\": 1}", "\"level\""},
+        {"[1, 2]", "not a JSON object"},
+        {"{\"replay\": 1, \"level\": 3, \"digest\": \"0123456789abcdef\", \"version\": \"1\", "
+         "\"placement\": [{\"troop\": 9, \"x\": 1, \"z\": 1}]}",
+         "troop"},
+        {"not json", "not a JSON object"}};
+    for (const auto& [text, says] : bad) {
+        SCOPED_TRACE(text);
+        const std::string f = (dir / "bad.json").string();
+        std::ofstream(f) << text;
+        const auto r = runBattle({"--replay", f});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("bad.json"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+    }
+}
