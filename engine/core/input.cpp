@@ -3,6 +3,8 @@
 #include <sf/log.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -205,6 +207,104 @@ void Input::touchEnded(int id, Vec2 p) {
     }
 }
 
+namespace {
+constexpr std::array<std::string_view, 15> kPadButtonNames = {"a",
+                                                              "b",
+                                                              "x",
+                                                              "y",
+                                                              "back",
+                                                              "guide",
+                                                              "start",
+                                                              "left stick",
+                                                              "right stick",
+                                                              "left shoulder",
+                                                              "right shoulder",
+                                                              "dpad up",
+                                                              "dpad down",
+                                                              "dpad left",
+                                                              "dpad right"};
+constexpr std::array<std::string_view, 6> kPadAxisNames = {"left x",  "left y",       "right x",
+                                                           "right y", "left trigger", "right trigger"};
+} // namespace
+
+int Input::padButtonIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kPadButtonNames.size(); ++i)
+        if (kPadButtonNames[i] == name)
+            return int(i);
+    return -1;
+}
+
+int Input::padAxisIndex(std::string_view name) {
+    for (std::size_t i = 0; i < kPadAxisNames.size(); ++i)
+        if (kPadAxisNames[i] == name)
+            return int(i);
+    return -1;
+}
+
+void Input::setPadButton(std::string_view name, bool down) {
+    const int i = padButtonIndex(name);
+    if (i < 0) {
+        reportUnknown("gamepad button", name);
+        return;
+    }
+    KeyState& k = padButtons_[std::size_t(i)];
+    if (down && !k.fedDown)
+        k.fedPress = true;
+    if (!down && k.fedDown)
+        k.fedRelease = true;
+    k.fedDown = down;
+}
+
+void Input::setPadAxis(std::string_view name, float value) {
+    const int i = padAxisIndex(name);
+    if (i < 0) {
+        reportUnknown("gamepad axis", name);
+        return;
+    }
+    const bool trigger = i >= 4;
+    fedPadAxes_[std::size_t(i)] =
+        std::clamp(std::isfinite(value) ? value : 0.0f, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void Input::releasePad() {
+    for (auto& k : padButtons_) {
+        if (k.fedDown)
+            k.fedRelease = true;
+        k.fedDown = false;
+    }
+    fedPadAxes_.fill(0.0f);
+}
+
+bool Input::padButton(std::string_view name) const {
+    const int i = padButtonIndex(name);
+    if (i < 0)
+        reportUnknown("gamepad button", name);
+    return i >= 0 && padButtons_[std::size_t(i)].held;
+}
+
+bool Input::padButtonDown(std::string_view name) const {
+    const int i = padButtonIndex(name);
+    if (i < 0)
+        reportUnknown("gamepad button", name);
+    return i >= 0 && padButtons_[std::size_t(i)].down;
+}
+
+bool Input::padButtonUp(std::string_view name) const {
+    const int i = padButtonIndex(name);
+    if (i < 0)
+        reportUnknown("gamepad button", name);
+    return i >= 0 && padButtons_[std::size_t(i)].up;
+}
+
+float Input::padAxis(std::string_view name) const {
+    const int i = padAxisIndex(name);
+    if (i < 0) {
+        reportUnknown("gamepad axis", name);
+        return 0.0f;
+    }
+    return padAxes_[std::size_t(i)];
+}
+
 void Input::releaseAll() {
     for (auto& k : keys_) {
         if (k.fedDown)
@@ -218,6 +318,7 @@ void Input::releaseAll() {
     }
     for (auto& t : fedTouches_)
         t.endedSinceUpdate = true;
+    releasePad(); // the system sends no controller events to a window without focus
 }
 
 void Input::advance(KeyState& k) {
@@ -230,6 +331,18 @@ void Input::advance(KeyState& k) {
 void Input::update() {
     for (auto& k : keys_)
         advance(k);
+    for (auto& k : padButtons_)
+        advance(k);
+    for (std::size_t i = 0; i < padAxes_.size(); ++i) {
+        const float v = fedPadAxes_[i];
+        if (i >= 4) { // triggers: a light rest pressure reads as 0 too
+            padAxes_[i] = v <= kPadDeadZone ? 0.0f : (v - kPadDeadZone) / (1.0f - kPadDeadZone);
+        } else {
+            const float a = std::abs(v);
+            padAxes_[i] =
+                a <= kPadDeadZone ? 0.0f : std::copysign((a - kPadDeadZone) / (1.0f - kPadDeadZone), v);
+        }
+    }
     for (auto& b : buttons_)
         advance(b);
     mouse_ = fedMouse_;
@@ -311,6 +424,19 @@ ScriptedInput& ScriptedInput::touch(int id, TouchPhase phase, Vec2 p, std::uint6
     return *this;
 }
 
+ScriptedInput& ScriptedInput::holdPadButton(std::string button, std::uint64_t from, std::uint64_t to) {
+    events_.push_back({from, Kind::PadDown, button});
+    events_.push_back({to + 1, Kind::PadUp, std::move(button)});
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::padAxis(std::string axis, float value, std::uint64_t frame) {
+    Event e{frame, Kind::PadAxis, std::move(axis)};
+    e.amount = value;
+    events_.push_back(e);
+    return *this;
+}
+
 void ScriptedInput::feed(Input& in, std::uint64_t frame) {
     for (const Event& e : events_) {
         if (e.frame != frame)
@@ -342,6 +468,15 @@ void ScriptedInput::feed(Input& in, std::uint64_t frame) {
             break;
         case Kind::TouchEnded:
             in.touchEnded(e.button, e.v);
+            break;
+        case Kind::PadDown:
+            in.setPadButton(e.key, true);
+            break;
+        case Kind::PadUp:
+            in.setPadButton(e.key, false);
+            break;
+        case Kind::PadAxis:
+            in.setPadAxis(e.key, e.amount);
             break;
         }
     }

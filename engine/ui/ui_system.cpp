@@ -539,6 +539,7 @@ void UiSystem::onUiEvents() {
                 return false;
         return true;
     });
+    processNavigation();
 }
 
 } // namespace sf::ui

@@ -255,6 +255,10 @@ class CharacterPlacement final : public sf::Behaviour {
     // ---- Seen by tests ------------------------------------------------------------------------
     /// Whether creation sent the player to "End screen" (no record for the stored level).
     bool leavingScene() const { return leaving_; }
+    /// The gamepad's field cursor, screen pixels (y up); where placement aims while the gamepad
+    /// has the pointer (padActive()).
+    sf::Vec2 padCursor() const { return padCursor_; }
+    bool padActive() const { return padActive_; }
 
   private:
     // Controller.
@@ -266,6 +270,10 @@ class CharacterPlacement final : public sf::Behaviour {
     sf::Sequence addCharacterButtons();
     // Pointer input.
     void pointerInput();
+    /// Gamepad placement (CharacterPlacementPadInput.cpp): cursor, troop switch, battle start.
+    void padInput();
+    /// Where placement aims: the gamepad cursor while the gamepad has the pointer, else the mouse.
+    sf::Vec2 pointerScreen() const;
     // Shared helpers.
     int storedLevel() const;
     const EnemyArmyLevel* currentLevel() const;
@@ -275,9 +283,12 @@ class CharacterPlacement final : public sf::Behaviour {
     void setCellIcon(sf::Vec3 cellPosition, bool shown, const Troop* troop);
     void destroyPreview();
 
-    bool running_ = false;     // the catalogue loaded: the controller works
-    bool leaving_ = false;     // "End screen" requested at creation: nothing else runs
-    bool battleBegun_ = false; // startBattle was called: no more buying, erasing or previews
+    bool running_ = false;         // the catalogue loaded: the controller works
+    bool leaving_ = false;         // "End screen" requested at creation: nothing else runs
+    bool battleBegun_ = false;     // startBattle was called: no more buying, erasing or previews
+    sf::Vec2 padCursor_{0, 0};     // the gamepad's field cursor, screen pixels, y up
+    bool padActive_ = false;       // the gamepad has the pointer (until the mouse moves)
+    bool padCursorPlaced_ = false; // the cursor was put in the middle of the screen once
     bool startHandlerAdded_ = false;
     bool rankHandlerAdded_ = false;
 };

@@ -165,11 +165,13 @@ sf::Vec3 CharacterPlacement::getPosition() {
     sf::Object* preview = currentDemoCharacter.get();
     std::optional<sf::SceneRayHit> hit;
     if (sf::Camera* camera = sf::Camera::main(world())) {
-        const auto ray = camera->screenPointToRay(input().mousePosition());
+        const auto ray = camera->screenPointToRay(pointerScreen());
         hit = sf::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance,
                           sf::physics::kAllLayers, false);
     }
-    if (!hit || !hit->object || sf::ui::isPointerOverUI(world()) || !hit->object->compareTag(kGroundTag)) {
+    sf::ui::UiSystem* ui = world().system<sf::ui::UiSystem>();
+    const bool overUi = ui && ui->raycast(pointerScreen()) != nullptr;
+    if (!hit || !hit->object || overUi || !hit->object->compareTag(kGroundTag)) {
         if (preview && preview->activeSelf())
             preview->setActive(false);
         return {0, 0, 0};

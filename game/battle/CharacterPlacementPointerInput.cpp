@@ -1,6 +1,7 @@
 // Keyboard-and-mouse placement, the last step of every frame on a desktop: the preview follows
 // the pointer over the battleground, a right-click turns it by rotationStep, the held left button
-// places soldiers (or erases them in erase mode), and the key "x" erases while it is held.
+// places soldiers (or erases them in erase mode), and the key "x" erases while it is held. The
+// gamepad's cursor stands in for the pointer while the gamepad is used (padInput).
 #include "battle/CharacterPlacement.hpp"
 
 #include "battle/CharacterPlacementDetail.hpp"
@@ -19,7 +20,9 @@ constexpr std::string_view kTileName = "Indicator(Clone)";
 } // namespace
 
 void CharacterPlacement::pointerInput() {
+    padInput();
     sf::Input& in = input();
+    const bool pad = padActive_;
     // Placement ends with the battle's start: the preview goes, and neither the pointer nor the
     // erase key buys or erases any more.
     if (battleBegun_) {
@@ -48,13 +51,16 @@ void CharacterPlacement::pointerInput() {
     preview->transform().setPosition(p);
 
     if (!erasing) {
-        if (in.mouseButtonDown(kRightButton)) {
+        if (in.mouseButtonDown(kRightButton) || (pad && in.padButtonDown("y"))) {
             rotation += levelData->rotationStep;
             updateRotation(preview->ref());
         }
         // The player's half is x > 0; (0, 0, 0) means "not over the battleground".
-        if (in.mouseButton(kLeftButton) && p.x > 0)
+        if ((in.mouseButton(kLeftButton) || (pad && in.padButton("a"))) && p.x > 0)
             placeUnit(p, false);
+        // The gamepad's B erases under the cursor without a mode of its own.
+        if (pad && in.padButton("b"))
+            eraseUnit(p, false, false);
 
         // The tile shows whether a soldier could be placed here now (after this frame's
         // placement, so a soldier just placed turns it invalid at once).
@@ -68,7 +74,8 @@ void CharacterPlacement::pointerInput() {
         if (sf::Object* tile = preview->findChild(kTileName); tile && tile->parent() == preview)
             for (sf::MeshRenderer* r : detail::renderersOf(*tile))
                 r->material.color = color;
-    } else if (in.mouseButton(kLeftButton) || erasingUsingKey) {
+    } else if (in.mouseButton(kLeftButton) || erasingUsingKey ||
+               (pad && (in.padButton("a") || in.padButton("b")))) {
         eraseUnit(p, false, false);
     }
 

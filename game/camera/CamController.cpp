@@ -2,6 +2,15 @@
 
 namespace game {
 
+namespace {
+// A stick all the way over turns like this many units of the "Mouse X" axis (about 1.5 s for a
+// half turn at the default sensitivity).
+constexpr float kPadTurn = 1.5f;
+// A trigger all the way down zooms like this many units of the "Mouse ScrollWheel" axis per frame
+// time unit: about 15 world units per second at the default zoom speed.
+constexpr float kPadZoom = 0.025f;
+} // namespace
+
 float CamController::movespeed = 0;
 float CamController::zoomSpeed = 0;
 float CamController::mouseSensitivity = 0;
@@ -60,6 +69,16 @@ void CamController::onFrame() {
         rotateCamera(in.axis("Mouse X"), -in.axis("Mouse Y"));
 
     t.translate({0, 0, in.axis("Mouse ScrollWheel") * zoomSpeed * timescale}, sf::Space::Local);
+
+    // Gamepad: the right stick slides as the keys do, or turns and tilts while it is pressed in
+    // (as the middle mouse button does for the mouse); the right trigger zooms in, the left out.
+    const sf::Vec2 stick{in.padAxis("right x"), in.padAxis("right y")};
+    if (in.padButton("right stick"))
+        rotateCamera(stick.x * kPadTurn, -stick.y * kPadTurn);
+    else if (stick != sf::Vec2(0))
+        t.translate({stick.x * step, stick.y * step, 0}, sf::Space::Local);
+    const float zoom = in.padAxis("right trigger") - in.padAxis("left trigger");
+    t.translate({0, 0, zoom * kPadZoom * zoomSpeed * timescale}, sf::Space::Local);
 }
 
 void CamController::rotateCamera(float mouseX, float mouseY) {

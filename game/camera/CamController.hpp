@@ -5,7 +5,8 @@
 //   "w" / "s"        slide along the object's own up axis (+/-), not its viewing direction,
 //   middle button    mouse look: "Mouse X" turns about the world's vertical axis, "Mouse Y" tilts,
 //                    the pitch held within -clampAngle..+clampAngle,
-//   scroll wheel     moves along the object's own forward axis (no near or far limit).
+//   scroll wheel     moves along the object's own forward axis (no near or far limit),
+//   gamepad          right stick slides (pressed in: turns and tilts), triggers zoom (right in).
 // While the battle-scene controller's grid panel is shown (its animation controller's bool
 // "show"), every input is ignored, so that pointer work on the grid does not move the view. A
 // scene without a battle-scene controller leaves the rig still.

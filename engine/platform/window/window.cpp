@@ -40,6 +40,62 @@ std::string keyName(std::int32_t code) {
     return n;
 }
 
+std::string padButtonName(int b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return "a";
+    case SDL_CONTROLLER_BUTTON_B:
+        return "b";
+    case SDL_CONTROLLER_BUTTON_X:
+        return "x";
+    case SDL_CONTROLLER_BUTTON_Y:
+        return "y";
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return "back";
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+        return "guide";
+    case SDL_CONTROLLER_BUTTON_START:
+        return "start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+        return "left stick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+        return "right stick";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return "left shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return "right shoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return "dpad up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return "dpad down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return "dpad left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return "dpad right";
+    default:
+        return {}; // paddles, touch pad, misc: not used
+    }
+}
+
+std::string padAxisName(int a) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        return "left x";
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        return "left y";
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        return "right x";
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        return "right y";
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        return "left trigger";
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        return "right trigger";
+    default:
+        return {};
+    }
+}
+
 Window::CreateResult Window::create(const WindowDesc& desc) {
     CreateResult r;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -97,6 +153,12 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
     }
     w->fullscreen_ = desc.fullscreen;
     w->setVSync(desc.vSync);
+    // Game controllers: the ones plugged in now arrive as "added" events on the first poll, later
+    // ones whenever they are plugged in. Without the subsystem the game still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+        w->padsReady_ = true;
+    else
+        log::warn("window: no game controllers: {}", SDL_GetError());
     log::info("window: {}x{}, OpenGL {}", desc.width, desc.height, w->glVersion());
     r.status = WindowStatus::Ok;
     r.window = std::move(w);
@@ -104,11 +166,50 @@ Window::CreateResult Window::create(const WindowDesc& desc) {
 }
 
 Window::~Window() {
+    for (auto& [id, pad] : pads_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
+    pads_.clear();
+    if (padsReady_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_)
         SDL_DestroyWindow(win(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::openPad(int deviceIndex, std::vector<WindowEvent>& out) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (auto& p : pads_)
+        if (p.first == id)
+            return; // SDL reports a controller found at start again when it is opened
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        log::warn("window: game controller {} cannot be opened: {}", deviceIndex, SDL_GetError());
+        return;
+    }
+    pads_.emplace_back(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)), pad);
+    const char* name = SDL_GameControllerName(pad);
+    log::info("gamepad connected: {}", name ? name : "(no name)");
+    WindowEvent ev;
+    ev.type = EventType::PadAdded;
+    ev.button = int(pads_.size());
+    out.push_back(ev);
+}
+
+void Window::closePad(std::int32_t instanceId, std::vector<WindowEvent>& out) {
+    for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        if (it->first != instanceId)
+            continue;
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+        pads_.erase(it);
+        log::info("gamepad disconnected");
+        WindowEvent ev;
+        ev.type = EventType::PadRemoved;
+        ev.button = int(pads_.size());
+        out.push_back(ev);
+        return;
+    }
 }
 
 void Window::pollEvents(std::vector<WindowEvent>& out) {
@@ -170,6 +271,31 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
             SDL_GetMouseState(&mx, &my);
             ev.position = {float(mx), float(my)};
             ev.fromTouch = e.wheel.which == SDL_TOUCH_MOUSEID;
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            openPad(e.cdevice.which, out);
+            continue;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closePad(e.cdevice.which, out);
+            continue;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            ev.type = e.type == SDL_CONTROLLERBUTTONDOWN ? EventType::PadButtonDown : EventType::PadButtonUp;
+            ev.key = padButtonName(e.cbutton.button);
+            if (ev.key.empty())
+                continue;
+            break;
+        case SDL_CONTROLLERAXISMOTION: {
+            ev.type = EventType::PadAxis;
+            ev.key = padAxisName(e.caxis.axis);
+            if (ev.key.empty())
+                continue;
+            // SDL: sticks -32768..32767 with y down, triggers 0..32767.
+            float v = std::max(float(e.caxis.value) / 32767.0f, -1.0f);
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY || e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                v = -v;
+            ev.delta = {v, 0.0f};
             break;
         }
         case SDL_FINGERDOWN:

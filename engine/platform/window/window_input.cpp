@@ -64,6 +64,22 @@ WindowInputResult feedInput(const std::vector<WindowEvent>& events, Input& input
         case EventType::Resized:
             result.resized = true;
             break;
+        case EventType::PadAdded:
+            input.setPadCount(e.button);
+            break;
+        case EventType::PadRemoved:
+            // What the unplugged controller held would stay held: let go of everything the
+            // gamepad holds (another one still plugged in reports its own on its next change).
+            input.releasePad();
+            input.setPadCount(e.button);
+            break;
+        case EventType::PadButtonDown:
+        case EventType::PadButtonUp:
+            input.setPadButton(e.key, e.type == EventType::PadButtonDown);
+            break;
+        case EventType::PadAxis:
+            input.setPadAxis(e.key, e.delta.x);
+            break;
         case EventType::Quit:
             result.quit = true;
             break;

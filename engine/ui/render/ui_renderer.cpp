@@ -194,6 +194,12 @@ void UiRenderer::draw(UiSystem& ui, Vec2 drawable) {
                 paint({0, 0}, base);
         }
     }
+    // The keyboard and gamepad focus: a frame just outside the focused widget, over everything.
+    if (ScreenRect f; ui.focusRect(f)) {
+        const float w = ui.focusWidth;
+        const ScreenRect around{f.x - w, f.y - w, f.w + 2 * w, f.h + 2 * w};
+        canvas.strokeRect(to.rect(around), ui.focusColor, std::max(1.0f, w * to.k.y));
+    }
     lastQuads_ = canvas.quadCount() - quadsBefore;
 }
 

@@ -196,4 +196,131 @@ TEST(WindowInput, EventsReachTheHostsInputWithItsConventions) {
     EXPECT_EQ(inputKeyName("keypad +"), "");
 }
 
+// A game controller plugged in while the game runs (SDL's virtual joystick: a real device as far as
+// the game-controller layer is concerned), its buttons and sticks, then unplugged: the window
+// reports each with the host's names and conventions, and Input lets go of what it held.
+TEST_F(WindowTest, GamepadIsFoundWhenPluggedInAndReleasedWhenUnplugged) {
+    // The test's window is hidden and never has the focus; SDL keeps controller events for the
+    // focused window unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    Input in;
+    auto feed = [&] {
+        std::vector<WindowEvent> ev = pump();
+        feedInput(ev, in, {200, 100});
+        in.update();
+        return ev;
+    };
+    auto has = [](const std::vector<WindowEvent>& ev, EventType t, const std::string& key = "") {
+        for (const WindowEvent& e : ev)
+            if (e.type == t && (key.empty() || e.key == key))
+                return true;
+        return false;
+    };
+    std::vector<WindowEvent> ev = feed();
+    ASSERT_TRUE(has(ev, EventType::PadAdded)) << "hot-plugged";
+    EXPECT_EQ(in.padCount(), 1);
+
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+    ASSERT_NE(stick, nullptr) << "the window opened it";
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768); // pushed away: y up
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    ev = feed();
+    EXPECT_TRUE(has(ev, EventType::PadButtonDown, "a"));
+    EXPECT_TRUE(has(ev, EventType::PadButtonDown, "right shoulder"));
+    EXPECT_TRUE(in.padButtonDown("a"));
+    EXPECT_TRUE(in.padButton("right shoulder"));
+    EXPECT_FLOAT_EQ(in.padAxis("left y"), 1.0f);
+    EXPECT_FLOAT_EQ(in.padAxis("right trigger"), 1.0f);
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    ev = feed();
+    EXPECT_TRUE(has(ev, EventType::PadButtonUp, "a"));
+    EXPECT_TRUE(in.padButtonUp("a"));
+    EXPECT_TRUE(in.padButton("right shoulder"));
+
+    // Unplugged while the shoulder is held and the stick pushed: all of it lets go.
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    ev = feed();
+    EXPECT_TRUE(has(ev, EventType::PadRemoved));
+    EXPECT_EQ(in.padCount(), 0);
+    EXPECT_FALSE(in.padButton("right shoulder"));
+    EXPECT_TRUE(in.padButtonUp("right shoulder"));
+    EXPECT_EQ(in.padAxis("left y"), 0.0f);
+}
+
+// Controller events pushed into SDL's queue as a driver would send them.
+TEST_F(WindowTest, PushedControllerEventsArriveWithTheHostsNames) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+    SDL_PushEvent(&e);
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_MISC1; // not used by the game: dropped
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTX;
+    e.caxis.value = -32768;
+    SDL_PushEvent(&e);
+    e.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTY;
+    e.caxis.value = 16384; // pulled towards the player: y down, negative
+    SDL_PushEvent(&e);
+    std::vector<WindowEvent> seen;
+    for (const WindowEvent& x : pump())
+        if (x.type == EventType::PadButtonDown || x.type == EventType::PadAxis)
+            seen.push_back(x);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].key, "dpad left");
+    EXPECT_EQ(seen[1].key, "right x");
+    EXPECT_FLOAT_EQ(seen[1].delta.x, -1.0f);
+    EXPECT_EQ(seen[2].key, "right y");
+    EXPECT_NEAR(seen[2].delta.x, -0.5f, 1e-4f);
+}
+
+TEST(InputPad, DeadZoneTriggersUnknownNamesAndFocusLoss) {
+    Input in;
+    const struct {
+        const char* axis;
+        float fed, expected;
+    } cases[] = {
+        {"left x", 0.1f, 0.0f},         // inside the dead zone
+        {"left x", -0.6f, -0.5f},       // (0.6 - 0.2) / 0.8, sign kept
+        {"right y", 1.0f, 1.0f},        // all the way reaches 1
+        {"right y", 3.0f, 1.0f},        // clamped
+        {"left trigger", 0.15f, 0.0f},  // a resting finger
+        {"right trigger", -1.0f, 0.0f}, // triggers never go below 0
+        {"right trigger", 0.6f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.axis) + " " + std::to_string(c.fed));
+        in.setPadAxis(c.axis, c.fed);
+        in.update();
+        EXPECT_NEAR(in.padAxis(c.axis), c.expected, 1e-5f);
+    }
+    in.setPadButton("b", true);
+    in.update();
+    EXPECT_TRUE(in.backDown()) << "B is the back action, as Escape is";
+    in.update();
+    EXPECT_FALSE(in.backDown());
+    in.setKey("escape", true);
+    in.update();
+    EXPECT_TRUE(in.backDown());
+    // Unknown names read as nothing.
+    EXPECT_FALSE(in.padButton("z"));
+    EXPECT_EQ(in.padAxis("middle stick"), 0.0f);
+    // The window losing focus lets go of the gamepad too.
+    in.setPadAxis("left x", 1.0f);
+    in.update();
+    feedInput({WindowEvent{.type = EventType::FocusLost}}, in, {200, 100});
+    in.update();
+    EXPECT_FALSE(in.padButton("b"));
+    EXPECT_TRUE(in.padButtonUp("b"));
+    EXPECT_EQ(in.padAxis("left x"), 0.0f);
+}
+
 } // namespace

@@ -18,6 +18,13 @@
 //   "Mouse ScrollWheel"   wheel notches this frame × 0.1 (positive away from the user).
 // Pointer position in pixels, origin at the bottom-left corner of the window, y up (the window
 // module converts from its top-left events).
+// Gamepad (every connected game controller merged into one; a controller plugged in or out at any
+// time): buttons by name "a", "b", "x", "y", "back", "guide", "start", "left stick", "right stick",
+// "left shoulder", "right shoulder", "dpad up", "dpad down", "dpad left", "dpad right"; axes by
+// name "left x", "left y", "right x", "right y" in [-1, 1] (x right, y up: pushed away from the
+// player is positive) with a dead zone of kPadDeadZone taken out, and "left trigger", "right
+// trigger" in [0, 1]. An unknown name logs one error and reads as not pressed / 0.
+// "Back" is one action for every menu: Escape on the keyboard or B on a gamepad (backDown()).
 // Touches: every finger down this frame, in the order they began; phase Began in the frame it
 // went down, Moved when its position changed since the previous frame, Stationary otherwise,
 // Ended in the frame it was lifted (then it is gone). delta is the movement since last frame.
@@ -71,6 +78,17 @@ class Input {
     /// Whether the device has a touch screen (set by the platform; the phone layout reads it).
     bool touchSupported() const { return touchSupported_; }
 
+    // --- Gamepad (this frame).
+    bool padButton(std::string_view name) const;
+    bool padButtonDown(std::string_view name) const;
+    bool padButtonUp(std::string_view name) const;
+    /// A stick axis (dead zone removed, rescaled to reach 1) or a trigger; 0 for an unknown name.
+    float padAxis(std::string_view name) const;
+    /// How many game controllers are connected now.
+    int padCount() const { return padCount_; }
+    /// The menu's back action went down this frame: Escape or the gamepad's B.
+    bool backDown() const { return keyDown("escape") || padButtonDown("b"); }
+
     // --- Feeding (platform, tests). Each takes effect at the next update().
     void setKey(std::string_view name, bool down);
     void setMouseButton(int button, bool down);
@@ -83,7 +101,13 @@ class Input {
     void touchMoved(int id, Vec2 pixels);
     void touchEnded(int id, Vec2 pixels);
     void setTouchSupported(bool supported) { touchSupported_ = supported; }
-    /// Releases every key, button and touch (window lost focus).
+    void setPadButton(std::string_view name, bool down);
+    /// Raw axis value: sticks in [-1, 1] (y up), triggers in [0, 1]; values beyond are clamped.
+    void setPadAxis(std::string_view name, float value);
+    void setPadCount(int count) { padCount_ = count < 0 ? 0 : count; }
+    /// Releases every gamepad button and centres every axis (a controller was unplugged).
+    void releasePad();
+    /// Releases every key, button, touch and gamepad button (window lost focus).
     void releaseAll();
 
     /// Turns the fed events into this frame's state (called by World::frame).
@@ -93,6 +117,10 @@ class Input {
     static int keyIndex(std::string_view name);
     static std::string_view keyName(int index);
     static int keyCount();
+    /// Index of a gamepad button / axis name, -1 when unknown.
+    static int padButtonIndex(std::string_view name);
+    static int padAxisIndex(std::string_view name);
+    static constexpr float kPadDeadZone = 0.2f;
 
   private:
     static constexpr int kMaxKeys = 128;
@@ -130,6 +158,13 @@ class Input {
     std::vector<FedTouch> fedTouches_;
     std::vector<Touch> touches_;
     bool touchSupported_ = false;
+
+    static constexpr int kPadButtons = 15;
+    static constexpr int kPadAxes = 6;
+    std::array<KeyState, kPadButtons> padButtons_{};
+    std::array<float, kPadAxes> fedPadAxes_{};
+    std::array<float, kPadAxes> padAxes_{};
+    int padCount_ = 0;
 };
 
 /// Scripted input for tests: events by frame number (frameCount of the frame that should see
@@ -155,6 +190,13 @@ class ScriptedInput final : public InputSource {
     ScriptedInput& moveMouse(Vec2 pixels, std::uint64_t frame);
     ScriptedInput& scroll(float notches, std::uint64_t frame);
     ScriptedInput& touch(int id, TouchPhase phase, Vec2 pixels, std::uint64_t frame);
+    /// A gamepad button held from frame `from` to `to` (released in frame to + 1).
+    ScriptedInput& holdPadButton(std::string button, std::uint64_t from, std::uint64_t to);
+    ScriptedInput& pressPadButton(std::string button, std::uint64_t frame) {
+        return holdPadButton(std::move(button), frame, frame);
+    }
+    /// A gamepad axis set to `value` from frame `frame` on.
+    ScriptedInput& padAxis(std::string axis, float value, std::uint64_t frame);
 
     void feed(Input& input, std::uint64_t frame) override;
 
@@ -168,7 +210,10 @@ class ScriptedInput final : public InputSource {
         Scroll,
         TouchBegan,
         TouchMoved,
-        TouchEnded
+        TouchEnded,
+        PadDown,
+        PadUp,
+        PadAxis
     };
     struct Event {
         std::uint64_t frame;

@@ -47,7 +47,13 @@ enum class EventType {
     Resized,    ///< position = new window size in pixels
     FocusLost,
     FocusGained,
-    Quit, ///< the window was closed or the system asked the game to quit
+    Quit,          ///< the window was closed or the system asked the game to quit
+    PadAdded,      ///< a game controller was plugged in (or found at start); button = controllers now
+    PadRemoved,    ///< a game controller was unplugged; button = controllers left
+    PadButtonDown, ///< key = the host's gamepad button name ("a", "start", "dpad up", ...)
+    PadButtonUp,   ///< key
+    PadAxis,       ///< key = axis name ("left x", "right trigger", ...), delta.x = value: sticks
+                   ///< in [-1, 1] with y up (pushed away from the player), triggers in [0, 1]
 };
 
 struct WindowEvent {
@@ -113,8 +119,13 @@ class Window {
 
   private:
     Window() = default;
-    void* window_ = nullptr;  // SDL_Window*
-    void* context_ = nullptr; // SDL_GLContext
+    void openPad(int deviceIndex, std::vector<WindowEvent>& out);
+    void closePad(std::int32_t instanceId, std::vector<WindowEvent>& out);
+
+    void* window_ = nullptr;                           // SDL_Window*
+    void* context_ = nullptr;                          // SDL_GLContext
+    bool padsReady_ = false;                           // the game-controller subsystem started
+    std::vector<std::pair<std::int32_t, void*>> pads_; // joystick instance id, SDL_GameController*
     bool quit_ = false;
     bool fullscreen_ = false;
     int vSync_ = 0;
@@ -123,5 +134,8 @@ class Window {
 
 /// Lower-case name of an SDL key code (the names WindowEvent::key uses). Exposed for tests.
 std::string keyName(std::int32_t sdlKeycode);
+/// The host's name of an SDL game-controller button / axis; empty for one the host does not use.
+std::string padButtonName(int sdlButton);
+std::string padAxisName(int sdlAxis);
 
 } // namespace sf::platform

@@ -14,6 +14,14 @@
 // While any finger is on the screen the mouse is ignored, since platforms also report the first
 // finger as the mouse.
 //
+// Focus (keyboard and gamepad): the arrow keys, the gamepad's d-pad and left stick move a focus
+// between the interactable widgets that can be seen and pressed (the nearest one in that
+// direction); Return, keypad Enter or the gamepad's A presses the focused one (a click, as the
+// mouse gives); left and right change a focused slider. The focus is drawn by the UiRenderer from
+// the first navigation input until the mouse is used again. Escape and B are not handled here:
+// they are the one "back" action every page reads (Input::backDown()). Game code turns navigation
+// off where those inputs mean something else (the placement cursor): navigationEnabled.
+//
 // It also gives the animation module the named values "alpha" (UiRect alpha), "offset" (UiRect
 // animatedOffset, canvas units) and "color" (the first Graphic's color), when an AnimationSystem
 // is in the world.
@@ -99,6 +107,31 @@ class UiSystem final : public System {
     /// Pixels a held pointer must move before a drag begins.
     float dragThreshold = 5;
 
+    // --- Focus (see above).
+    /// Whether the arrows, d-pad, left stick, Return and A move and press the focus.
+    bool navigationEnabled = true;
+    /// Real seconds a held direction waits before repeating, then between repeats.
+    float repeatDelay = 0.4f;
+    float repeatInterval = 0.15f;
+    /// The focused widget object; null when none (or it is gone, hidden or covered).
+    Object* focused();
+    /// Whether the focus is drawn now (navigation was used since the mouse last was).
+    bool focusVisible() { return focusShown_ && focused() != nullptr; }
+    /// The focused widget's rectangle (pixels, y up) when the focus is drawn now; false otherwise.
+    bool focusRect(ScreenRect& out);
+    /// Colour and width (screen pixels) of the focus frame the UiRenderer draws.
+    Color focusColor{1.0f, 0.82f, 0.29f, 1.0f};
+    float focusWidth = 4;
+    /// Sets the focus (null clears it); `show` draws it.
+    void setFocus(Object* o, bool show = true);
+    /// The widgets the focus can move to now, in drawing order.
+    std::vector<Object*> focusCandidates();
+    /// Moves the focus one step in a direction (screen, y up; one of the four axes), or to the
+    /// first widget (top left) when nothing has it. Returns the focused object.
+    Object* moveFocus(Vec2 direction);
+    /// Presses the focused widget (Down, Up, Click at its centre). False when nothing has focus.
+    bool submitFocus();
+
     /// Whether a picture's file exists; the first miss of each name is logged once as an error
     /// naming the file, later ones are silent. Empty pictures are "present" (plain colour).
     bool checkPicture(const Picture& picture);
@@ -125,6 +158,9 @@ class UiSystem final : public System {
     void cancelPointer(PointerState& p);
     void updateHover(PointerState& p, Object* hitObject, const PointerEvent& base);
     PointerState& pointer(int id);
+    void processNavigation();
+    bool focusable(const Node& n);
+    const Node* nodeOf(const Object* o) const;
 
     Vec2 screen_{1280, 720};
     std::vector<Node> nodes_;
@@ -133,6 +169,13 @@ class UiSystem final : public System {
     std::map<std::string, bool, std::less<>> pictures_;       // name -> file exists
     std::vector<std::pair<const TypeInfo*, unsigned>> kinds_; // class -> UiKind bits
     bool animationHooked_ = false;
+
+    ObjectRef focus_;
+    bool focusShown_ = false;
+    Vec2 heldDirection_{0, 0}; // the direction held by any navigation input, {0, 0} when none
+    float heldFor_ = 0;        // real seconds it has been held
+    float nextRepeat_ = 0;
+    Vec2 lastMouse_{-1, -1};
 };
 
 /// Shortcuts for game code: false when the world has no UiSystem.
