@@ -27,9 +27,6 @@ constexpr std::string_view kPlayerArmyTag = "Knight";
 constexpr std::string_view kEnemyArmyTag = "Enemy";
 /// The scene every finished campaign (and every level past the catalogue) ends in.
 constexpr std::string_view kEndScene = "End screen";
-/// Level index from which a battle scene sends the player to the end scene at once: the last
-/// level of the last campaign is never played from a battle scene.
-constexpr int kFinalLevel = kLevelCount - 1; // 107
 /// Fill change of the battle indicator per game second: following the armies during the battle,
 /// running to the winner's end outside it.
 constexpr float kIndicatorFollowRate = 0.1f;
@@ -64,6 +61,23 @@ const EnemyArmyLevel* CharacterPlacement::currentLevel() const {
 
 void CharacterPlacement::showCoins() {
     detail::setText(coinsText, sf::ui::formatNumber(coins));
+}
+
+bool CharacterPlacement::soldierOnField() const {
+    for (const sf::ObjectRef& unit : placedUnits)
+        if (unit)
+            return true;
+    return false;
+}
+
+void CharacterPlacement::updateStartButton() {
+    if (battleBegun_)
+        return;
+    const bool ready = soldierOnField();
+    if (sf::Object* start = startbutton.get())
+        if (auto* b = start->getComponent<sf::ui::Button>())
+            b->interactable = ready;
+    detail::setActive(startHint, !ready);
 }
 
 // ---- Creation ---------------------------------------------------------------------------------
@@ -104,12 +118,12 @@ void CharacterPlacement::onCreate() {
         detail::setActive(gridButton, false);
     }
 
-    // A stored level past the campaigns (107 and beyond), or one that names no record of the
-    // catalogue (negative, or beyond a short catalogue), ends at the end scene: there is nothing
-    // to play here.
+    // A stored level that names no record of the catalogue (negative, past the last campaign's
+    // last level, or beyond a short catalogue) ends at the end scene: there is nothing to play
+    // here. Every campaign's last level, Turkey's 107 included, is a level like the others.
     const int level = storedLevel();
     const EnemyArmyLevel* record = levelData->level(level);
-    if (level >= kFinalLevel || !record) {
+    if (!record) {
         leaving_ = true;
         world().loadScene(kEndScene);
         return;
@@ -131,6 +145,7 @@ void CharacterPlacement::onFirstFrame() {
     coins = level ? level->playerCoins : 0;
     showCoins();
 
+    updateStartButton();
     characterStats = true;
     detail::setActive(characterStatsPanel, true);
     detail::setActive(topDownMapPanel, false);
@@ -178,6 +193,7 @@ void CharacterPlacement::onFrame() {
     updateIndicator(knights);
     if (!mobile)
         pointerInput();
+    updateStartButton();
 }
 
 void CharacterPlacement::updateIndicator(int knights) {
@@ -208,7 +224,14 @@ void CharacterPlacement::updateIndicator(int knights) {
 
 void CharacterPlacement::victory() {
     const int level = storedLevel();
-    const VictoryAward award = victoryAward(level);
+    VictoryAward award = victoryAward(level);
+    // A promotion only when the rank rises: replaying a won level, or a rank level below the best
+    // rank already held in its campaign, is a plain victory.
+    if (award.kind == VictoryKind::Rank) {
+        if (sf::Preferences* store = StoreAccess::of(world());
+            store && CampaignProgress(*store).insigniaHeld(campaignOfLevel(level)) >= award.insignia)
+            award = {VictoryKind::Plain, 0, {}};
+    }
     switch (award.kind) {
     case VictoryKind::Rank: {
         const sf::ui::Picture* insignia[] = {&rank1, &rank2, &rank3, &rank4, &rank5,
@@ -265,6 +288,12 @@ void CharacterPlacement::victory() {
 // ---- Battle start and end -----------------------------------------------------------------------
 
 void CharacterPlacement::startBattle() {
+    if (!running_ || leaving_ || battleBegun_)
+        return;
+    if (!soldierOnField()) {
+        sf::log::info("CharacterPlacement: no soldier on the field: the battle does not start");
+        return;
+    }
     battleBegun_ = true;
     destroyPreview();
     for (const sf::ObjectRef& unit : placedUnits)
@@ -274,6 +303,10 @@ void CharacterPlacement::startBattle() {
         army->startEnemies();
     startSequence(battleUI());
     battleStarted = true;
+    // The indicator shows the true share from the battle's first frame; it eases from there.
+    if (sf::ui::Image* indicatorImage = battleIndicator.get())
+        if (const float share = BattleStatus(); std::isfinite(share))
+            indicatorImage->fillAmount = std::clamp(share, 0.0f, 1.0f);
 }
 
 sf::Sequence CharacterPlacement::battleUI() {
@@ -347,12 +380,14 @@ sf::Sequence CharacterPlacement::openLevel() {
     if (campaign < 0 || campaign >= kCampaignCount)
         campaign = campaignOfLevel(level);
 
-    if (record && !isLastLevelOfCampaign(level) && campaign >= 0 && level <= lastLevelOf(campaign)) {
+    // "level" is the level after the one just won: it is played while it lies in the campaign, so
+    // every campaign's eighteenth level is reached by Next too.
+    if (record && campaign >= 0 && level <= lastLevelOf(campaign)) {
         world().loadScene(record->scene);
         co_return;
     }
-    // A campaign's last index, a level past the chosen campaign (after winning its last level
-    // from the menu) or past the catalogue: the campaign is over.
+    // Past the chosen campaign (its last level was won) or past the catalogue: the campaign is
+    // over.
     showAdvert();
     world().loadScene(kEndScene);
 }
@@ -392,7 +427,8 @@ SF_BEHAVIOUR(
     SF_FIELD(gridCell, "template of one grid-panel cell: a Button whose first child is the icon Image"),
     SF_FIELD(gridButton, "the grid toggle button object; hidden outside grid mode"),
     SF_FIELD(rankButton, "the rank panel's button object (carries a Button)"),
-    SF_FIELD(startbutton, "the start button object (carries a Button)"),
+    SF_FIELD(startbutton, "the start button object (carries a Button); clickable once a soldier stands"),
+    SF_FIELD(startHint, "object shown while the start button waits for the first soldier (optional)"),
     SF_FIELD(eraseButton, "image of the erase toggle button"),
     SF_FIELD(statsButton, "image of the statistics tab button (a Text inside)"),
     SF_FIELD(topDownButton, "image of the map tab button (a Text inside)"),

@@ -87,8 +87,11 @@ class CharacterPlacement final : public sf::Behaviour {
     sf::ObjectRef gridButton;
     /// Button on the rank panel (carries a Button).
     sf::ObjectRef rankButton;
-    /// The start button (carries a Button).
+    /// The start button (carries a Button). It takes clicks only while a soldier of the player's
+    /// stands on the field.
     sf::ObjectRef startbutton;
+    /// Shown while the start button waits for the first soldier (it says why); may be empty.
+    sf::ObjectRef startHint;
     /// Image of the erase toggle button.
     sf::Ref<sf::ui::Image> eraseButton;
     /// Image of the statistics tab button (a Text inside it).
@@ -157,9 +160,10 @@ class CharacterPlacement final : public sf::Behaviour {
     void onFrame() override;
 
     // ---- Controller (CharacterPlacement.cpp) -------------------------------------------------
-    /// Ends the placement phase: wakes every placed soldier, then every enemy spawned so far
-    /// (the enemy army also wakes the ones it spawns later), switches the user interface to the
-    /// battle and starts the battle phase.
+    /// Ends the placement phase (nothing happens while no soldier of the player's stands on the
+    /// field: such a battle would be lost at once): wakes every placed soldier, then every enemy spawned so
+    /// far (the enemy army also wakes the ones it spawns later), switches the user interface to the battle
+    /// and starts the battle phase.
     void startBattle();
     /// Leaves the battle phase (battleStarted false, the battle panel's "show" false).
     void endGame();
@@ -251,6 +255,13 @@ class CharacterPlacement final : public sf::Behaviour {
     void switchToMap();
     /// Shows or hides the left panel (and on a phone the grid panel with it).
     void showHideLeftPanel();
+
+    /// Whether a soldier of the player's stands on the field (placed and not erased).
+    bool soldierOnField() const;
+    /// Makes the start button clickable exactly while soldierOnField() (and its hint shown
+    /// otherwise). Placing, erasing and every frame call it; code that fills placedUnits itself
+    /// (the battle runner) calls it before it clicks.
+    void updateStartButton();
 
     // ---- Seen by tests ------------------------------------------------------------------------
     /// Whether creation sent the player to "End screen" (no record for the stored level).

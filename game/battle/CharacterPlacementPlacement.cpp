@@ -92,6 +92,7 @@ void CharacterPlacement::placeUnit(sf::Vec3 position, bool placingGridCell) {
     showCoins();
     if (levelData->grid)
         setCellIcon(position, true, &troop);
+    updateStartButton();
 }
 
 void CharacterPlacement::eraseUnit(sf::Vec3 position, bool clearing, bool erasingGridCell) {
@@ -125,6 +126,8 @@ void CharacterPlacement::eraseSoldier(sf::Object& soldier, bool clearing) {
     }
     if (levelData->grid)
         setCellIcon(cell, false, nullptr);
+    if (!clearing)
+        updateStartButton();
 }
 
 int CharacterPlacement::unitIndex(const sf::Object& unit) const {
@@ -164,6 +167,7 @@ void CharacterPlacement::clear() {
         if (sf::Object* soldier = placedUnits[i].get(); soldier && !soldier->destroyRequested())
             eraseSoldier(*soldier, true);
     placedUnits.clear();
+    updateStartButton();
     detail::trigger(cameraAnimator, "shake");
 }
 

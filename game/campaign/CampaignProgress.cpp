@@ -1,5 +1,9 @@
 #include "campaign/CampaignProgress.hpp"
 
+#include "campaign/Campaign.hpp"
+#include "campaign/RankTable.hpp"
+
+#include <algorithm>
 #include <climits>
 
 namespace game {
@@ -14,6 +18,16 @@ int CampaignProgress::currentLevel() const {
 
 bool CampaignProgress::isUnlocked(int index) const {
     return prefs_->getInt(unlockKey(index)) == 1;
+}
+
+int CampaignProgress::insigniaHeld(int campaign) const {
+    if (campaign < 0 || campaign >= kCampaignCount)
+        return 0;
+    int held = 0;
+    for (int level = firstLevelOf(campaign); level <= lastLevelOf(campaign); ++level)
+        if (hasWon(level))
+            held = std::max(held, victoryAward(level).insignia);
+    return held;
 }
 
 sf::PrefStatus CampaignProgress::chooseLevel(int index) {

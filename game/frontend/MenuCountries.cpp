@@ -8,8 +8,8 @@ namespace game {
 
 namespace {
 constexpr const char* kTitles[kCampaignCount] = {
-    "THE  USA AGAINST TO WORLD",   "THE  RUSSIA AGAINST TO WORLD",        "THE  CHINA AGAINST TO WORLD",
-    "THE  INDIA AGAINST TO WORLD", "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD",
+    "THE  USA AGAINST TO WORLD",   "THE  RUSSIA AGAINST TO WORLD",  "THE  CHINA AGAINST TO WORLD",
+    "THE  INDIA AGAINST TO WORLD", "THE  ENGLAND AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD",
 };
 /// Position of campaign 0's page among the children of the campaign screen's first child.
 constexpr int kFirstPagePosition = 4;

@@ -221,15 +221,12 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
         L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
 
     sf::Preferences& prefs = L.host->preferences();
-    const bool finalLevel = o.level >= game::kLevelCount - 1;
-    prefs.setInt(kLevelKey, finalLevel ? o.level - 1 : o.level);
+    prefs.setInt(kLevelKey, o.level);
     sf::Status s = L.host->loadScene(L.record->scene);
     if (!s) {
         error = s.message();
         return std::nullopt;
     }
-    if (finalLevel)
-        prefs.setInt(kLevelKey, o.level);
     sf::World& w = L.host->world();
     L.controller = w.findComponent<game::CharacterPlacement>();
     L.army = w.findComponent<game::EnemyArmy>();
@@ -753,6 +750,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     Result r;
     r.level = o.level;
     r.scene = L.record->scene;
+    if (const sf::ui::Text* caption = cp.levelInfo.get())
+        r.caption = caption->text;
     r.speed = o.speed;
     r.frameTime = o.frameTime;
 
@@ -821,7 +820,20 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.coinsLeft = cp.coins;
         return r;
     }
-    startButton->click();
+    cp.updateStartButton(); // the mass armies are put in placedUnits directly
+    if (!startButton->click()) {
+        if (!cp.soldierOnField()) {
+            // The start button waits for a soldier: an army that places none has lost.
+            r.enemyDeployed = w.countWithTag("Enemy");
+            r.enemyLeft = r.enemyDeployed;
+            r.winner = "enemy";
+            r.coinsLeft = cp.coins;
+            r.digest = survivorsDigest(w);
+            return r;
+        }
+        error = "scene " + r.scene + ": the start button refused the click";
+        return std::nullopt;
+    }
     for (const sf::ObjectRef& e : massEnemies)
         cp.enableUnit(e);
     r.enemyDeployed = w.countWithTag("Enemy");
@@ -881,6 +893,7 @@ std::string formatResult(const Result& r) {
     sf::Json j;
     j["level"] = r.level;
     j["scene"] = r.scene;
+    j["caption"] = r.caption;
     j["winner"] = r.winner;
     j["seconds"] = std::round(r.seconds * 1000.0) / 1000.0;
     j["frames"] = r.frames;

@@ -95,6 +95,8 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
 struct Result {
     int level = 0;
     std::string scene;
+    /// The battle scene's caption as its controller wrote it ("Level 108 - Steppe").
+    std::string caption;
     /// "player", "enemy" or "none" (stopped at maxSeconds).
     std::string winner = "none";
     /// Game seconds from the battle start to its end.

@@ -194,6 +194,10 @@ Json placementButtons() {
     with(b, "Animator", Json{{"controller", "PanelHide"}});
     child(b, button("Start", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {560, 104}), "Start Battle",
                     "battle/start", Json::array({controllerCall("startBattle")}), kAccent, 38));
+    // Shown while Start Battle waits for the first soldier (the controller switches both).
+    Json hint = panel("Start Hint", anchored({0.5f, 1}, {0.5f, 0}, {0, 8}, {560, 52}), kPanelSolid);
+    child(hint, label("Text", fill(4), "Place at least one soldier to start", 26, kGold, "Center", true));
+    child(b, hint);
     child(b, tallButton("Erase", anchored({0, 0}, {0, 0}, {0, 0}, {176, 132}), "Erase", "battle/erase",
                         Json::array({controllerCall("erasingMode")})));
     child(b, tallButton("Clear", anchored({0.5f, 0}, {0.5f, 0}, {0, 0}, {176, 132}), "Clear", "battle/clear",
@@ -342,6 +346,7 @@ Json battleControllerFields() {
     f["gridButton"] = inUi("Buttons/Grid");
     f["rankButton"] = inUi("Rank Panel/Continue");
     f["startbutton"] = inUi("Buttons/Start");
+    f["startHint"] = inUi("Buttons/Start Hint");
     f["eraseButton"] = inUi("Buttons/Erase");
     f["statsButton"] = inUi("Left Panel/Stats Tab");
     f["topDownButton"] = inUi("Left Panel/Map Tab");

@@ -119,6 +119,20 @@ TEST(BattleRunner, DescribeReportsBudgetTroopsAndGrid) {
     EXPECT_EQ(soldiers, j["enemy"]["soldiers"].get<int>());
 }
 
+// Turkey's eighteenth level is a level like the others: the battle scene plays it, and its caption
+// in the battle (the runner's result) and in --describe is the same.
+TEST(BattleRunner, LastLevelIsPlayedAndBothCaptionsAgree) {
+    const sf::Json described = runBattle({"--describe", "--level", "107"}).json();
+    ASSERT_TRUE(described.is_object());
+    EXPECT_EQ(described["caption"], "Level 108 - Steppe");
+    const auto r = runBattle({"--level", "107", "--auto", "--max-seconds", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const sf::Json played = r.json();
+    EXPECT_EQ(played["caption"], described["caption"]);
+    EXPECT_GT(played["playerPlaced"].get<int>(), 0);
+    EXPECT_GT(played["enemyDeployed"].get<int>(), 0);
+}
+
 TEST(BattleRunner, PlacementFileBuysOnlyWhatAPlayerCanBuy) {
     e2e::TempDir dir;
     // Two swordsmen and a spearman on cell centres of the grid (odd coordinates from 11 to 29

@@ -58,14 +58,14 @@ TEST(BattleCreation, PhoneLayout) {
     EXPECT_EQ(c.gridPanel->childCount(), 17u); // 16 cells and the arrow
 }
 
-// A stored level past the campaigns, or one that names no record, ends at "End screen" at once,
-// with no caption and nothing read from a record (a short catalogue is never read past).
+// A stored level that names no record (past the campaigns, negative, past a short catalogue) ends
+// at "End screen" at once, with no caption and nothing read from a record.
 TEST(BattleCreation, StoredLevelWithoutAPlayableRecordEndsTheCampaigns) {
     struct Case {
         int level;
         int records; // catalogue records kept
     };
-    const Case cases[] = {{107, 108}, {200, 108}, {-1, 108}, {60, 50}, {50, 50}};
+    const Case cases[] = {{108, 108}, {200, 108}, {-1, 108}, {60, 50}, {50, 50}};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "level " << k.level << " of " << k.records << " records");
         BattleWorld w;
@@ -75,6 +75,22 @@ TEST(BattleCreation, StoredLevelWithoutAPlayableRecordEndsTheCampaigns) {
         EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Level Info").text, "");
         w.frame();
         EXPECT_EQ(w.world().sceneName(), "End screen");
+    }
+}
+
+// Every campaign's last level is played like the others, Turkey's (107) included: it gets its
+// caption and its budget and stays in the battle scene.
+TEST(BattleCreation, CampaignsLastLevelsArePlayed) {
+    for (int level : {17, 89, 107}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        BattleWorld w;
+        w.load(level);
+        EXPECT_FALSE(w.controller->leavingScene());
+        w.frames(2);
+        EXPECT_EQ(w.world().sceneName(), "Battle");
+        EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Level Info").text,
+                  game::levelCaption(level, w.catalogue->levels[std::size_t(level)]));
+        EXPECT_EQ(w.controller->coins, w.catalogue->levels[std::size_t(level)].playerCoins);
     }
 }
 
@@ -115,8 +131,9 @@ TEST(BattleCreation, FirstFrameTakesTheLevelsCoinsAndShowsTroopZero) {
     EXPECT_EQ(w.part<sf::ui::Text>("Canvas/Left Panel/Stats Panel/Speed").text, "3.5");
     EXPECT_EQ(c.eraseStartColor, w.part<sf::ui::Image>("Canvas/Left Panel/Erase Button").color);
 
-    // The start button hides the 3D panel and stops the ready sound.
+    // The start button (once a soldier stands) hides the 3D panel and stops the ready sound.
     EXPECT_TRUE(w.object("Canvas/Panel 3D").activeSelf());
+    c.placeUnit(battletest::cellCentre(0), true);
     EXPECT_TRUE(w.part<sf::ui::Button>("Canvas/Buttons Panel/Start Button").click());
     EXPECT_FALSE(w.object("Canvas/Panel 3D").activeSelf());
     EXPECT_FALSE(ready.isPlaying());

@@ -56,11 +56,51 @@ TEST(BattleMonitor, StartWakesBothArmiesAndSwitchesTheInterface) {
     EXPECT_TRUE(w.animBool("Canvas/Game Panel", "show"));
 }
 
+// Start Battle waits for the first soldier: a battle with no soldier would be lost at once. The
+// button takes no click and its hint shows until one stands on the field (placed on the grid or
+// with the pointer), and again once the last one is erased or the field is cleared.
+TEST(BattleMonitor, StartBattleWaitsForTheFirstSoldier) {
+    BattleWorld w;
+    w.loadReady(0, true);
+    CharacterPlacement& c = *w.controller;
+    auto& start = w.part<sf::ui::Button>("Canvas/Buttons Panel/Start Button");
+    sf::Object& hint = w.object("Canvas/Start Hint");
+    EXPECT_FALSE(start.interactable);
+    EXPECT_TRUE(hint.activeSelf());
+    EXPECT_FALSE(start.click());
+    c.startBattle(); // a direct call is refused the same way
+    w.frame();
+    EXPECT_FALSE(c.battleStarted);
+    EXPECT_FALSE(w.trigger("Canvas/End Panel", "defeat"));
+
+    c.placeUnit(cellCentre(3), true);
+    EXPECT_TRUE(start.interactable) << "at once, in the frame of the placement";
+    EXPECT_FALSE(hint.activeSelf());
+    c.eraseUnit(cellCentre(3), false, true);
+    EXPECT_FALSE(start.interactable);
+    EXPECT_TRUE(hint.activeSelf());
+    c.placeUnit(cellCentre(3), true);
+    c.placeUnit(cellCentre(5), true);
+    c.clear();
+    EXPECT_FALSE(start.interactable);
+    w.frame();
+    c.placeUnit(cellCentre(5), true);
+    w.frame();
+    ASSERT_EQ(c.placedUnits.size(), 1u);
+    EXPECT_TRUE(start.interactable);
+    EXPECT_TRUE(start.click()); // the fixture's button binds nothing: the battle starts by call
+    c.startBattle();
+    EXPECT_TRUE(c.battleStarted);
+}
+
 TEST(BattleMonitor, BothArmiesGoneIsADefeat) {
     BattleWorld w;
     w.loadReady();
     CharacterPlacement& c = *w.controller;
+    c.placeUnit(cellCentre(0), true);
     c.startBattle();
+    ASSERT_TRUE(c.battleStarted);
+    w.world().destroyNow(w.knights()[0]->ref()); // no enemy either: both gone in the same frame
     w.frame();
     EXPECT_FALSE(c.battleStarted);
     EXPECT_TRUE(w.trigger("Canvas/End Panel", "defeat"));
@@ -106,6 +146,38 @@ TEST(BattleMonitor, VictoryRanksAndProgress) {
     }
 }
 
+// A promotion shows only when the rank rises in the level's campaign: a replayed level, or a rank
+// level below the best rank already held there, ends on the plain victory panel.
+TEST(BattleMonitor, PromotionOnlyWhenTheRankRises) {
+    struct Case {
+        const char* what;
+        int level;
+        std::vector<int> wonBefore;
+        bool promoted;
+    };
+    const Case cases[] = {
+        {"first victory in level 4", 4, {0, 1, 2, 3}, true},
+        {"level 4 replayed", 4, {0, 1, 2, 3, 4, 5}, false},
+        {"level 4 after level 6 (Colonel) was won", 4, {0, 1, 2, 3, 6}, false},
+        {"level 17 replayed", 17, {17}, false},
+        {"Russia's level 22 after USA's level 4: each campaign has its ranks", 22, {4}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        BattleWorld w;
+        for (int won : k.wonBefore)
+            w.prefs->setInt("level" + std::to_string(won + 1), 1);
+        w.loadReady(k.level);
+        w.controller->placeUnit(cellCentre(0), true);
+        w.controller->startBattle();
+        w.frame();
+        EXPECT_EQ(w.trigger("Canvas/Rank Panel", "victory"), k.promoted);
+        EXPECT_EQ(w.trigger("Canvas/End Panel", "victory"), !k.promoted);
+        EXPECT_EQ(w.part<sf::AudioSource>("Controller/Won").isPlaying(), !k.promoted);
+        EXPECT_EQ(w.storedInts().at("level"), k.level + 1);
+    }
+}
+
 TEST(BattleMonitor, RankButtonGivesWayToTheVictoryPanel) {
     BattleWorld w;
     w.loadReady(4);
@@ -137,8 +209,8 @@ TEST(BattleMonitor, VictoryAtALevelOutsideTheCampaignsOnlyLogs) {
     EXPECT_EQ(w.storedInts().at("level501"), 1);
 }
 
-// Three player soldiers against one enemy: the indicator moves towards 0.75 at 0.1 per second
-// and stops there.
+// Three player soldiers against one enemy: the indicator shows 0.75 from the battle's first
+// frame, and then follows the share at 0.1 per second.
 TEST(BattleMonitor, IndicatorFollowsTheArmiesDuringTheBattle) {
     BattleWorld w;
     w.loadReady(0, true);
@@ -151,11 +223,10 @@ TEST(BattleMonitor, IndicatorFollowsTheArmiesDuringTheBattle) {
     w.frames(4);
     EXPECT_EQ(fill(w), 0.5f); // both armies exist: it stays until the battle starts
     c.startBattle();
-    w.seconds(1.0);
-    EXPECT_NEAR(fill(w), 0.6f, 1e-4f);
-    w.seconds(2.0);
-    EXPECT_EQ(fill(w), 0.75f);
+    EXPECT_EQ(fill(w), 0.75f) << "the true share at once, before any frame of the battle";
     w.frame();
+    EXPECT_EQ(fill(w), 0.75f);
+    w.seconds(1.0);
     EXPECT_EQ(fill(w), 0.75f);
     EXPECT_EQ(c.BattleStatus(), 0.75f);
     // From above it comes down the same way.

@@ -57,9 +57,10 @@ struct AdvanceCase {
 
 TEST(BattleWaysOut, LevelAdvanceAtTheEndsOfTheCampaigns) {
     const AdvanceCase cases[] = {
-        {17, 0, "End screen", 2},    // won level 16: the campaign ends before its 18th level
-        {107, 5, "End screen", 2},   // won level 106
-        {35, 0, "End screen", 2},    // a last index ends a campaign whatever was chosen
+        {17, 0, "Battle Phone", 1},  // won level 16: the campaign's 18th level comes next
+        {107, 5, "Battle Phone", 1}, // won level 106: Turkey's 18th level
+        {108, 5, "End screen", 2},   // won level 107: the last campaign is over
+        {35, 0, "End screen", 2},    // past the chosen campaign
         {18, 0, "End screen", 2},    // won level 17 from the menu: the chosen campaign is over
         {90, 4, "End screen", 2},    // won level 89
         {18, 1, "Battle Phone", 1},  // the campaign holding it was chosen
@@ -84,18 +85,30 @@ TEST(BattleWaysOut, LevelAdvanceAtTheEndsOfTheCampaigns) {
     }
 }
 
-TEST(BattleWaysOut, WinningLevel16ThenNextLevelEndsTheCampaign) {
-    FrontEndProbe front;
-    front.campaign = 0;
-    BattleWorld w;
-    w.loadReady(16);
-    w.controller->placeUnit(battletest::cellCentre(0), true);
-    w.controller->startBattle();
-    w.frame();
-    ASSERT_EQ(w.storedInts().at("level"), 17);
-    w.controller->nextLevel();
-    w.seconds(0.6);
-    EXPECT_EQ(w.world().sceneName(), "End screen");
+// Next after a campaign's 17th level opens its 18th; the end screen follows the 18th's victory.
+TEST(BattleWaysOut, TheEndScreenFollowsTheLastLevelsVictory) {
+    struct Case {
+        int campaign, won;
+        const char* next;
+    };
+    const Case cases[] = {
+        {0, 16, "Battle Phone"}, {0, 17, "End screen"}, {5, 106, "Battle Phone"}, {5, 107, "End screen"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "won level " << k.won);
+        FrontEndProbe front;
+        front.campaign = k.campaign;
+        BattleWorld w;
+        for (auto& level : w.catalogue->levels)
+            level.scene = "Battle Phone";
+        w.loadReady(k.won);
+        w.controller->placeUnit(battletest::cellCentre(0), true);
+        w.controller->startBattle();
+        w.frame();
+        ASSERT_EQ(w.storedInts().at("level"), k.won + 1);
+        w.controller->nextLevel();
+        w.seconds(0.6);
+        EXPECT_EQ(w.world().sceneName(), k.next);
+    }
 }
 
 TEST(BattleWaysOut, WithoutAHookAnAdvertRequestIsALogLine) {

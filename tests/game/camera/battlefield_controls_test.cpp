@@ -162,7 +162,10 @@ TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
     EXPECT_NEAR(moved.y, 0, 1e-3f);
     EXPECT_EQ(camera->fieldOfView, fov);
 
-    // The battle starts: the troop panel goes, and pinch and swipe act.
+    // The battle starts (a soldier on the field first): the troop panel goes, and pinch and swipe
+    // act.
+    controller->placeUnit(controller->gridIndexToPosition(0), true);
+    ASSERT_TRUE(controller->soldierOnField());
     controller->startBattle();
     host->runFrames(40, kFrame);
     script_.touch(2, sf::TouchPhase::Began, {400, 400}, 60).touch(3, sf::TouchPhase::Began, {600, 400}, 60);

@@ -168,9 +168,9 @@ TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
                                                                  [](game::Menu& x) { x.OnClickedIndia(nullptr); },
                                                                  [](game::Menu& x) { x.OnClickedEngland(nullptr); },
                                                                  [](game::Menu& x) { x.OnClickedTurkey(nullptr); }};
-    const char* titles[] = {"THE  USA AGAINST TO WORLD",           "THE  RUSSIA AGAINST TO WORLD",
-                            "THE  CHINA AGAINST TO WORLD",         "THE  INDIA AGAINST TO WORLD",
-                            "THE  UNITED STATED AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD"};
+    const char* titles[] = {"THE  USA AGAINST TO WORLD",     "THE  RUSSIA AGAINST TO WORLD",
+                            "THE  CHINA AGAINST TO WORLD",   "THE  INDIA AGAINST TO WORLD",
+                            "THE  ENGLAND AGAINST TO WORLD", "THE  TURKEY AGAINST TO WORLD"};
     for (int c = 0; c < 6; ++c) {
         picks[std::size_t(c)](menu);
         EXPECT_EQ(game::Menu::a, c);
