@@ -148,23 +148,26 @@ void Input::setKey(std::string_view name, bool down) {
     int i = lookup(name);
     if (i < 0)
         return;
-    KeyState& k = keys_[std::size_t(i)];
-    if (down && !k.fedDown)
-        k.fedPress = true;
-    if (!down && k.fedDown)
-        k.fedRelease = true;
-    k.fedDown = down;
+    feedLevel(keys_[std::size_t(i)], down);
 }
 
 void Input::setMouseButton(int b, bool down) {
     if (b < 0 || b >= kButtons)
         return;
-    KeyState& k = buttons_[std::size_t(b)];
-    if (down && !k.fedDown)
-        k.fedPress = true;
-    if (!down && k.fedDown)
-        k.fedRelease = true;
+    feedLevel(buttons_[std::size_t(b)], down);
+}
+
+void Input::feedLevel(KeyState& k, bool down) {
+    if (down == k.fedDown)
+        return;
     k.fedDown = down;
+    if (k.queuedCount < kMaxQueued) {
+        k.queued[std::size_t(k.queuedCount++)] = down;
+        return;
+    }
+    // Full: the newest change is undone instead of queued, which keeps the queue alternating
+    // and ending at the level fed last.
+    --k.queuedCount;
 }
 
 void Input::setMousePosition(Vec2 p) {
@@ -306,26 +309,26 @@ float Input::padAxis(std::string_view name) const {
 }
 
 void Input::releaseAll() {
-    for (auto& k : keys_) {
-        if (k.fedDown)
-            k.fedRelease = true;
-        k.fedDown = false;
-    }
-    for (auto& b : buttons_) {
-        if (b.fedDown)
-            b.fedRelease = true;
-        b.fedDown = false;
-    }
+    for (auto& k : keys_)
+        feedLevel(k, false);
+    for (auto& b : buttons_)
+        feedLevel(b, false);
     for (auto& t : fedTouches_)
         t.endedSinceUpdate = true;
     releasePad(); // the system sends no controller events to a window without focus
 }
 
 void Input::advance(KeyState& k) {
-    k.down = k.fedPress;
-    k.up = k.fedRelease;
-    k.held = k.fedDown;
-    k.fedPress = k.fedRelease = false;
+    k.down = k.up = false;
+    if (k.queuedCount == 0)
+        return;
+    const bool level = k.queued[0];
+    for (int i = 1; i < k.queuedCount; ++i)
+        k.queued[std::size_t(i - 1)] = k.queued[std::size_t(i)];
+    --k.queuedCount;
+    k.down = level && !k.held;
+    k.up = !level && k.held;
+    k.held = level;
 }
 
 void Input::update() {
@@ -434,6 +437,12 @@ ScriptedInput& ScriptedInput::padAxis(std::string axis, float value, std::uint64
     Event e{frame, Kind::PadAxis, std::move(axis)};
     e.amount = value;
     events_.push_back(e);
+    return *this;
+}
+
+ScriptedInput& ScriptedInput::tapMouse(int button, std::uint64_t frame) {
+    events_.push_back({frame, Kind::ButtonDown, {}, button});
+    events_.push_back({frame, Kind::ButtonUp, {}, button});
     return *this;
 }
 

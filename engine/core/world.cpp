@@ -269,6 +269,8 @@ void World::commit(const std::vector<Object*>& objects) {
         for (auto& c : o->components_)
             byType_[c->type_->type].add(c.get(), c->serial_);
     }
+    for (auto& s : systems_)
+        s->onObjectsEntering(objects);
     // Phase 2: lifecycle hooks in creation order.
     for (Object* o : objects) {
         if (o->destroyed_ || o->dormant_)

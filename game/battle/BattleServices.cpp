@@ -1,5 +1,6 @@
 #include "battle/BattleServices.hpp"
 
+#include <sf/core/world.hpp>
 #include <sf/log.hpp>
 
 namespace game {
@@ -25,6 +26,15 @@ void showAdvert() {
         return;
     }
     sf::log::info("advert requested (no advertising hook set: nothing shown)");
+}
+
+void openLevelPage(sf::World& world, int campaign) {
+    const BattleServices& s = battleServices();
+    if (s.openLevelPage) {
+        s.openLevelPage(world, campaign);
+        return;
+    }
+    world.loadScene(0);
 }
 
 } // namespace game

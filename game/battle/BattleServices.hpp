@@ -6,7 +6,8 @@
 // until it does, the defaults keep a battle scene playable on its own (a scene started directly,
 // the battle runner, tests):
 //   chosenCampaign  -1: no choice made yet;
-//   showAdvert      writes one log line and shows nothing.
+//   showAdvert      writes one log line and shows nothing;
+//   openLevelPage   loads the scene at position 0 of the scene list (the way to the menu).
 // The hooks are plain process-wide values, like the menu's statics: they survive scene loads and
 // are shared by every world of the process. Tests that set them restore the defaults with
 // resetBattleServices().
@@ -14,6 +15,10 @@
 // The preference store (campaign progress, the stored volume) is not a hook: the battle reads the
 // world's StoreAccess system, the same store the enemy army reads the level from.
 #include <functional>
+
+namespace sf {
+class World;
+}
 
 namespace game {
 
@@ -23,6 +28,9 @@ struct BattleServices {
     /// Requests a full-screen advert and returns at once, whether or not one is shown. Empty: a
     /// log line.
     std::function<void()> showAdvert;
+    /// Leaves the battle for the menu's level page of campaign c (0..5; -1: the menu's start).
+    /// Empty: the scene at position 0 of the scene list is loaded.
+    std::function<void(sf::World&, int campaign)> openLevelPage;
 };
 
 /// The process-wide hooks, set by the front end.
@@ -34,5 +42,7 @@ void resetBattleServices();
 int chosenCampaign();
 /// An advert request through the hook.
 void showAdvert();
+/// The way to the menu's level page of campaign c through the hook.
+void openLevelPage(sf::World& world, int campaign);
 
 } // namespace game

@@ -264,6 +264,8 @@ class CharacterPlacement final : public sf::Behaviour {
     void updateStartButton();
 
     // ---- Seen by tests ------------------------------------------------------------------------
+    /// Whether the battle has ended (victory or defeat): the end or rank panel is the way on.
+    bool battleOver() const { return battleBegun_ && !battleStarted; }
     /// Whether creation sent the player to "End screen" (no record for the stored level).
     bool leavingScene() const { return leaving_; }
     /// The gamepad's field cursor, screen pixels (y up); where placement aims while the gamepad

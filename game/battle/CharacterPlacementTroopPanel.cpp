@@ -65,7 +65,9 @@ void CharacterPlacement::selectTroop(int index) {
     erasingUsingKey = false; // releasing the erase key must not bring erase mode back
     if (!mobile)
         changeDemo();
-    detail::setColor(eraseButton, kWhite);
+    // The "not erasing" look is the button's own first-frame colour: plain white on the dark
+    // button style would leave a white box with an unreadable white label.
+    detail::setColor(eraseButton, eraseStartColor);
     setStats(index);
 }
 

@@ -14,6 +14,7 @@
 namespace game {
 
 int Menu::a = -1;
+int Menu::openAtCampaign = -1;
 std::string Menu::sceneName;
 
 namespace {
@@ -58,7 +59,14 @@ void Menu::onFirstFrame() {
     if (sf::Object* o = notice.get())
         o->setActive(false);
     hideUnsetLinks();
+    if (sf::Object* o = quitConfirm.get())
+        o->setActive(false);
     addLevelsAbd();
+    // Back from a battle's Levels button: that campaign's level page at once.
+    const int campaign = openAtCampaign;
+    openAtCampaign = -1;
+    if (campaign >= 0 && campaign < kCampaignCount && levelData_)
+        pickCountry(campaign);
 }
 
 void Menu::onFrame() {
@@ -302,6 +310,7 @@ SF_BEHAVIOUR(
     SF_FIELD(startPanel, "the start panel's animation controller; bool \"enabled\""),
     SF_FIELD(notice, "a short message on screen (a plate with a Text), shown when a link cannot open"),
     SF_FIELD(noticeSeconds, "real seconds a notice stays on screen, > 0"),
+    SF_FIELD(quitConfirm, "the question asked before quitting (Escape on the start panel)"),
     SF_OP(changePage, "selects the page +1 / -1 away"),
     SF_OP(openLevel, "advert, then opens the level with this index"),
     SF_OP(OpenSelectCountry, "shows the country selection"), SF_OP(OnClickedUSA, "picks the USA campaign"),
@@ -309,6 +318,8 @@ SF_BEHAVIOUR(
     SF_OP(OnClickedIndia, "picks the India campaign"), SF_OP(OnClickedEngland, "picks the England campaign"),
     SF_OP(OnClickedTurkey, "picks the Turkey campaign"), SF_OP(openCampaign, "shows the campaign screen"),
     SF_OP(back, "back from the campaign screens to the start panel"),
+    SF_OP(goBack, "Escape: one page back, and on the start panel the quit question"),
+    SF_OP(askQuit, "asks before quitting"), SF_OP(cancelQuit, "hides the quit question"),
     SF_OP(options, "opens the settings menu after 0.7 s"), SF_OP(closeOptions, "brings the start panel back"),
     SF_OP(howToPlayOpen, "opens the how-to-play panel after 0.7 s"),
     SF_OP(closeHowToPlay, "closes the how-to-play panel"), SF_OP(creditsOpen, "opens the game's store page"),

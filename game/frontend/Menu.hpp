@@ -71,12 +71,17 @@ class Menu final : public sf::Behaviour {
     sf::ObjectRef notice;
     /// Real seconds a notice stays on screen, > 0.
     float noticeSeconds = 4;
+    /// The question asked before quitting from the start panel (Escape there); hidden at set-up.
+    sf::ObjectRef quitConfirm;
 
     /// The chosen campaign: 0..5 after a country pick, -1 before the first pick of the process.
     /// Never stored.
     static int a;
     /// Label of the campaign whose buttons are being built ("TURKEY" after a full build).
     static std::string sceneName;
+    /// A campaign (0..5) whose level page the next set-up opens (a battle's pause menu asks for
+    /// it); -1: the start panel as usual. Cleared by the set-up that uses it.
+    static int openAtCampaign;
 
     // ---- Operations bound to the scene's controls ---------------------------------------------
     /// Selects the neighbouring page (+1 or -1); a step outside the pages does nothing.
@@ -99,6 +104,13 @@ class Menu final : public sf::Behaviour {
     /// selection to the start panel. False (nothing done) on the start panel itself. The one way
     /// back of the menu: the BACK buttons, Escape and a gamepad's back button all come here.
     bool backOnePage();
+    /// Escape on the menu: backOnePage(), and on the start panel (nothing to go back to) the
+    /// question before quitting; with the question shown, Escape answers it no.
+    void goBack();
+    /// Shows the quit question.
+    void askQuit();
+    /// Hides the quit question (its STAY button).
+    void cancelQuit();
 
     void options();
     void closeOptions();

@@ -77,6 +77,30 @@ void Menu::quit() {
     world().requestQuit();
 }
 
+void Menu::askQuit() {
+    if (sf::Object* o = quitConfirm.get())
+        o->setActive(true);
+}
+
+void Menu::cancelQuit() {
+    if (sf::Object* o = quitConfirm.get())
+        o->setActive(false);
+}
+
+void Menu::onFrame() {
+    if (input().keyDown("escape"))
+        goBack();
+}
+
+void Menu::goBack() {
+    if (quitConfirm && quitConfirm->activeInHierarchy()) {
+        cancelQuit();
+        return;
+    }
+    if (!backOnePage())
+        askQuit();
+}
+
 void Menu::openLink(const std::string& address, const char* what) {
     lastAddress_ = address;
     if (address.empty()) {

@@ -412,6 +412,19 @@ Json settingsMenuContent() {
     return screen;
 }
 
+/// The question Escape asks on the start panel before the game quits.
+Json quitConfirm() {
+    Json screen = inactive(element("Quit Confirm", fill(), Json::array({image({0, 0, 0, 0.6f})})));
+    add(screen, panel("Panel", centred({0, 0}, {820, 380})));
+    add(screen,
+        label("Question", centred({0, 80}, {760, 90}), "Quit Six Fronts?", 56, kText, "Center", true, false));
+    add(screen,
+        button("Quit", centred({-180, -90}, {300, 84}), "QUIT", Json::array({menuBinding("quit")}), kDanger));
+    add(screen, button("Stay", centred({180, -90}, {300, 84}), "STAY",
+                       Json::array({menuBinding("cancelQuit")}), kAccent));
+    return screen;
+}
+
 Json prototypes() {
     Json protos = inactive(element("Prototypes", fill()));
     add(protos, element("Level Page", centred({0, -40}, {1240, 540}),
@@ -451,6 +464,7 @@ Json menuCanvas() {
                          Json::array({image({0.05f, 0.06f, 0.09f, 0.95f}), outline(kGold, {2, 2})})));
     add(notice, label("Text", fill(10), "", 30, kText, "Center", true, false));
     add(c, notice);
+    add(c, quitConfirm());
     add(c, prototypes());
     add(c, fadeOverlay("Transition"));
     return c;
@@ -484,7 +498,8 @@ Json menuController() {
                                                   {"credits", paths::kCredits},
                                                   {"transition", paths::kTransition},
                                                   {"startPanel", paths::kStartPanel},
-                                                  {"notice", paths::kNotice}}),
+                                                  {"notice", paths::kNotice},
+                                                  {"quitConfirm", paths::kQuitConfirm}}),
                                component("Settings", settingsFields)}));
 }
 

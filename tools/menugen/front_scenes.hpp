@@ -43,6 +43,7 @@ inline constexpr const char* kSettingsMenu = "Canvas/Settings menu content";
 inline constexpr const char* kSettingsPanels = "Canvas/Settings menu content/Panels";
 inline constexpr const char* kSettingsTabs = "Canvas/Settings menu content/Tabs";
 inline constexpr const char* kSettingsClose = "Canvas/Settings menu content/Close";
+inline constexpr const char* kQuitConfirm = "Canvas/Quit Confirm";
 inline constexpr const char* kPrototypes = "Canvas/Prototypes";
 inline constexpr const char* kTransition = "Canvas/Transition";
 inline constexpr const char* kNotice = "Canvas/Notice";

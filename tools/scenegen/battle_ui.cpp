@@ -151,6 +151,11 @@ Json leftPanel(const Theme& theme) {
     Json hide = panel("Hide Button", Rect{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {46, 120}}, kPanel);
     with(hide, "Button", Json{{"onClick", Json::array({controllerCall("showHideLeftPanel")})}});
     child(hide, picture("Arrow", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 36}), "ui/arrow_left"));
+    // While the panel is hidden (slid off the screen, all but this tab) the arrow points back in.
+    Json showArrow =
+        picture("Show Arrow", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {36, 36}), "ui/arrow_right");
+    showArrow["active"] = false;
+    child(hide, showArrow);
     child(p, hide);
     return p;
 }
@@ -186,6 +191,9 @@ Json topBar() {
     child(speed,
           picture("Open", anchored({1, 0.5f}, {1, 0.5f}, {-10, 0}, {24, 24}), "ui/arrow_down", kDimText));
     child(bar, speed);
+    // The way out for touch (Escape on a keyboard): the pause panel.
+    child(bar, button("Pause", anchored({1, 1}, {1, 1}, {-262, -16}, {84, 68}), "II", "",
+                      Json::array({binding(paths::kController, "PauseMenu", "pause")}), kButton, 34));
     return bar;
 }
 
@@ -309,6 +317,34 @@ Json rankPanel() {
     return r;
 }
 
+/// The pause panel: the whole screen dimmed (it takes the pointer, so nothing is placed behind
+/// it) and a column of Resume, Retry, Levels and Main menu.
+Json pausePanel() {
+    Json p = panel("Pause Panel", fill(0), Color{0, 0, 0, 0.55f});
+    p["active"] = false;
+    Json box = panel("Box", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 600}), kPanelSolid);
+    child(box, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -26}, {-40, 70}}, "Paused", 56, kText,
+                     "Center", true));
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* op;
+        Color tint;
+    };
+    const Entry entries[] = {{"Resume", "Resume", "resume", kAccent},
+                             {"Retry", "Retry", "retry", kButton},
+                             {"Levels", "Levels", "levels", kButton},
+                             {"Main Menu", "Main menu", "mainMenu", kButton}};
+    float y = -120;
+    for (const Entry& e : entries) {
+        child(box, button(e.name, anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {440, 96}), e.caption, "",
+                          Json::array({binding(paths::kController, "PauseMenu", e.op)}), e.tint, 34));
+        y -= 114;
+    }
+    child(p, box);
+    return p;
+}
+
 Json transition() {
     Json t = element("Transition", fill(0));
     with(t, "Image", image(Color{0, 0, 0, 1}, "", false));
@@ -374,6 +410,12 @@ Json battleControllerFields() {
     return f;
 }
 
+Json pauseMenuFields() {
+    return Json{{"panel", inUi("Pause Panel")},
+                {"pauseButton", inUi("Top Bar/Pause")},
+                {"controller", paths::kController}};
+}
+
 Json battleCanvas(const Theme& theme) {
     Json canvas = object(kCanvasName);
     canvas["components"].push_back(Json{{"type", "UiRect"}});
@@ -386,6 +428,7 @@ Json battleCanvas(const Theme& theme) {
     child(canvas, gridPanel());
     child(canvas, endPanel());
     child(canvas, rankPanel());
+    child(canvas, pausePanel());
     child(canvas, transition());
     return canvas;
 }

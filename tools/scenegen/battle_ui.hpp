@@ -10,6 +10,8 @@ struct Theme;
 /// parts of the scene built by battleCanvas and battlefield, the rank pictures, the templates and
 /// the troop list in roster order.
 Json battleControllerFields();
+/// The fields of the PauseMenu beside the controller: its panel, its button, the controller.
+Json pauseMenuFields();
 
 /// The canvas "Battle UI": left troop panel (buttons, statistics and map tabs), top bar (caption,
 /// coins, speed), placement buttons (start, erase, clear, grid toggle), placement hint, battle

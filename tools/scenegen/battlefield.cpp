@@ -433,6 +433,7 @@ Json battlefield(const Theme& theme) {
     with(controller, "CharacterPlacement", battleControllerFields());
     // The player's placement square tinted on the ground while placing.
     with(controller, "PlacementArea");
+    with(controller, "PauseMenu", pauseMenuFields());
     auto sound = [](std::string_view name, std::string_view clip, bool loop, bool awake, float volume) {
         Json o = object(name);
         with(o, "AudioSource",

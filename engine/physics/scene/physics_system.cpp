@@ -120,6 +120,42 @@ void PhysicsSystem::freeRecord(std::uint32_t i) {
     freeRecords_.push_back(i);
 }
 
+namespace {
+
+/// A collider of a batch that is entering the world: it will be live as soon as its own
+/// lifecycle hooks run (enabled, on an object active in the hierarchy), but they have not yet.
+bool awaitingLife(const Collider& c) {
+    return !c.live() && !c.destroyed() && c.enabled() && !c.object().destroyed() &&
+           c.object().activeInHierarchy();
+}
+
+} // namespace
+
+void PhysicsSystem::onObjectsEntering(const std::vector<Object*>& objects) {
+    for (Object* o : objects) {
+        if (!o || o->destroyed() || !o->activeInHierarchy())
+            continue;
+        for (Collider* c : o->getComponents<Collider>()) {
+            if (awaitingLife(*c)) {
+                markDirty(*o);
+                break;
+            }
+        }
+    }
+}
+
+void PhysicsSystem::settleEarlyColliders() {
+    std::erase_if(early_, [this](const Ref<Collider>& ref) {
+        Collider* c = ref.get();
+        if (!c)
+            return true;
+        const bool pending = awaitingLife(*c);
+        if (c->id_ && physics_.isValid(c->id_))
+            (void)physics_.setColliderEnabled(c->id_, c->live() || pending);
+        return !pending;
+    });
+}
+
 void PhysicsSystem::markDirty(const Object& o) {
     if (o.destroyed())
         return;
@@ -230,7 +266,8 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
         d.mask = layerMasks_[std::size_t(layer)];
         d.friction = clampOr(c->friction, 0, 100, 0.6f);
         d.restitution = clampOr(c->bounciness, 0, 1, 0);
-        d.enabled = c->live();
+        const bool early = awaitingLife(*c);
+        d.enabled = c->live() || early;
         auto col = physics_.createCollider(rr.body, d);
         if (!col) {
             log::error("physics: object '{}': {} left out ({})", o->path(), c->type().name,
@@ -239,6 +276,8 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
         }
         c->id_ = col.value;
         setOwner(col.value, o, c);
+        if (early)
+            early_.emplace_back(c);
     }
     if (keep && rr.dynamic) {
         (void)physics_.setLinearVelocity(rr.body, keepVelocity);
@@ -249,6 +288,7 @@ void PhysicsSystem::rebuild(std::uint32_t i) {
 }
 
 void PhysicsSystem::flushDirty() {
+    settleEarlyColliders();
     if (!dirty_.empty()) {
         std::vector<std::uint32_t> pending;
         pending.swap(dirty_);

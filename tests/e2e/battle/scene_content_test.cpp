@@ -23,6 +23,7 @@
 #include <sf/render/scene/camera.hpp>
 #include <sf/ui/ui.hpp>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -91,6 +92,19 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     auto* cp = w.findComponent<game::CharacterPlacement>();
     EXPECT_EQ(w.findComponent<game::EnemyArmy>()->transform().position(), (sf::Vec3{-20, 0, 0}));
     EXPECT_EQ(cp->gridCenter, (sf::Vec3{20, 0, 0}));
+
+    // The grid border: the controller comes before the ground in the file, so its downward rays
+    // run before the ground's own hooks; the host's ray casts see the ground all the same, and
+    // every post of the frame stands on it.
+    std::vector<std::string> rootNames;
+    for (const sf::Object* r : w.roots())
+        rootNames.push_back(r->name());
+    const auto at = [&](const std::string& n) { return std::find(rootNames.begin(), rootNames.end(), n); };
+    ASSERT_LT(at(scenegen::paths::kController), at("Ground")) << "the case this checks";
+    ASSERT_NE(cp->border.get(), nullptr);
+    EXPECT_EQ(cp->border->childCount(), std::size_t(4 * cp->gridSize));
+    for (const sf::Object* post : cp->border->children())
+        EXPECT_NEAR(post->transform().position().y, 0.0f, 1e-3f) << "on the ground's top";
 
     // Every authored field of the controller is bound to a part of the scene (the dump writes a
     // reference that resolves as a path, a template as its name, null when empty), and the scene

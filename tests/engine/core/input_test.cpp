@@ -22,13 +22,77 @@ TEST(InputState, KeyEdgesAndHoldsFollowFrames) {
     in.update();
     EXPECT_FALSE(in.key("w"));
     EXPECT_TRUE(in.keyUp("w"));
-    // A tap between two frames still shows as down and up.
+}
+
+// Transitions are queued: a press and release fed between two frames are held for one frame and
+// released in the next, so code that reads the held state sees every quick click; a double
+// click within one frame takes four frames; an overflowing queue keeps the level fed last.
+TEST(InputState, TransitionsFedBetweenFramesAreShownOneAFrame) {
+    sf::Input in;
     in.setKey("space", true);
     in.setKey("space", false);
     in.update();
     EXPECT_TRUE(in.keyDown("space"));
-    EXPECT_TRUE(in.keyUp("space"));
+    EXPECT_TRUE(in.key("space"));
+    EXPECT_FALSE(in.keyUp("space"));
+    in.update();
+    EXPECT_FALSE(in.keyDown("space"));
     EXPECT_FALSE(in.key("space"));
+    EXPECT_TRUE(in.keyUp("space"));
+    in.update();
+    EXPECT_FALSE(in.keyUp("space"));
+
+    struct Seen {
+        bool held, down, up;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [&] { return Seen{in.mouseButton(0), in.mouseButtonDown(0), in.mouseButtonUp(0)}; };
+    for (int i = 0; i < 2; ++i) {
+        in.setMouseButton(0, true);
+        in.setMouseButton(0, false);
+    }
+    const Seen expected[] = {{true, true, false},
+                             {false, false, true},
+                             {true, true, false},
+                             {false, false, true},
+                             {false, false, false}};
+    for (const Seen& e : expected) {
+        in.update();
+        EXPECT_EQ(seen(), e);
+    }
+
+    // A release fed while held, then a press again: released in one frame, down in the next.
+    in.setMouseButton(1, true);
+    in.update();
+    in.setMouseButton(1, false);
+    in.setMouseButton(1, true);
+    in.update();
+    EXPECT_TRUE(in.mouseButtonUp(1));
+    EXPECT_FALSE(in.mouseButton(1));
+    in.update();
+    EXPECT_TRUE(in.mouseButtonDown(1));
+    EXPECT_TRUE(in.mouseButton(1));
+
+    // 100 quick presses in one frame: the queue stays bounded and ends released.
+    for (int i = 0; i < 100; ++i) {
+        in.setKey("x", true);
+        in.setKey("x", false);
+    }
+    int heldFrames = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        in.update();
+        heldFrames += in.key("x") ? 1 : 0;
+    }
+    EXPECT_EQ(heldFrames, 4) << "at most eight changes wait: four presses";
+    EXPECT_FALSE(in.key("x"));
+    // releaseAll queues the releases of what is held.
+    in.setKey("w", true);
+    in.releaseAll();
+    in.update();
+    EXPECT_TRUE(in.key("w"));
+    in.update();
+    EXPECT_TRUE(in.keyUp("w"));
+    EXPECT_FALSE(in.key("w"));
 }
 
 struct AxisCase {

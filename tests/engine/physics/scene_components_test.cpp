@@ -419,6 +419,35 @@ std::vector<unsigned char> runBattleScene() {
     return bytes;
 }
 
+// A ray cast sees every collider that exists in the world, whatever the creation order: a
+// behaviour of a scene's first object probes in its onCreate, before the later objects' hooks
+// have run, and hits the ground and a child's crate all the same; an inactive object's collider
+// stays out, and a collider switched off before its life is never hit, then or later.
+TEST(PhysicsSceneCreationOrder, RaysInAnEarlyHookSeeTheWholeScene) {
+    HeadlessHost host{{.contentRoot = SF_TEST_DATA_DIR}};
+    World& w = host.world();
+    PhysicsSystem& physics = w.addSystem<PhysicsSystem>();
+    ASSERT_TRUE(host.loadScene("Creation Order").isOk()) << w.lastLoadError();
+    auto* probe = w.findComponent<CreationProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->hits, (std::vector<std::string>{"Ground", "Crate", ""}))
+        << "from above (0, 0, 0) the ray passes the switched-off collider and meets the ground";
+    auto downAt = [&](Vec3 p) {
+        auto hit = physics.raycast(p + Vec3(0, 100, 0), Vec3(0, -1, 0));
+        return hit && hit->object ? hit->object->name() : std::string();
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(downAt({0, 0, 0}), "Ground");
+        EXPECT_EQ(downAt({30, 0, 0}), "Crate");
+        EXPECT_EQ(downAt({60, 0, 0}), "");
+        host.runFrames(1, kStep);
+    }
+    // Switched on again, the collider comes back like any other.
+    w.find("Switched Off")->getComponent<BoxCollider>()->setEnabled(true);
+    EXPECT_EQ(downAt({0, 0, 0}), "Switched Off");
+}
+
 TEST(PhysicsSceneDeterminism, SameSceneSameStepsSameBytes) {
     std::vector<unsigned char> a = runBattleScene(), b = runBattleScene();
     ASSERT_EQ(a.size(), b.size());

@@ -22,4 +22,15 @@ class StickyArrow final : public Behaviour {
     void onTriggerContact(Object& other) override;
 };
 
+/// In its onCreate (before the later objects of its scene come alive), switches off the collider
+/// of `switchOff`, then casts rays straight down from 100 units above each of `probes` and notes
+/// the name of the object each one hits ("" for none).
+class CreationProbe final : public Behaviour {
+  public:
+    std::vector<Vec3> probes;
+    ObjectRef switchOff;
+    std::vector<std::string> hits;
+    void onCreate() override;
+};
+
 } // namespace sf::test

@@ -74,13 +74,18 @@ TEST(UiEvents, ClickNeedsPressAndReleaseOverTheSameButton) {
     w.moveTo({900, 700});
     w.release({210, 110});
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"hit"}));
-    // Press and release between two frames: still one click.
+    // Press and release between two frames: still one click (held for one frame, released in
+    // the next).
     probe.calls.clear();
     w.world.input().setMousePosition({500, 100});
     w.world.input().setMouseButton(0, true);
     w.world.input().setMouseButton(0, false);
     w.frame();
+    EXPECT_TRUE(probe.calls.empty());
+    w.frame();
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"int 7"}));
+    w.frame();
+    EXPECT_EQ(probe.calls.size(), 1u);
 }
 
 TEST(UiEvents, DisabledButtonsTakeNoClicks) {

@@ -63,6 +63,32 @@ TEST(BattlePointerInput, PreviewFollowsThePointerAndTheHeldButtonPlaces) {
     EXPECT_EQ(c.coins, 80);
 }
 
+// A click quicker than one frame (press and release both fed between two frames, as a touchpad
+// tap or a fast click is) places one soldier, at a slow and at a fast frame rate; two such clicks
+// in one frame on one cell place one (the second is refused: the cell is taken).
+TEST(BattlePointerInput, EveryQuickClickPlacesAtAnyFrameRate) {
+    for (const double dt : {1.0 / 10.0, 1.0 / 144.0}) {
+        SCOPED_TRACE(testing::Message() << 1.0 / dt << " frames per second");
+        BattleWorld w;
+        w.loadReady();
+        CharacterPlacement& c = *w.controller;
+        sf::ScriptedInput script;
+        const std::uint64_t start = w.world().time().frameCount + 1;
+        script.moveMouse(w.screenOf(cellCentre(10)), start);
+        script.tapMouse(0, start + 2);
+        script.moveMouse(w.screenOf(cellCentre(12)), start + 5);
+        script.tapMouse(0, start + 7);
+        script.tapMouse(0, start + 7);
+        w.world().setInputSource(&script);
+        w.host->runFrames(12, dt);
+        w.world().setInputSource(nullptr);
+        ASSERT_EQ(w.knights().size(), 2u);
+        EXPECT_NEAR(w.knights()[0]->transform().position().x, cellCentre(10).x, 1e-4f);
+        EXPECT_NEAR(w.knights()[1]->transform().position().x, cellCentre(12).x, 1e-4f);
+        EXPECT_EQ(c.coins, w.catalogue->levels[0].playerCoins - 2 * c.troops[0].troopCosts);
+    }
+}
+
 TEST(BattlePointerInput, EnemyHalfIsInvalidAndPlacesNothing) {
     BattleWorld w;
     w.catalogue->grid = false;

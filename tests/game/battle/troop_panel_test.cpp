@@ -108,7 +108,9 @@ TEST(BattleTroopPanel, SelectingInEraseModeLeavesIt) {
     ASSERT_TRUE(c.erasing);
     c.selectTroop(1);
     EXPECT_FALSE(c.erasing);
-    EXPECT_EQ(w.part<sf::ui::Image>("Canvas/Left Panel/Erase Button").color, (sf::Color{1, 1, 1, 1}));
+    // Back to the button's own "not erasing" colour (its first-frame one), not plain white.
+    EXPECT_EQ(w.part<sf::ui::Image>("Canvas/Left Panel/Erase Button").color, c.eraseStartColor);
+    EXPECT_NE(c.eraseStartColor, w.catalogue->eraseButtonColor);
     ASSERT_TRUE(c.currentDemoCharacter);
     EXPECT_EQ(c.currentDemoCharacter->name(), "demo");
     EXPECT_EQ(c.currentDemoCharacter->getComponent<Unit>()->lives, 120.0f);

@@ -54,7 +54,8 @@ class Input {
     // --- Queries (this frame).
     /// Held down.
     bool key(std::string_view name) const;
-    /// Went down in this frame (also when it was released again before the frame).
+    /// Went down in this frame. A press and release fed between two frames show as down (and
+    /// held) in one frame and up in the next.
     bool keyDown(std::string_view name) const;
     /// Went up in this frame.
     bool keyUp(std::string_view name) const;
@@ -125,14 +126,21 @@ class Input {
   private:
     static constexpr int kMaxKeys = 128;
     static constexpr int kButtons = 3;
+    /// Level changes fed since the last update that a frame has not shown yet, oldest first. Each
+    /// update shows one, so a press and a release fed between two frames (a quick click, a
+    /// touchpad tap) are held for one frame and released in the next: every click reaches code
+    /// that reads the held state. More than kMaxQueued pending changes drop the newest
+    /// press-release pair (the level fed last is kept).
+    static constexpr int kMaxQueued = 8;
     struct KeyState {
-        bool fedDown = false;  // level as fed
-        bool fedPress = false; // went down since last update
-        bool fedRelease = false;
+        bool fedDown = false; // the level fed last
+        std::array<bool, kMaxQueued> queued{};
+        int queuedCount = 0;
         bool held = false; // this frame
         bool down = false;
         bool up = false;
     };
+    static void feedLevel(KeyState& k, bool down);
     int lookup(std::string_view name) const;
     static void advance(KeyState& k);
 
@@ -187,6 +195,8 @@ class ScriptedInput final : public InputSource {
     ScriptedInput& clickMouse(int button, std::uint64_t frame) {
         return holdMouseButton(button, frame, frame);
     }
+    /// A press and its release both fed before frame `frame` (a click quicker than one frame).
+    ScriptedInput& tapMouse(int button, std::uint64_t frame);
     ScriptedInput& moveMouse(Vec2 pixels, std::uint64_t frame);
     ScriptedInput& scroll(float notches, std::uint64_t frame);
     ScriptedInput& touch(int id, TouchPhase phase, Vec2 pixels, std::uint64_t frame);

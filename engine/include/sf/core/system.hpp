@@ -6,6 +6,7 @@
 // Within each phase systems run in ascending order(), then in registration order. The phases are
 // those of the frame order in docs/architecture.md.
 #include <string>
+#include <vector>
 
 namespace sf {
 
@@ -45,6 +46,12 @@ class System {
     virtual void onRender() {}
     /// After phase 12, last in the frame.
     virtual void onEndFrame() {}
+    /// A batch of objects (a loaded scene, a clone, a new object) has entered the world: they are
+    /// in the scene graph and the indexes, but none of their components has had onCreate or
+    /// onEnable yet. Their hooks run right after, in creation order, so a hook early in the batch
+    /// runs before the later objects' components come alive; systems that answer questions about
+    /// the scene (ray casts) note the batch here so that such a hook already finds all of it.
+    virtual void onObjectsEntering(const std::vector<Object*>& objects) { (void)objects; }
     /// An object is being destroyed (called before its components' onDisable/onDestroy).
     virtual void onObjectDestroyed(Object& object) { (void)object; }
     /// The old scene's objects have been destroyed (before the new scene's objects come alive).

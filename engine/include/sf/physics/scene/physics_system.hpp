@@ -13,6 +13,10 @@
 //
 // Ray casts see the bodies as of the last step plus objects built since (a ray cast builds
 // pending bodies first). Call syncTransforms() to push every transform at once before a cast.
+// A ray sees every collider that exists in the world, whatever the creation order: the colliders
+// of a batch being brought to life (a loaded scene, a clone) are built when the batch enters the
+// world, so a hook early in the batch (the battle controller's onCreate probing the ground) hits
+// a collider whose own onEnable has not run yet.
 #include <sf/core/handle.hpp>
 #include <sf/core/system.hpp>
 #include <sf/physics/camera_ray.hpp>
@@ -51,6 +55,7 @@ class PhysicsSystem final : public System {
     void onFixedStep() override;
     void onAfterFixedStep() override;
     void onObjectDestroyed(Object& object) override;
+    void onObjectsEntering(const std::vector<Object*>& objects) override;
 
     physics::PhysicsWorld& physics() { return physics_; }
     const physics::PhysicsWorld& physics() const { return physics_; }
@@ -124,6 +129,7 @@ class PhysicsSystem final : public System {
     void rebuild(std::uint32_t record);
     void freeRecord(std::uint32_t record);
     void flushDirty();
+    void settleEarlyColliders();
     void buildRagdolls();
     void resolveJoints();
     void pushPoses();
@@ -142,6 +148,9 @@ class PhysicsSystem final : public System {
     std::vector<Owner> owners_; // by physics collider index
     std::vector<Ref<Ragdoll>> ragdolls_;
     std::vector<Ref<Joint>> joints_;
+    // Colliders built while their batch was entering the world (enabled in the physics world
+    // before their own onEnable): settled to their real state once they are alive.
+    std::vector<Ref<Collider>> early_;
     bool jointsDirty_ = false; // a body was (re)built or a joint switched on: joints to (re)make
     std::vector<physics::ContactEvent> events_;
 };
