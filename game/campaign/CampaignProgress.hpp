@@ -33,9 +33,6 @@ class CampaignProgress {
     /// first unlock entry, and for 107, whose victory writes "level108").
     bool hasWon(int index) const { return index < INT_MAX && isUnlocked(index + 1); }
 
-    /// Whether level index N has been won at least once: the victory in N is what writes the
-    /// unlock entry of N + 1, and nothing else writes it.
-    bool hasWon(int index) const { return isUnlocked(index + 1); }
     /// The highest insignia (1..9, RankTable.hpp) the player holds in campaign c (0..5): the best
     /// award among the campaign's won levels; 0 when none of them awarded a rank.
     int insigniaHeld(int campaign) const;
