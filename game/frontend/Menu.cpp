@@ -70,6 +70,8 @@ void Menu::onFirstFrame() {
 }
 
 void Menu::onFrame() {
+    if (input().keyDown("escape"))
+        goBack();
     if (noticeLeft_ <= 0)
         return;
     // Real time: the notice also goes while the game is paused.

@@ -87,11 +87,6 @@ void Menu::cancelQuit() {
         o->setActive(false);
 }
 
-void Menu::onFrame() {
-    if (input().keyDown("escape"))
-        goBack();
-}
-
 void Menu::goBack() {
     if (quitConfirm && quitConfirm->activeInHierarchy()) {
         cancelQuit();
