@@ -173,7 +173,7 @@ TEST(BattleMonitor, PromotionOnlyWhenTheRankRises) {
         w.frame();
         EXPECT_EQ(w.trigger("Canvas/Rank Panel", "victory"), k.promoted);
         EXPECT_EQ(w.trigger("Canvas/End Panel", "victory"), !k.promoted);
-        EXPECT_EQ(w.part<sf::AudioSource>("Controller/Won").isPlaying(), !k.promoted);
+        EXPECT_EQ(w.part<sf::audio::AudioSource>("Controller/Won").isPlaying(), !k.promoted);
         EXPECT_EQ(w.storedInts().at("level"), k.level + 1);
     }
 }
