@@ -250,12 +250,7 @@ void Input::setPadButton(std::string_view name, bool down) {
         reportUnknown("gamepad button", name);
         return;
     }
-    KeyState& k = padButtons_[std::size_t(i)];
-    if (down && !k.fedDown)
-        k.fedPress = true;
-    if (!down && k.fedDown)
-        k.fedRelease = true;
-    k.fedDown = down;
+    feedLevel(padButtons_[std::size_t(i)], down);
 }
 
 void Input::setPadAxis(std::string_view name, float value) {
@@ -270,11 +265,8 @@ void Input::setPadAxis(std::string_view name, float value) {
 }
 
 void Input::releasePad() {
-    for (auto& k : padButtons_) {
-        if (k.fedDown)
-            k.fedRelease = true;
-        k.fedDown = false;
-    }
+    for (auto& k : padButtons_)
+        feedLevel(k, false);
     fedPadAxes_.fill(0.0f);
 }
 
