@@ -372,6 +372,7 @@ std::string usage() {
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
            "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
            "                     battle (default 3; 0: the placement phase), then stop\n"
+           "  --screenshot-close with --mass or --custom: the picture from close to the front line\n"
            "  --screenshot-end   with --screenshot: play the battle to its end and draw the end panel\n"
            "  --screenshot-stats the same with the end panel's statistics page open\n"
            "  --record FILE      write the battle's setup and result to a replay file\n"
@@ -507,6 +508,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 return false;
             }
             takesBattleOnly(a);
+        } else if (a == "--screenshot-close") {
+            o.screenshotClose = true;
         } else if (a == "--stats") {
             o.stats = true;
             takesBattleOnly(a);
@@ -657,8 +660,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                       "--custom FILE";
         return false;
     }
-    if ((o.mass > 0 || !o.customFile.empty()) && !o.screenshot.empty()) {
-        error = "--screenshot draws scene battles only (not --mass or --custom)";
+    if ((o.mass > 0 || !o.customFile.empty()) && o.screenshotStats) {
+        error = "--screenshot-end and --screenshot-stats draw scene battles only (not --mass or --custom)";
         return false;
     }
     if (!o.levelGiven && o.mass == 0 && o.massScene == 0 && o.customFile.empty()) {

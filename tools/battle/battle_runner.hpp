@@ -72,6 +72,8 @@ struct Options {
     double screenshotSeconds = 3;
     /// With screenshot: play to the end and draw the end panel (--screenshot-end, --screenshot-stats).
     bool screenshotStats = false;
+    /// Mass battles: the screenshot from close to the front line instead of high over the field.
+    bool screenshotClose = false;
     /// With screenshotStats: open the statistics page (else the end panel as it comes in).
     bool screenshotPage = false;
     /// Non-empty: write the battle's setup and result there (writeReplay).

@@ -51,6 +51,9 @@ int main(int argc, char** argv) {
         mo.seed = options.seed;
         mo.maxSeconds = options.maxSeconds;
         mo.threads = options.threads;
+        mo.screenshot = options.screenshot;
+        mo.screenshotSeconds = options.screenshotSeconds;
+        mo.screenshotClose = options.screenshotClose;
         const auto mass = battlerun::runMassBattle(battle, mo, error);
         if (!mass) {
             std::cerr << "sixfronts-battle: " << error << "\n";

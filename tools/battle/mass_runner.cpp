@@ -2,6 +2,9 @@
 
 #include "campaign/TroopRoster.hpp"
 #include "host/GameHost.hpp"
+#include "simulation/mass/MassBattleView.hpp"
+
+#include <sf/platform/window.hpp>
 
 #include <sf/core/json.hpp>
 #include <sf/nav/scene/nav_mesh_settings.hpp>
@@ -286,6 +289,56 @@ bool readCustomBattle(const std::string& file, CustomBattle& out, std::string& e
     return true;
 }
 
+namespace {
+
+/// Draws the battle into a hidden window and writes the picture: from behind the player's army,
+/// high enough to see both armies (wide), or a few metres from the front line (close).
+bool shootMassBattle(const game::mass::MassBattle& b, const MassRunOptions& o, float halfX, float halfZ,
+                     std::string& error) {
+    sf::platform::WindowDesc desc;
+    desc.hidden = true;
+    desc.vSync = 0;
+    auto created = sf::platform::Window::create(desc);
+    if (!created.window) {
+        error = "no window for the screenshot: " + created.error;
+        return false;
+    }
+    auto made = sf::render::Renderer::create();
+    if (!made.renderer) {
+        error = "no renderer for the screenshot: " + made.error;
+        return false;
+    }
+    sf::render::Renderer& rr = *made.renderer;
+    {
+        game::mass::MassBattleView view(rr, b);
+        const sf::Vec2 size(created.window->drawableSize());
+        sf::render::Camera cam;
+        const float extent = std::max(halfX, halfZ);
+        if (o.screenshotClose) {
+            cam.position = {12, 5, -14};
+            cam.rotation = sf::lookRotation(sf::Vec3(-2, 1, 0) - cam.position);
+        } else {
+            cam.position = {halfX * 0.9f + 20, extent * 0.7f + 25, -extent * 0.5f - 20};
+            cam.rotation = sf::lookRotation(sf::Vec3(0, 0, 0) - cam.position);
+        }
+        cam.farClip = std::max(1000.0f, extent * 6);
+        rr.quality().shadowDistance =
+            std::min(rr.quality().shadowDistance, o.screenshotClose ? 80.0f : 300.0f);
+        rr.beginFrame(int(size.x), int(size.y));
+        rr.setCamera(cam);
+        view.draw(b, cam, size.x / std::max(size.y, 1.0f));
+        rr.endFrame();
+        if (!rr.saveScreenshot(o.screenshot, &error)) {
+            error = "screenshot " + o.screenshot + ": " + error;
+            return false;
+        }
+    }
+    made.renderer.reset();
+    return true;
+}
+
+} // namespace
+
 std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRunOptions& o,
                                         std::string& error) {
     using Clock = std::chrono::steady_clock;
@@ -396,7 +449,9 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
     r.enemyPlaced = b.alive(game::mass::Army::Enemy);
     r.setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
 
-    const double limit = battle.maxSeconds.value_or(o.maxSeconds);
+    double limit = battle.maxSeconds.value_or(o.maxSeconds);
+    if (!o.screenshot.empty())
+        limit = std::min(limit, o.screenshotSeconds);
     double wall = 0, worst = 0;
     const auto maxSteps = std::uint64_t(std::ceil(limit / double(config.fixedStep) - 1e-4));
     while (!b.decided() && b.stepCount() < maxSteps) {
@@ -418,6 +473,11 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
     r.stepWorstMs = worst * 1000.0;
     r.bytesPerSoldier = b.size() ? b.memoryBytes() / b.size() : 0;
     r.digest = b.digest();
+    if (!o.screenshot.empty()) {
+        if (!shootMassBattle(b, o, halfX, halfZ, error))
+            return std::nullopt;
+        r.screenshot = o.screenshot;
+    }
     return r;
 }
 
@@ -442,6 +502,8 @@ std::string formatMassResult(const MassResult& r) {
     j["digest"] = fmt::format("{:016x}", r.digest);
     j["seed"] = r.seed;
     j["threads"] = r.threads;
+    if (!r.screenshot.empty())
+        j["screenshot"] = r.screenshot;
     return j.dump();
 }
 

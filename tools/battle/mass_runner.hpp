@@ -55,6 +55,11 @@ struct MassRunOptions {
     std::uint64_t seed = 0x5EED5EEDull;
     double maxSeconds = 600;
     int threads = 0; ///< 0: every core
+    /// Non-empty: stop after screenshotSeconds of battle and draw it off screen into this PNG,
+    /// high over the field (or close to the front line with screenshotClose).
+    std::string screenshot;
+    double screenshotSeconds = 3;
+    bool screenshotClose = false;
 };
 
 struct MassResult {
@@ -72,6 +77,7 @@ struct MassResult {
     std::uint64_t digest = 0;
     std::uint64_t seed = 0;
     int threads = 0;
+    std::string screenshot; ///< the picture written
 };
 
 /// Bakes the battlefield, places both armies and steps the battle until one army has no living

@@ -2,6 +2,8 @@
 // errors, and the same battle at any number of threads.
 #include "runner_support.hpp"
 
+#include <sf/render/image.hpp>
+
 #include <fstream>
 
 namespace {
@@ -28,6 +30,31 @@ TEST(MassRunner, AMassBattleRunsToItsEndWithTheSameDigestAtOneTwoAndEightThreads
         if (digest.empty())
             digest = j["digest"];
         EXPECT_EQ(j["digest"], digest);
+    }
+}
+
+TEST(MassRunner, AScreenshotOfAMassBattleShowsBothArmies) {
+    e2e::TempDir dir;
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "wide");
+        const std::string file = (dir / (close ? "close.png" : "wide.png")).string();
+        std::vector<std::string> args = {"--mass", "300", "--screenshot", file, "--screenshot-seconds", "1"};
+        if (close)
+            args.push_back("--screenshot-close");
+        const auto r = runBattle(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.json()["screenshot"], file);
+        const sf::render::ImageResult img = sf::render::loadImage(file);
+        ASSERT_TRUE(img.ok) << img.error;
+        int blue = 0, red = 0;
+        for (int y = 0; y < img.image.height; ++y)
+            for (int x = 0; x < img.image.width; ++x) {
+                const sf::Color c = img.image.pixel(x, y);
+                blue += c.b > c.r + 0.15f && c.b > c.g + 0.05f;
+                red += c.r > c.b + 0.2f && c.r > c.g + 0.15f;
+            }
+        EXPECT_GT(blue, 500);
+        EXPECT_GT(red, 500);
     }
 }
 

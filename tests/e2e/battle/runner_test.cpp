@@ -53,7 +53,7 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         {{"--mass", "0"}, "from 1 to 200000"},
         {{"--mass", "200001"}, "from 1 to 200000"},
         {{"--mass", "10", "--threads", "0"}, "--threads needs"},
-        {{"--mass", "10", "--screenshot", "x.png"}, "scene battles only"},
+        {{"--mass", "10", "--screenshot", "x.png", "--screenshot-end"}, "scene battles only"},
         {{"--level", "3", "--auto", "--mass", "10"}, "choose one of"},
         {{"--describe"}, "--describe needs --level"},
         {{"--describe", "--level", "2", "--auto"}, "--describe takes only --level, not --auto"},
