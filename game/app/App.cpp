@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <ostream>
 
@@ -126,7 +127,19 @@ void applyLayout(const Options& o) {
 }
 
 sf::Status loadStartScene(game::GameHost& host, const Options& o) {
-    return o.scene.empty() ? host.loadScene(0) : host.loadScene(o.scene);
+    if (o.scene.empty())
+        return host.loadScene(0);
+    auto listed = [&](const std::vector<std::string>& names) {
+        return std::find(names.begin(), names.end(), o.scene) != names.end();
+    };
+    // A file with no place in the list (the UI demo) may name behaviours this program does not
+    // link: refuse it by name instead of failing on its first unknown component type. A name
+    // with no file at all gets the loader's own message.
+    if (host.assets().hasScene(o.scene) && !listed(host.assets().sceneList()) && !listed(o.extraScenes))
+        return sf::Status::fail("scene '" + o.scene +
+                                "' is not one of this game's scenes (content/scenes.json); the "
+                                "user-interface demo 'UiDemo' plays in sixfronts-uidemo");
+    return host.loadScene(o.scene);
 }
 
 int runFrames(sf::World& world, int frames, double frameTime) {

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace game::app {
 
@@ -35,6 +36,9 @@ struct Options {
     bool phone = false;
     /// Threads the battle simulation may use (1..1024); 0: every core.
     int threads = 0;
+    /// Scenes that --scene may name besides those of the scene list: the ones whose behaviours
+    /// only this program links (sixfronts-uidemo: "UiDemo"). Not a command-line option.
+    std::vector<std::string> extraScenes;
 };
 
 /// Parses the command line (argv[0] is skipped); false with `error` set to one line naming the
@@ -57,7 +61,9 @@ void applyLayout(const Options& options);
 /// standing for a touch screen. Null with `error` set when the host cannot be built.
 std::unique_ptr<game::GameHost> createHeadlessHost(const Options& options, std::string* error);
 
-/// Loads the chosen start scene (Options::scene, else position 0) into the host's world.
+/// Loads the chosen start scene (Options::scene, else position 0) into the host's world. A scene
+/// file that is neither in the scene list nor in Options::extraScenes is refused with a message
+/// saying so (the UI demo's file is in content/ but its behaviours are not in sixfronts).
 sf::Status loadStartScene(game::GameHost& host, const Options& options);
 
 /// What a run did, for the one-line report.

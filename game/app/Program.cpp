@@ -8,11 +8,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace game::app {
 
-int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const std::vector<std::string>& extraScenes) {
     Options options;
+    options.extraScenes = extraScenes;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         err << "sixfronts: " << error << " (sixfronts --help lists the options)\n";

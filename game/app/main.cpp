@@ -8,5 +8,10 @@
 
 int main(int argc, char** argv) {
     sf::platform::openDefaultLogFile(); // the log also goes to <state folder>/sixfronts.log
+#ifdef SF_UI_DEMO_SCENE
+    // sixfronts-uidemo links the demo's behaviours, so it also plays the demo scene.
+    return game::app::run(argc, argv, std::cout, std::cerr, {SF_UI_DEMO_SCENE});
+#else
     return game::app::run(argc, argv, std::cout, std::cerr);
+#endif
 }

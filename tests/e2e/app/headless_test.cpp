@@ -95,15 +95,17 @@ TEST_F(AppHeadless, EveryListedSceneAndTheUiDemoRunHeadless) {
         sf::AssetRegistry assets;
         scenes = assets.sceneList();
     }
-    // The demo's behaviours are linked into this test (sf_ui_demo), as into sixfronts-uidemo.
-    if (std::find(scenes.begin(), scenes.end(), "UiDemo") == scenes.end())
-        scenes.push_back("UiDemo");
+    // The demo's behaviours are linked into this test (sf_ui_demo), as into sixfronts-uidemo,
+    // which plays the demo scene from outside the list.
+    EXPECT_EQ(std::find(scenes.begin(), scenes.end(), "UiDemo"), scenes.end())
+        << "the shipped sixfronts does not link the demo's behaviours";
+    scenes.push_back("UiDemo");
     for (const std::string& scene : scenes) {
         SCOPED_TRACE(scene);
         ErrorLog errors;
         CommandLine cl({"--headless", "--scene", scene, "--frames", "30"});
         std::ostringstream out, err;
-        EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), 0) << err.str();
+        EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err, {"UiDemo"}), 0) << err.str();
         EXPECT_NE(out.str().find("scene " + scene + ", 30 frames"), std::string::npos) << out.str();
         EXPECT_EQ(errors.joined(), "");
     }

@@ -5,7 +5,12 @@
 #include "WindowRun.hpp"
 #include "app_support.hpp"
 
+#include <sf/core/assets.hpp>
+
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace apptest {
 namespace {
@@ -168,6 +173,10 @@ TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
         {"", "--fly", 2, "", "sixfronts: unknown option --fly (sixfronts --help lists the options)\n"},
         {"", "--frames -1 --headless", 2, "", "--frames needs a whole number >= 0, got -1"},
         {"", "--headless --scene 'No Such Scene'", 1, "", "No Such Scene"},
+        // The demo scene's file is in content/, its behaviours only in sixfronts-uidemo.
+        {"", "--headless --scene UiDemo", 1, "",
+         "sixfronts: scene 'UiDemo' is not one of this game's scenes (content/scenes.json); the "
+         "user-interface demo 'UiDemo' plays in sixfronts-uidemo\n"},
         {"", "--headless --frames 12", 0, ", 12 frames, 0.20 s game time, 10 fixed steps", ""},
         // A live game with no display falls back to the headless run and says why.
         {noDisplay, "--frames 6", 0, "sixfronts --headless: scene ", "no display"},
@@ -192,6 +201,31 @@ TEST_F(AppBinary, ExitStatusesOfTheRealProgram) {
             EXPECT_EQ(out, "");
             EXPECT_EQ(lineCount(err), 1) << "one line saying what is wrong:\n" << err;
         }
+    }
+}
+
+// Every scene of the list plays in the shipped program (none names a class only another program
+// links), and the demo scene plays in the program made for it.
+TEST_F(AppBinary, EveryListedScenePlaysInTheShippedProgramAndTheDemoInItsOwn) {
+    std::vector<std::string> scenes;
+    {
+        sf::AssetRegistry assets;
+        scenes = assets.sceneList();
+    }
+    ASSERT_FALSE(scenes.empty());
+    std::vector<std::pair<std::string, std::string>> runs; // program, scene
+    for (const std::string& scene : scenes)
+        runs.emplace_back(SF_SIXFRONTS_BINARY, scene);
+    runs.emplace_back(SF_UIDEMO_BINARY, "UiDemo");
+    for (const auto& [program, scene] : runs) {
+        SCOPED_TRACE(program + " --scene " + scene);
+        std::string out, err;
+        const int status =
+            runCommand("SF_LOG_LEVEL=error '" + program + "' --headless --frames 2 --scene '" + scene + "'",
+                       dataDir, out, err);
+        EXPECT_EQ(status, 0) << out << err;
+        EXPECT_NE(out.find("scene " + scene + ", 2 frames"), std::string::npos) << out;
+        EXPECT_EQ(err, "") << "no error logged";
     }
 }
 
