@@ -5,6 +5,7 @@
 #include "settings/Settings.hpp"
 
 #include <sf/log.hpp>
+#include <sf/ui/ui_system.hpp>
 
 #include <fmt/format.h>
 
@@ -78,8 +79,17 @@ void Menu::quit() {
 }
 
 void Menu::askQuit() {
-    if (sf::Object* o = quitConfirm.get())
-        o->setActive(true);
+    sf::Object* o = quitConfirm.get();
+    if (!o)
+        return;
+    // The focus sits on STAY, so a Return or A pressed out of habit keeps the game open. It is
+    // drawn only when the player was already moving a focus (keys or gamepad), not for the mouse.
+    sf::ui::UiSystem* ui = world().system<sf::ui::UiSystem>();
+    const bool show = ui && ui->focusVisible();
+    o->setActive(true);
+    if (ui)
+        if (sf::Object* stay = o->findChild("Stay"))
+            ui->setFocus(stay, show);
 }
 
 void Menu::cancelQuit() {

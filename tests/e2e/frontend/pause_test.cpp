@@ -35,13 +35,14 @@ class Ways : public ::testing::Test {
     }
     sf::World& w() { return host->world(); }
     void frames(int n) { host->runFrames(n, kDt); }
-    /// Escape pressed and released within the next frame, then that frame and one more.
-    void escape() {
+    /// A key pressed and released within the next frame, then that frame and one more.
+    void key(const char* name) {
         w().setInputSource(&keys);
         const std::uint64_t next = w().time().frameCount + 1;
-        keys.pressKey("escape", next);
+        keys.pressKey(name, next);
         frames(2);
     }
+    void escape() { key("escape"); }
     void click(const std::string& path) {
         host->world().setInputSource(nullptr);
         Pointer pointer(*host);
@@ -169,6 +170,13 @@ TEST_F(Ways, EscapeOnTheMenuGoesBackOnePageThenAsksBeforeQuitting) {
     EXPECT_FALSE(w().quitRequested());
     escape();
     EXPECT_FALSE(shown("Canvas/Quit Confirm")) << "Escape again answers no";
+    // A keyboard player who asks and then presses Return out of habit stays in the game.
+    key("down");
+    escape();
+    ASSERT_TRUE(shown("Canvas/Quit Confirm"));
+    key("return");
+    EXPECT_FALSE(w().quitRequested()) << "the focus starts on STAY";
+    EXPECT_FALSE(shown("Canvas/Quit Confirm"));
     // The level page's BACK button is the same way back.
     m.OpenSelectCountry();
     m.OnClickedUSA(nullptr);
