@@ -176,7 +176,10 @@ bool addCameraControls(Json& scene, std::string* error, const CameraControlsOpti
     Json layout = object(kLayout);
     with(layout, "PhoneLayout",
          Json{{"phoneObjects", Json::array({std::string(kCanvas) + "/" + kPhone})},
-              {"desktopObjects", Json::array()},
+              // The keyboard-and-mouse hint and the troop statistics (the phone shows the troops
+              // only, to keep the field in view).
+              {"desktopObjects", Json::array({std::string(kCanvas) + "/Placement Hint",
+                                              std::string(kCanvas) + "/Left Panel/Details"})},
               {"cameraRig", kCameraRig}});
     roots.insert(roots.begin(), layout);
     return true;

@@ -74,7 +74,10 @@ Json& hiddenAtStart(Json& o) {
 }
 
 Json leftPanel(const Theme& theme) {
-    Json p = panel("Left Panel", Rect{{0, 0}, {0, 1}, {0, 1}, {16, -100}, {400, -116}});
+    // The panel holds the troop buttons; its Details (tabs, statistics, map) hang below it with a
+    // background of their own, so that the phone layout, which hides the details, keeps only the
+    // troops on the screen.
+    Json p = panel("Left Panel", Rect{{0, 1}, {0, 1}, {0, 1}, {16, -100}, {400, 384}});
     with(p, "Animator", Json{{"controller", "LeftPanel"}});
     child(p, label("Header", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-32, 48}}, "Troops", 34, kText,
                    "Left", true));
@@ -89,15 +92,16 @@ Json leftPanel(const Theme& theme) {
               {"constraintCount", 3}});
     child(p, troops);
 
+    Json details = panel("Details", Rect{{0, 0}, {1, 0}, {0.5f, 1}, {0, 0}, {0, 580}});
     // Tabs: the statistics tab is current at the start (white with accent text).
-    Json stats = button("Stats Tab", Rect{{0, 1}, {0.5f, 1}, {0, 1}, {16, -366}, {-24, 56}}, "Statistics", "",
+    Json stats = button("Stats Tab", Rect{{0, 1}, {0.5f, 1}, {0, 1}, {16, -10}, {-24, 56}}, "Statistics", "",
                         Json::array({controllerCall("switchToStats")}), kWhite, 24);
     stats["children"][0]["components"][1]["color"] = color(kAccent);
-    child(p, stats);
-    child(p, button("Map Tab", Rect{{0.5f, 1}, {1, 1}, {1, 1}, {-16, -366}, {-24, 56}}, "Map", "",
-                    Json::array({controllerCall("switchToMap")}), kAccent, 24));
+    child(details, stats);
+    child(details, button("Map Tab", Rect{{0.5f, 1}, {1, 1}, {1, 1}, {-16, -10}, {-24, 56}}, "Map", "",
+                          Json::array({controllerCall("switchToMap")}), kAccent, 24));
 
-    const Rect body{{0, 0}, {1, 1}, {0.5f, 1}, {0, -436}, {-32, -452}};
+    const Rect body{{0, 0}, {1, 1}, {0.5f, 1}, {0, -80}, {-32, -96}};
     Json statsPanel = panel("Stats Panel", body, Color{1, 1, 1, 0.05f});
     child(statsPanel, label("Name", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -14}, {-32, 48}}, "Swordsman", 34,
                             kText, "Left", true));
@@ -113,7 +117,7 @@ Json leftPanel(const Theme& theme) {
                          "Right", true));
         child(statsPanel, row);
     }
-    child(p, statsPanel);
+    child(details, statsPanel);
 
     // The map: the battlefield seen from above as the camera sees it (the enemy at the top),
     // 4 canvas units per world unit over the walk area (x -40..40 up the panel, z -22..22 across).
@@ -146,7 +150,8 @@ Json leftPanel(const Theme& theme) {
                           "Your placement grid (blue)", 22, kDimText));
     child(mapPanel, label("Country", anchored({0.5f, 1}, {0.5f, 1}, {0, -420}, {340, 36}),
                           theme.country + " - " + theme.scene, 26, kText, "Center", true));
-    child(p, mapPanel);
+    child(details, mapPanel);
+    child(p, details);
 
     Json hide = panel("Hide Button", Rect{{1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {6, 0}, {46, 120}}, kPanel);
     with(hide, "Button", Json{{"onClick", Json::array({controllerCall("showHideLeftPanel")})}});
@@ -162,11 +167,13 @@ Json leftPanel(const Theme& theme) {
 
 Json topBar() {
     Json bar = element("Top Bar", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100}});
-    // A dark plate behind the caption and a dark outline around its letters: the light title
-    // reads on every battlefield, the snow's white included.
-    child(bar, panel("Caption Plate", anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {720, 68}),
-                     Color{0.04f, 0.05f, 0.07f, 0.62f}));
-    Json caption = label("Caption", anchored({0.5f, 1}, {0.5f, 1}, {0, -18}, {1000, 60}), "Level 1", 42,
+    // Between the coin box and the pause and speed buttons, so that it never runs into them on a
+    // narrow screen (a long caption wraps to a second line there). A dark plate behind the caption
+    // and a dark outline around its letters: the light title reads on every battlefield, the snow's
+    // white included.
+    const Rect captionArea{{0, 1}, {1, 1}, {0.5f, 1}, {-13, -12}, {-690, 92}};
+    child(bar, panel("Caption Plate", captionArea, Color{0.04f, 0.05f, 0.07f, 0.62f}));
+    Json caption = label("Caption", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {-13, -14}, {-706, 88}}, "Level 1", 40,
                          kText, "Center", true);
     with(caption, "Shadow",
          Json{{"effectColor", color(Color{0, 0, 0, 0.8f})}, {"effectDistance", vec(Vec2{2, -2})}});
@@ -216,7 +223,8 @@ Json placementButtons() {
 }
 
 Json placementHint() {
-    Json h = panel("Placement Hint", anchored({0.5f, 0}, {0.5f, 0}, {-40, 24}, {700, 96}));
+    // Between the troop panel's column and the buttons' column, at the foot of the screen.
+    Json h = panel("Placement Hint", Rect{{0, 0}, {1, 0}, {0.5f, 0}, {-82, 24}, {-1036, 110}});
     child(h, label("Text", fill(12),
                    "Buy troops on the left and place them on your half of the field. Right-click turns them, "
                    "Shift snaps to the grid, X erases.",
@@ -249,15 +257,17 @@ Json gamePanel() {
 }
 
 Json gridPanel() {
-    Json g = panel("Grid Panel", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {40, -30}, {920, 960}), kPanelSolid);
+    // Top right, above Start Battle, its hint and the erase, clear and grid buttons, and clear of
+    // the troop panel: nothing a player needs is under it.
+    Json g = panel("Grid Panel", anchored({1, 1}, {1, 1}, {-24, -112}, {560, 620}), kPanelSolid);
     hiddenAtStart(g);
     with(g, "Animator", Json{{"controller", "PanelShow"}});
-    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-40, 40}},
-                   "Battle Area: tap a cell to place or remove a soldier", 26, kText, "Center", true));
+    child(g, label("Title", Rect{{0, 1}, {1, 1}, {0.5f, 1}, {0, -8}, {-30, 34}},
+                   "Tap a cell to place or remove", 24, kText, "Center", true));
     // The controller sets the cell size and spacing for its grid; 10 columns for the catalogue's
     // grid of 10 x 10 cells, row 0 (nearest the enemy) at the top.
-    Json cells = element("Cells", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {1045, 1045}));
-    cells["scale"] = vec(Vec3{0.8f, 0.8f, 1});
+    Json cells = element("Cells", anchored({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -32}, {1045, 1045}));
+    cells["scale"] = vec(Vec3{0.5f, 0.5f, 1});
     with(cells, "GridLayout",
          Json{{"cellSize", vec(Vec2{100, 100})},
               {"startCorner", "TopLeft"},
@@ -376,22 +386,22 @@ Json battleControllerFields() {
     f["characterPanel"] = inUi("Left Panel/Troops");
     f["button"] = "Troop Button";
     f["indicator"] = "Indicator";
-    f["characterStatsPanel"] = inUi("Left Panel/Stats Panel");
-    f["topDownMapPanel"] = inUi("Left Panel/Map Panel");
+    f["characterStatsPanel"] = inUi("Left Panel/Details/Stats Panel");
+    f["topDownMapPanel"] = inUi("Left Panel/Details/Map Panel");
     f["gridCell"] = "Grid Cell";
     f["gridButton"] = inUi("Buttons/Grid");
     f["rankButton"] = inUi("Rank Panel/Continue");
     f["startbutton"] = inUi("Buttons/Start");
     f["startHint"] = inUi("Buttons/Start Hint");
     f["eraseButton"] = inUi("Buttons/Erase");
-    f["statsButton"] = inUi("Left Panel/Stats Tab");
-    f["topDownButton"] = inUi("Left Panel/Map Tab");
+    f["statsButton"] = inUi("Left Panel/Details/Stats Tab");
+    f["topDownButton"] = inUi("Left Panel/Details/Map Tab");
     f["battleIndicator"] = inUi("Game Panel/Indicator/Fill");
-    f["statsName"] = inUi("Left Panel/Stats Panel/Name");
-    f["statsDamage"] = inUi("Left Panel/Stats Panel/Damage/Value");
-    f["statsHealth"] = inUi("Left Panel/Stats Panel/Health/Value");
-    f["statsRange"] = inUi("Left Panel/Stats Panel/Range/Value");
-    f["statsSpeed"] = inUi("Left Panel/Stats Panel/Speed/Value");
+    f["statsName"] = inUi("Left Panel/Details/Stats Panel/Name");
+    f["statsDamage"] = inUi("Left Panel/Details/Stats Panel/Damage/Value");
+    f["statsHealth"] = inUi("Left Panel/Details/Stats Panel/Health/Value");
+    f["statsRange"] = inUi("Left Panel/Details/Stats Panel/Range/Value");
+    f["statsSpeed"] = inUi("Left Panel/Details/Stats Panel/Speed/Value");
     f["coinsText"] = inUi("Top Bar/Coins/Amount");
     f["levelInfo"] = inUi("Top Bar/Caption");
     f["gridButtonText"] = inUi("Buttons/Grid/Label");

@@ -61,7 +61,7 @@ TEST_P(PlacementView, TheSquareIsTintedAndTheMapShowsBothArmies) {
     }
 
     // The map tab: a dot for every soldier of both armies.
-    ASSERT_TRUE(found(w, "Battle UI/Left Panel/Map Tab").getComponent<sf::ui::Button>()->click());
+    ASSERT_TRUE(found(w, "Battle UI/Left Panel/Details/Map Tab").getComponent<sf::ui::Button>()->click());
     host->runFrames(1);
     auto* dots = w.findComponent<game::BattleMapDots>();
     ASSERT_NE(dots, nullptr);

@@ -1,0 +1,121 @@
+// The battle's placement screen at three window sizes (1280 x 720 and 800 x 600 on a desktop,
+// 480 x 800 portrait in the phone layout) on the real content, laid out as the window would lay
+// it out: with the grid panel shown, nothing a player needs (Start Battle and its hint, the
+// erase, clear and grid buttons, the placement hint, the troop panel) is under it or under
+// another part; the caption keeps clear of the coin box and the top bar's buttons; the phone
+// layout shows no keyboard hint and leaves most of the field in view.
+#include "e2e_support.hpp"
+
+#include "battle/CharacterPlacement.hpp"
+#include "camera/PhoneLayout.hpp"
+
+#include <sf/ui/ui.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Size {
+    int w, h;
+    bool phone;
+};
+
+class BattleLayout : public testing::TestWithParam<Size> {
+  protected:
+    void TearDown() override { game::PhoneLayout::mode = game::LayoutMode::Auto; }
+};
+
+sf::ui::ScreenRect rectOf(sf::World& w, const std::string& path) {
+    sf::Object* o = w.find("Battle UI");
+    sf::Object* p = o ? o->findChild(path) : nullptr;
+    EXPECT_NE(p, nullptr) << path;
+    return p && p->getComponent<sf::ui::UiRect>() ? p->getComponent<sf::ui::UiRect>()->screenRect()
+                                                  : sf::ui::ScreenRect{};
+}
+
+bool shown(sf::World& w, const std::string& path) {
+    sf::Object* o = w.find("Battle UI");
+    sf::Object* p = o ? o->findChild(path) : nullptr;
+    return p && p->activeInHierarchy();
+}
+
+bool overlap(const sf::ui::ScreenRect& a, const sf::ui::ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_P(BattleLayout, NothingAPlayerNeedsIsCovered) {
+    const Size size = GetParam();
+    game::PhoneLayout::mode = size.phone ? game::LayoutMode::Phone : game::LayoutMode::Desktop;
+    e2e::TempDir dir;
+    auto host = e2e::headlessHost(dir, 89); // a long caption: "Level 90 - Hedgerows"
+    ASSERT_NE(host, nullptr);
+    host->setScreenSize({float(size.w), float(size.h)});
+    ASSERT_TRUE(host->loadScene("Hedgerows").isOk());
+    sf::World& w = host->world();
+    auto* c = w.findComponent<game::CharacterPlacement>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->mobile, size.phone);
+    host->runFrames(70, 1.0 / 60.0);
+    if (!size.phone)
+        c->showGrid();
+    host->runFrames(30, 1.0 / 60.0); // the panel's 0.3 s slide
+    host->ui().layout();
+
+    const sf::ui::ScreenRect grid = rectOf(w, "Grid Panel");
+    const sf::ui::ScreenRect screen{0, 0, float(size.w), float(size.h)};
+    std::vector<std::string> needed = {"Buttons/Start", "Buttons/Start Hint", "Buttons/Clear",
+                                       "Buttons/Grid",  "Left Panel",         "Top Bar/Coins",
+                                       "Top Bar/Speed", "Top Bar/Pause"};
+    if (!size.phone) {
+        needed.push_back("Buttons/Erase");
+        needed.push_back("Placement Hint");
+        needed.push_back("Left Panel/Details");
+    }
+    for (const std::string& n : needed) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(shown(w, n));
+        const sf::ui::ScreenRect r = rectOf(w, n);
+        EXPECT_FALSE(overlap(r, grid)) << "under the grid panel";
+        EXPECT_GE(r.x, -0.5f);
+        EXPECT_GE(r.y, -0.5f);
+        EXPECT_LE(r.x + r.w, screen.w + 0.5f);
+        EXPECT_LE(r.y + r.h, screen.h + 0.5f);
+    }
+    // The placement hint and the buttons' column, the troop panel and the grid panel.
+    if (!size.phone) {
+        EXPECT_FALSE(overlap(rectOf(w, "Placement Hint"), rectOf(w, "Buttons")));
+        EXPECT_FALSE(overlap(rectOf(w, "Placement Hint"), rectOf(w, "Left Panel/Details")));
+    }
+    EXPECT_FALSE(overlap(rectOf(w, "Left Panel"), grid));
+    EXPECT_FALSE(overlap(rectOf(w, "Buttons"), grid));
+    // The caption between the coin box and the top bar's buttons.
+    for (const char* title : {"Top Bar/Caption", "Top Bar/Caption Plate"}) {
+        const sf::ui::ScreenRect caption = rectOf(w, title);
+        EXPECT_GT(caption.w, 0.0f) << title;
+        for (const char* n : {"Top Bar/Coins", "Top Bar/Pause", "Top Bar/Speed"})
+            EXPECT_FALSE(overlap(caption, rectOf(w, n))) << title << " against " << n;
+    }
+
+    if (size.phone) {
+        EXPECT_FALSE(shown(w, "Placement Hint")) << "no keyboard hint on a phone";
+        EXPECT_FALSE(shown(w, "Left Panel/Details"));
+        // What covers the field: the troop panel, the grid panel, the buttons, the top bar's parts.
+        double covered = 0;
+        for (const char* n : {"Left Panel", "Grid Panel", "Buttons", "Buttons/Start Hint", "Top Bar/Coins",
+                              "Top Bar/Speed", "Top Bar/Pause"}) {
+            const sf::ui::ScreenRect r = rectOf(w, n);
+            covered += double(r.w) * double(r.h);
+        }
+        EXPECT_LT(covered / (double(size.w) * double(size.h)), 0.40);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BattleLayout,
+                         testing::Values(Size{1280, 720, false}, Size{800, 600, false}, Size{480, 800, true}),
+                         [](const testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h) +
+                                    (i.param.phone ? "Phone" : "Desktop");
+                         });
+
+} // namespace
