@@ -35,7 +35,7 @@ sf::Object* part(sf::World& w, sf::Object* parent, const char* name) {
 void BM_AnimateSoldiers(benchmark::State& state) {
     sf::log::setLevel(sf::log::Level::Error);
     sf::World w;
-    w.addSystem<sf::AnimationSystem>();
+    w.addSystem<sf::anim::AnimationSystem>();
     const int n = int(state.range(0));
     for (int i = 0; i < n; ++i) {
         sf::Object& root = w.createObject("Soldier");
@@ -44,7 +44,7 @@ void BM_AnimateSoldiers(benchmark::State& state) {
         part(w, body, "ArmR");
         part(w, &root, "LegL");
         part(w, &root, "LegR");
-        sf::Animator& a = root.addComponent<sf::Animator>();
+        sf::anim::Animator& a = root.addComponent<sf::anim::Animator>();
         a.controller = "Soldier";
         a.setBool("Start", true);
         a.setBool("Attacking", i % 2 == 0);
@@ -53,7 +53,7 @@ void BM_AnimateSoldiers(benchmark::State& state) {
         w.frame(1.0 / 60); // past the crossfades
     for (auto _ : state)
         w.frame(1.0 / 60);
-    state.counters["animators"] = double(w.system<sf::AnimationSystem>()->lastStepped());
+    state.counters["animators"] = double(w.system<sf::anim::AnimationSystem>()->lastStepped());
 }
 BENCHMARK(BM_AnimateSoldiers)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
@@ -86,11 +86,11 @@ sf::Object& templateSoldier(sf::World& w) {
 void BM_BattleAnimation(benchmark::State& state) {
     sf::log::setLevel(sf::log::Level::Error);
     sf::World w;
-    w.addSystem<sf::AnimationSystem>();
+    w.addSystem<sf::anim::AnimationSystem>();
     const int n = int(state.range(0));
-    std::vector<sf::Animator*> animators;
+    std::vector<sf::anim::Animator*> animators;
     for (int i = 0; i < n; ++i) {
-        sf::Animator& a = templateSoldier(w).addComponent<sf::Animator>();
+        sf::anim::Animator& a = templateSoldier(w).addComponent<sf::anim::Animator>();
         a.controller = i % 2 ? "Archer" : "Soldier";
         a.setBool("Start", true);
         animators.push_back(&a);
@@ -100,7 +100,7 @@ void BM_BattleAnimation(benchmark::State& state) {
     long frame = 0;
     auto play = [&] {
         for (int i = 0; i < n; ++i) {
-            sf::Animator* a = animators[size_t(i)];
+            sf::anim::Animator* a = animators[size_t(i)];
             const bool want = desired(i, frame);
             if (a->getBool("Attacking") != want)
                 a->setBool("Attacking", want);
@@ -120,7 +120,7 @@ void BM_BattleAnimation(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     benchmark::DoNotOptimize(sum);
-    state.counters["animators"] = double(w.system<sf::AnimationSystem>()->lastStepped());
+    state.counters["animators"] = double(w.system<sf::anim::AnimationSystem>()->lastStepped());
 }
 BENCHMARK(BM_BattleAnimation)->Arg(4000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

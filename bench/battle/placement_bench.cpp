@@ -26,7 +26,7 @@ namespace {
 
 struct Battle {
     std::filesystem::path dir;
-    std::unique_ptr<sf::Preferences> prefs;
+    std::unique_ptr<sf::store::Preferences> prefs;
     std::unique_ptr<sf::HeadlessHost> host;
     game::CharacterPlacement* c = nullptr;
 
@@ -34,13 +34,13 @@ struct Battle {
         std::string pattern = (std::filesystem::temp_directory_path() / "sf-battle-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             dir = pattern;
-        prefs = std::make_unique<sf::Preferences>(dir / "preferences.json");
+        prefs = std::make_unique<sf::store::Preferences>(dir / "preferences.json");
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = SF_BATTLE_FIXTURES});
         sf::World& w = host->world();
-        w.addSystem<sf::PhysicsSystem>();
+        w.addSystem<sf::physics::PhysicsSystem>();
         w.addSystem<sf::nav::NavSystem>();
         w.addSystem<game::SoldierSystem>();
-        w.addSystem<sf::AnimationSystem>();
+        w.addSystem<sf::anim::AnimationSystem>();
         w.addSystem<sf::audio::AudioSystem>();
         w.addSystem<sf::ui::UiSystem>();
         w.addSystem<game::StoreAccess>(*prefs);

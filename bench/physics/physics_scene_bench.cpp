@@ -13,6 +13,7 @@
 namespace {
 
 using namespace sf;
+using namespace sf::physics;
 
 const char* const kBones[] = {
     "pelvis",          "chest",      "head",      "left upper arm", "left lower arm", "right upper arm",

@@ -95,9 +95,9 @@ struct Battle {
 ]})";
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = 5});
         sf::World& w = host->world();
-        w.addSystem<sf::PhysicsSystem>();
+        w.addSystem<sf::physics::PhysicsSystem>();
         w.addSystem<sf::nav::NavSystem>();
-        w.addSystem<sf::AnimationSystem>();
+        w.addSystem<sf::anim::AnimationSystem>();
         w.addSystem<sf::audio::AudioSystem>();
         w.addSystem<game::SoldierSystem>();
         if (!host->loadScene("Field"))
@@ -152,7 +152,7 @@ void run(benchmark::State& state, double warmSeconds) {
             for (sf::Object* c : s->children())
                 arrows += c->name() == "Arrow(Clone)";
     state.counters["arrows"] = arrows;
-    state.counters["bodies"] = double(w.system<sf::PhysicsSystem>()->physics().bodyCount());
+    state.counters["bodies"] = double(w.system<sf::physics::PhysicsSystem>()->physics().bodyCount());
     // Milliseconds per step inside the soldiers' own hooks (the rest: physics, navigation, animation).
     state.counters["unit_ms"] = HookClock::soldierSeconds * 1e3 / steps;
     // Milliseconds per step of the whole fixed step: soldiers, physics, navigation, trigger contacts

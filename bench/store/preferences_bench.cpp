@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A store shaped like the game's: the fifteen settings plus `levels` unlock entries.
-void fill(sf::Preferences& p, int levels) {
-    sf::Preferences::Batch batch(p);
+void fill(sf::store::Preferences& p, int levels) {
+    sf::store::Preferences::Batch batch(p);
     const char* ints[] = {"QualityLevel",   "AntiAliasing",   "Vsync",
                           "textureQuality", "blendWeights",   "anisotropicFiltering",
                           "shadowDistance", "shadowCascades", "shadowProjection"};
@@ -34,11 +34,11 @@ void fill(sf::Preferences& p, int levels) {
 // One set that changes the value: a full atomic write with both fsyncs.
 void BM_SetWithFsync(benchmark::State& state) {
     const sf::test::TempDir dir("sf-store-bench");
-    sf::Preferences p(dir / "prefs.json");
+    sf::store::Preferences p(dir / "prefs.json");
     fill(p, int(state.range(0)));
     int v = 0;
     for (auto _ : state) {
-        if (p.setInt("level", ++v) != sf::PrefStatus::Ok)
+        if (p.setInt("level", ++v) != sf::store::PrefStatus::Ok)
             state.SkipWithError("write failed");
     }
     state.counters["file_bytes"] = double(fs::file_size(p.path()));
@@ -48,12 +48,12 @@ BENCHMARK(BM_SetWithFsync)->Arg(0)->Arg(108)->Unit(benchmark::kMicrosecond)->Use
 // The settings reset: wipe and store fifteen values, as one batch (one write).
 void BM_BatchOfFifteen(benchmark::State& state) {
     const sf::test::TempDir dir("sf-store-bench");
-    sf::Preferences p(dir / "prefs.json");
+    sf::store::Preferences p(dir / "prefs.json");
     for (auto _ : state) {
-        sf::Preferences::Batch batch(p);
+        sf::store::Preferences::Batch batch(p);
         p.deleteAll();
         fill(p, 0);
-        if (batch.commit() != sf::PrefStatus::Ok)
+        if (batch.commit() != sf::store::PrefStatus::Ok)
             state.SkipWithError("write failed");
     }
 }
@@ -62,7 +62,7 @@ BENCHMARK(BM_BatchOfFifteen)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // A set that changes nothing (a control notifying its handler with the stored value): no write.
 void BM_SetUnchanged(benchmark::State& state) {
     const sf::test::TempDir dir("sf-store-bench");
-    sf::Preferences p(dir / "prefs.json");
+    sf::store::Preferences p(dir / "prefs.json");
     fill(p, 108);
     for (auto _ : state)
         benchmark::DoNotOptimize(p.setFloat("volume", 0.123456f));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace sf {
+namespace sf::anim {
 
 AnimPropertyKind propertyKind(const std::string& p) {
     if (p == "position")
@@ -63,4 +63,4 @@ float AnimClip::localTime(float t) const {
     return std::clamp(t, 0.0f, length);
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace sf {
+namespace sf::anim {
 
 const char* toString(AnimParamType t) {
     switch (t) {
@@ -55,4 +55,4 @@ std::string AnimController::buildBindings() {
     return {};
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-namespace sf {
+namespace sf::anim {
 
 namespace {
 
@@ -503,4 +503,4 @@ ClipResolver clipFolder(std::filesystem::path folder) {
     };
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace sf {
+namespace sf::anim {
 
 ControllerInstance::ControllerInstance(AnimControllerPtr controller) : controller_(std::move(controller)) {
     if (!controller_ || controller_->states.empty()) {
@@ -195,4 +195,4 @@ void ControllerInstance::evaluate(std::vector<PropertyWrite>& out) const {
     forEachWrite([&out](uint16_t binding, const AnimValue& value) { out.push_back({binding, value}); });
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace sf {
+namespace sf::store {
 namespace {
 
 using nlohmann::json;
@@ -567,4 +567,4 @@ PrefStatus Preferences::Batch::commit() {
     return p.afterChange();
 }
 
-} // namespace sf
+} // namespace sf::store

@@ -165,18 +165,18 @@ void UiSystem::onBeginFrame() {
 void UiSystem::hookAnimation() {
     if (animationHooked_)
         return;
-    AnimationSystem* anim = world().system<AnimationSystem>();
+    anim::AnimationSystem* anim = world().system<anim::AnimationSystem>();
     if (!anim)
         return;
-    anim->setNamedApplier("alpha", [](Object& o, const AnimValue& v) {
+    anim->setNamedApplier("alpha", [](Object& o, const anim::AnimValue& v) {
         if (UiRect* r = o.getComponent<UiRect>())
             r->alpha = std::clamp(v.scalar(), 0.0f, 1.0f);
     });
-    anim->setNamedApplier("offset", [](Object& o, const AnimValue& v) {
+    anim->setNamedApplier("offset", [](Object& o, const anim::AnimValue& v) {
         if (UiRect* r = o.getComponent<UiRect>())
             r->animatedOffset = v.vec2();
     });
-    anim->setNamedApplier("color", [](Object& o, const AnimValue& v) {
+    anim->setNamedApplier("color", [](Object& o, const anim::AnimValue& v) {
         if (Graphic* g = o.getComponent<Graphic>())
             g->color = v.color();
     });

@@ -51,7 +51,7 @@ bool sceneHasTouchJoystick(sf::World& world) {
 
 int CharacterPlacement::storedLevel() const {
     // A world without a store reads every entry as absent, as a fresh store would.
-    const sf::Preferences* store = StoreAccess::of(world());
+    const sf::store::Preferences* store = StoreAccess::of(world());
     return store ? store->getInt(kCurrentLevelKey) : 0;
 }
 
@@ -228,7 +228,7 @@ void CharacterPlacement::victory() {
     // A promotion only when the rank rises: replaying a won level, or a rank level below the best
     // rank already held in its campaign, is a plain victory.
     if (award.kind == VictoryKind::Rank) {
-        if (sf::Preferences* store = StoreAccess::of(world());
+        if (sf::store::Preferences* store = StoreAccess::of(world());
             store && CampaignProgress(*store).insigniaHeld(campaignOfLevel(level)) >= award.insignia)
             award = {VictoryKind::Plain, 0, {}};
     }
@@ -272,17 +272,17 @@ void CharacterPlacement::victory() {
 
     endGame();
 
-    sf::Preferences* store = StoreAccess::of(world());
+    sf::store::Preferences* store = StoreAccess::of(world());
     if (!store) {
         sf::log::warn(
             "CharacterPlacement: the world has no preference store: the victory of level {} is not kept",
             level);
         return;
     }
-    const sf::PrefStatus written = CampaignProgress(*store).recordVictory();
-    if (written != sf::PrefStatus::Ok)
+    const sf::store::PrefStatus written = CampaignProgress(*store).recordVictory();
+    if (written != sf::store::PrefStatus::Ok)
         sf::log::error("CharacterPlacement: the victory of level {} was not stored: {}", level,
-                       sf::toString(written));
+                       sf::store::toString(written));
 }
 
 // ---- Battle start and end -----------------------------------------------------------------------
@@ -323,7 +323,7 @@ void CharacterPlacement::endGame() {
     battleStarted = false;
     detail::setBool(gamePanel, "show", false);
     // The end panels' statistics page (built once, filled when opened).
-    if (sf::Animator* panel = endPanel.get())
+    if (sf::anim::Animator* panel = endPanel.get())
         if (!panel->getComponent<BattleStatsPage>())
             panel->object().addComponent<BattleStatsPage>();
 }
@@ -343,7 +343,7 @@ void CharacterPlacement::setSpeed() {
     // Silence while the game stands still; otherwise the player's own stored volume.
     float volume = 0.0f;
     if (scale > 0.0f) {
-        const sf::Preferences* store = StoreAccess::of(world());
+        const sf::store::Preferences* store = StoreAccess::of(world());
         volume = store && store->hasKey("volume") ? store->getFloat("volume") : 1.0f;
         volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
     }

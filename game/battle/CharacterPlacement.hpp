@@ -53,21 +53,21 @@ class CharacterPlacement final : public sf::Behaviour {
     /// Sound of a rank award.
     sf::Ref<sf::audio::AudioSource> rankaudio;
     /// The left panel; bool "hide panel" hides it.
-    sf::Ref<sf::Animator> leftPanelAnimator;
+    sf::Ref<sf::anim::Animator> leftPanelAnimator;
     /// End panel; triggers "victory" and "defeat".
-    sf::Ref<sf::Animator> endPanel;
+    sf::Ref<sf::anim::Animator> endPanel;
     /// Rank award panel; triggers "victory" and "next".
-    sf::Ref<sf::Animator> rankpanel;
+    sf::Ref<sf::anim::Animator> rankpanel;
     /// The placement-phase buttons; bool "hide".
-    sf::Ref<sf::Animator> buttonsAnimator;
+    sf::Ref<sf::anim::Animator> buttonsAnimator;
     /// The battle-phase panel; bool "show".
-    sf::Ref<sf::Animator> gamePanel;
+    sf::Ref<sf::anim::Animator> gamePanel;
     /// The grid panel of cells; bool "show". The camera rig stands still while it is true.
-    sf::Ref<sf::Animator> grid;
+    sf::Ref<sf::anim::Animator> grid;
     /// Full-screen transition; trigger "fade".
-    sf::Ref<sf::Animator> transition;
+    sf::Ref<sf::anim::Animator> transition;
     /// Camera effects; trigger "shake".
-    sf::Ref<sf::Animator> cameraAnimator;
+    sf::Ref<sf::anim::Animator> cameraAnimator;
     /// Parent of the troop buttons.
     sf::ObjectRef characterPanel;
     /// Template of one troop button: an Image (the picture), an Outline (the selection

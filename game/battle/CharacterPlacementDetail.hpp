@@ -27,16 +27,16 @@ inline void setText(const sf::Ref<sf::ui::Text>& t, std::string s) {
     if (sf::ui::Text* p = t.get())
         p->text = std::move(s);
 }
-inline void setBool(const sf::Ref<sf::Animator>& a, std::string_view name, bool value) {
-    if (sf::Animator* p = a.get())
+inline void setBool(const sf::Ref<sf::anim::Animator>& a, std::string_view name, bool value) {
+    if (sf::anim::Animator* p = a.get())
         p->setBool(name, value);
 }
-inline bool getBool(const sf::Ref<sf::Animator>& a, std::string_view name) {
-    const sf::Animator* p = a.get();
+inline bool getBool(const sf::Ref<sf::anim::Animator>& a, std::string_view name) {
+    const sf::anim::Animator* p = a.get();
     return p && p->getBool(name);
 }
-inline void trigger(const sf::Ref<sf::Animator>& a, std::string_view name) {
-    if (sf::Animator* p = a.get())
+inline void trigger(const sf::Ref<sf::anim::Animator>& a, std::string_view name) {
+    if (sf::anim::Animator* p = a.get())
         p->setTrigger(name);
 }
 inline void play(const sf::Ref<sf::audio::AudioSource>& s) {
@@ -88,9 +88,9 @@ template <class P> sf::ui::Picture toPicture(const P& p) {
 
 /// The closest non-trigger collider straight below `from`, unlimited length. Triggers (sensing
 /// volumes) are no ground.
-inline std::optional<sf::SceneRayHit> probeDown(sf::World& world, sf::Vec3 from) {
-    return sf::raycast(world, from, {0, -1, 0}, sf::physics::kUnlimitedDistance, sf::physics::kAllLayers,
-                       false);
+inline std::optional<sf::physics::SceneRayHit> probeDown(sf::World& world, sf::Vec3 from) {
+    return sf::physics::raycast(world, from, {0, -1, 0}, sf::physics::kUnlimitedDistance,
+                                sf::physics::kAllLayers, false);
 }
 
 } // namespace game::detail

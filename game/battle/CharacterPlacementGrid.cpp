@@ -163,11 +163,11 @@ void CharacterPlacement::showGrid() {
 
 sf::Vec3 CharacterPlacement::getPosition() {
     sf::Object* preview = currentDemoCharacter.get();
-    std::optional<sf::SceneRayHit> hit;
+    std::optional<sf::physics::SceneRayHit> hit;
     if (sf::Camera* camera = sf::Camera::main(world())) {
         const auto ray = camera->screenPointToRay(pointerScreen());
-        hit = sf::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance,
-                          sf::physics::kAllLayers, false);
+        hit = sf::physics::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance,
+                                   sf::physics::kAllLayers, false);
     }
     sf::ui::UiSystem* ui = world().system<sf::ui::UiSystem>();
     const bool overUi = ui && ui->raycast(pointerScreen()) != nullptr;

@@ -30,7 +30,7 @@ void CharacterPlacement::pointerInput() {
         return;
     }
     // The left panel hidden: no preview, nothing else.
-    if (const sf::Animator* left = leftPanelAnimator.get();
+    if (const sf::anim::Animator* left = leftPanelAnimator.get();
         left && left->object().activeInHierarchy() && left->getBool("hide panel")) {
         destroyPreview();
         return;
@@ -81,8 +81,9 @@ void CharacterPlacement::pointerInput() {
 
     // A preview never plays its soldier's animations.
     if (preview->activeInHierarchy()) {
-        if (const sf::Animator* own = preview->getComponent<sf::Animator>(); own && own->getBool("Start"))
-            for (sf::Animator* a : preview->getComponentsInChildren<sf::Animator>())
+        if (const sf::anim::Animator* own = preview->getComponent<sf::anim::Animator>();
+            own && own->getBool("Start"))
+            for (sf::anim::Animator* a : preview->getComponentsInChildren<sf::anim::Animator>())
                 a->setBool("Start", false);
     }
 }

@@ -62,7 +62,7 @@ void PauseMenu::levels() {
     // The chosen campaign's page, or, before any choice, the page of the level being played.
     int campaign = chosenCampaign();
     if (campaign < 0 || campaign >= kCampaignCount) {
-        const sf::Preferences* store = StoreAccess::of(world());
+        const sf::store::Preferences* store = StoreAccess::of(world());
         campaign = campaignOfLevel(store ? store->getInt(kCurrentLevelKey) : 0);
     }
     openLevelPage(world(), campaign);

@@ -48,7 +48,7 @@ void CamController::onFrame() {
     const CharacterPlacement* controller = characterPlacer_.get();
     if (!controller)
         return; // the rig belongs to a battle scene: without its controller it stays still
-    if (const sf::Animator* grid = controller->grid.get(); grid && grid->getBool("show"))
+    if (const sf::anim::Animator* grid = controller->grid.get(); grid && grid->getBool("show"))
         return;
 
     timescale = time().timeScale == 0 ? kPausedStep : time().deltaTime;

@@ -67,7 +67,7 @@ void CamJoystick::onFrame() {
 }
 
 bool CamJoystick::panelAllowsGestures(const CharacterPlacement& controller) const {
-    const sf::Animator* panel = controller.leftPanelAnimator.get();
+    const sf::anim::Animator* panel = controller.leftPanelAnimator.get();
     if (!panel)
         return true; // no troop panel to cover the view
     return panel->getBool("hide panel") || !panel->object().activeSelf();

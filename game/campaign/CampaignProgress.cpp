@@ -30,15 +30,15 @@ int CampaignProgress::insigniaHeld(int campaign) const {
     return held;
 }
 
-sf::PrefStatus CampaignProgress::chooseLevel(int index) {
+sf::store::PrefStatus CampaignProgress::chooseLevel(int index) {
     return prefs_->setInt(kCurrentLevelKey, index);
 }
 
-sf::PrefStatus CampaignProgress::recordVictory() {
-    sf::Preferences::Batch batch(*prefs_);
+sf::store::PrefStatus CampaignProgress::recordVictory() {
+    sf::store::Preferences::Batch batch(*prefs_);
     const int won = prefs_->getInt(kCurrentLevelKey);
     if (won == INT_MAX)
-        return sf::PrefStatus::Ok;
+        return sf::store::PrefStatus::Ok;
     // Inside the batch both sets only change memory (keys are ASCII, never refused).
     prefs_->setInt(unlockKey(won + 1), 1);
     // Read again: the second step continues from what is stored now.

@@ -21,7 +21,7 @@ std::string unlockKey(int index);
 /// A view of the progress entries of one preference store (not owned; must outlive this).
 class CampaignProgress {
   public:
-    explicit CampaignProgress(sf::Preferences& prefs) : prefs_(&prefs) {}
+    explicit CampaignProgress(sf::store::Preferences& prefs) : prefs_(&prefs) {}
 
     /// The stored current level index; 0 when absent. Any int may be stored: turn it into a record
     /// only through LevelData::level(), which is bounds-checked.
@@ -37,7 +37,7 @@ class CampaignProgress {
     /// award among the campaign's won levels; 0 when none of them awarded a rank.
     int insigniaHeld(int campaign) const;
     /// The level choice of the menu: stores `index` under "level".
-    sf::PrefStatus chooseLevel(int index);
+    sf::store::PrefStatus chooseLevel(int index);
 
     /// The progress update of a victory, in this order:
     ///   1. L <- "level"; write 1 under "level<L + 1>";
@@ -45,10 +45,10 @@ class CampaignProgress {
     /// Both changes go to disk in one atomic write, so a crash leaves both or neither. Returns the
     /// status of that write. A stored level of INT_MAX has no successor: nothing is written and Ok
     /// is returned (the game never fights such a level; the store was edited by hand).
-    sf::PrefStatus recordVictory();
+    sf::store::PrefStatus recordVictory();
 
   private:
-    sf::Preferences* prefs_;
+    sf::store::Preferences* prefs_;
 };
 
 } // namespace game

@@ -9,7 +9,7 @@ void BackToMenu::back() {
 }
 
 sf::Sequence BackToMenu::goBack() {
-    if (sf::Animator* t = transition.get())
+    if (sf::anim::Animator* t = transition.get())
         t->setTrigger("fade");
     co_await pausableWait(world().time(), kFadeSeconds);
     world().loadScene(0);

@@ -11,7 +11,7 @@ namespace game {
 class BackToMenu final : public sf::Behaviour {
   public:
     /// The screen-fade overlay; trigger "fade".
-    sf::Ref<sf::Animator> transition;
+    sf::Ref<sf::anim::Animator> transition;
 
     /// Seconds between the fade's start and the load.
     static constexpr double kFadeSeconds = 0.5;

@@ -100,7 +100,7 @@ void Menu::addLevelsAbd() {
         return;
     }
     const int count = levelData_->levelCount();
-    sf::Preferences* store = StoreAccess::of(world());
+    sf::store::Preferences* store = StoreAccess::of(world());
     const int current = store ? store->getInt(kCurrentLevelKey) : 0;
     int next = 0; // the next campaign to build
     for (int i = 0; i < count && next < kCampaignCount; ++i) {
@@ -178,7 +178,7 @@ void Menu::addLevelsAbd() {
 }
 
 int Menu::levelsWon(int campaign) {
-    sf::Preferences* store = StoreAccess::of(world());
+    sf::store::Preferences* store = StoreAccess::of(world());
     if (!store || campaign < 0 || campaign >= kCampaignCount)
         return 0;
     int won = 0;
@@ -255,7 +255,7 @@ void Menu::changePage(int direction) {
     sf::Object* page = levelPanels_[std::size_t(page_)].get();
     page->setActive(true);
     if (sf::Object* screen = campaignScreen())
-        if (auto* anim = screen->getComponent<sf::Animator>())
+        if (auto* anim = screen->getComponent<sf::anim::Animator>())
             anim->setTrigger("effect");
     checkLeftRightButtons();
     if (sf::ui::Text* t = title.get())
@@ -273,9 +273,9 @@ sf::Sequence Menu::ReklamGoster() {
 }
 
 void Menu::levelLoad(int index) {
-    if (sf::Animator* t = transition.get())
+    if (sf::anim::Animator* t = transition.get())
         t->setTrigger("fade");
-    if (sf::Preferences* store = StoreAccess::of(world()))
+    if (sf::store::Preferences* store = StoreAccess::of(world()))
         CampaignProgress(*store).chooseLevel(index);
     const EnemyArmyLevel* level = levelData_ ? levelData_->level(index) : nullptr;
     if (!level) {

@@ -63,9 +63,9 @@ class Menu final : public sf::Behaviour {
     /// Information panels; hidden at set-up.
     sf::ObjectRef howToPlay, credits;
     /// The screen-fade overlay; trigger "fade".
-    sf::Ref<sf::Animator> transition;
+    sf::Ref<sf::anim::Animator> transition;
     /// The start panel; bool "enabled" shows (true) or hides (false) it.
-    sf::Ref<sf::Animator> startPanel;
+    sf::Ref<sf::anim::Animator> startPanel;
     /// A short message on screen (a plate with a Text on or below it), hidden at set-up; shown
     /// for noticeSeconds when a link cannot be opened.
     sf::ObjectRef notice;

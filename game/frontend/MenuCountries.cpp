@@ -20,7 +20,7 @@ const char* Menu::campaignTitle(int campaign) {
 }
 
 void Menu::setStartPanel(bool enabled) {
-    if (sf::Animator* s = startPanel.get())
+    if (sf::anim::Animator* s = startPanel.get())
         s->setBool("enabled", enabled);
 }
 
@@ -35,7 +35,7 @@ void Menu::openCampaign() {
     if (sf::Object* screen = campaignScreen()) {
         screen->setActive(true);
         // The screen slides in as it does on a page turn.
-        if (auto* anim = screen->getComponent<sf::Animator>())
+        if (auto* anim = screen->getComponent<sf::anim::Animator>())
             anim->setTrigger("effect");
     }
 }

@@ -25,7 +25,7 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     // Debug level: the install test asks for it (SF_LOG_LEVEL=debug) to see which folder was found.
     sf::log::debug("content folder: {}", h->assets_->root().string());
     h->dataDir_ = options.dataDir.empty() ? sf::platform::userDataDir() : options.dataDir;
-    h->prefs_ = std::make_unique<sf::Preferences>(h->dataDir_ / kPreferencesFile);
+    h->prefs_ = std::make_unique<sf::store::Preferences>(h->dataDir_ / kPreferencesFile);
     // The advertising service: the given one; else the process's, left to whoever ticks it; else
     // the front end's configured one, installed for the process and ticked here.
     bool tickAdverts = true;
@@ -44,10 +44,10 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     w.random().setSeed(options.seed);
 
     // Physics first: the soldiers' system sets the battle's collision layers on it when added.
-    w.addSystem<sf::PhysicsSystem>();
+    w.addSystem<sf::physics::PhysicsSystem>();
     w.addSystem<SoldierSystem>();
     w.addSystem<sf::nav::NavSystem>();
-    w.addSystem<sf::AnimationSystem>();
+    w.addSystem<sf::anim::AnimationSystem>();
     sf::audio::AudioSystemConfig audio;
     audio.output.forceSilent = !options.sound;
     w.addSystem<sf::audio::AudioSystem>(audio);

@@ -75,7 +75,7 @@ class GameHost {
 
     sf::World& world() { return *world_; }
     sf::AssetRegistry& assets() { return *assets_; }
-    sf::Preferences& preferences() { return *prefs_; }
+    sf::store::Preferences& preferences() { return *prefs_; }
     /// The world's advertising service (null only when an installed one is not shared with the
     /// host; the front end then reaches it through its own slot).
     sf::ads::AdService* adverts() { return adverts_.get(); }
@@ -99,7 +99,7 @@ class GameHost {
     GameHost() = default;
     std::shared_ptr<sf::AssetRegistry> assets_;
     std::filesystem::path dataDir_;
-    std::unique_ptr<sf::Preferences> prefs_;
+    std::unique_ptr<sf::store::Preferences> prefs_;
     std::shared_ptr<sf::ads::AdService> adverts_;
     bool installedAdverts_ = false; // this host put adverts_ into the front end's slot
     std::unique_ptr<sf::World> world_;

@@ -56,7 +56,7 @@ int Settings::indexOfSamples(int samples) {
     return -1;
 }
 
-sf::Preferences* Settings::store() const {
+sf::store::Preferences* Settings::store() const {
     return StoreAccess::of(world());
 }
 sf::RenderSettings* Settings::render() const {
@@ -64,12 +64,12 @@ sf::RenderSettings* Settings::render() const {
 }
 
 void Settings::storeInt(const char* key, int v) {
-    if (sf::Preferences* s = store())
+    if (sf::store::Preferences* s = store())
         s->setInt(key, v);
 }
 
 void Settings::storeFloat(const char* key, float v) {
-    if (sf::Preferences* s = store())
+    if (sf::store::Preferences* s = store())
         s->setFloat(key, v);
 }
 
@@ -85,7 +85,7 @@ void Settings::showValue(const sf::Ref<sf::ui::Slider>& s, float v) {
 
 template <class Valid>
 int Settings::checkedInt(const char* key, Valid valid, int fallback, const char* range) {
-    const sf::Preferences* s = store();
+    const sf::store::Preferences* s = store();
     if (!s)
         return fallback;
     const auto& entries = s->entries();
@@ -102,7 +102,7 @@ int Settings::checkedInt(const char* key, Valid valid, int fallback, const char*
 }
 
 float Settings::checkedFloat(const char* key, const sf::ui::Slider* slider) {
-    const sf::Preferences* s = store();
+    const sf::store::Preferences* s = store();
     const float lo = slider ? std::min(slider->minValue, slider->maxValue) : -INFINITY;
     const float hi = slider ? std::max(slider->minValue, slider->maxValue) : INFINITY;
     if (!s)
@@ -137,7 +137,7 @@ void Settings::onFirstFrame() {
         s->setValueWithoutNotify(s->value);
     }
 
-    if (sf::Preferences* s = store()) {
+    if (sf::store::Preferences* s = store()) {
         if (deletePreferences)
             DeletePreferences(ResetScope::Everything);
         else if (s->getFloat(kCamMoveSpeed) == 0.0f)
@@ -181,10 +181,10 @@ void Settings::onDestroy() {
 }
 
 void Settings::DeletePreferences(ResetScope scope) {
-    sf::Preferences* s = store();
+    sf::store::Preferences* s = store();
     if (!s)
         return;
-    sf::Preferences::Batch batch(*s); // the reset reaches the file in one write, or not at all
+    sf::store::Preferences::Batch batch(*s); // the reset reaches the file in one write, or not at all
     if (scope == ResetScope::Everything) {
         s->deleteAll();
     } else {
@@ -214,9 +214,9 @@ void Settings::DeletePreferences(ResetScope scope) {
         s->setInt(kBlendWeights, b);
     s->setInt(kAnisotropicFiltering, int(q.anisotropicFiltering));
     s->setInt(kShadowProjection, int(q.shadowProjection));
-    sf::PrefStatus st = batch.commit();
-    if (st != sf::PrefStatus::Ok)
-        sf::log::warn("Settings: the reset could not be written: {}", sf::toString(st));
+    sf::store::PrefStatus st = batch.commit();
+    if (st != sf::store::PrefStatus::Ok)
+        sf::log::warn("Settings: the reset could not be written: {}", sf::store::toString(st));
     sf::log::info("Settings: {} reset to the defaults", scope == ResetScope::Everything
                                                             ? "the whole preference store"
                                                             : "the settings (campaign progress kept)");
@@ -324,7 +324,7 @@ void Settings::applyShadowDistance() {
     // A whole number outside the slider's range is clamped into it; anything else (no entry, not
     // a whole number) falls back to the host's distance.
     int fallback = truncated(std::clamp(rs ? rs->quality().shadowDistance : lo, lo, hi));
-    if (const sf::Preferences* s = store()) {
+    if (const sf::store::Preferences* s = store()) {
         auto it = s->entries().find(kShadowDistance);
         if (it != s->entries().end())
             if (const int* v = std::get_if<int>(&it->second))
@@ -372,8 +372,8 @@ void Settings::SetQuality(int qualityLevel) {
         // A preset sets every detail to the level's own value, stored, so that the controls show
         // what the preset chose (a detail changed afterwards is the player's and stays).
         const sf::render::QualitySettings& q = rs->quality();
-        if (sf::Preferences* st = store()) {
-            sf::Preferences::Batch batch(*st);
+        if (sf::store::Preferences* st = store()) {
+            sf::store::Preferences::Batch batch(*st);
             st->setInt(kAntiAliasing, q.antiAliasing);
             st->setInt(kVsync, q.vSyncCount);
             st->setInt(kTextureQuality, q.textureLimit);
@@ -383,8 +383,9 @@ void Settings::SetQuality(int qualityLevel) {
             st->setInt(kShadowDistance, truncated(q.shadowDistance));
             st->setInt(kShadowCascades, q.shadowCascades / 2);
             st->setInt(kShadowProjection, int(q.shadowProjection));
-            if (sf::PrefStatus status = batch.commit(); status != sf::PrefStatus::Ok)
-                sf::log::warn("Settings: the quality preset could not be written: {}", sf::toString(status));
+            if (sf::store::PrefStatus status = batch.commit(); status != sf::store::PrefStatus::Ok)
+                sf::log::warn("Settings: the quality preset could not be written: {}",
+                              sf::store::toString(status));
         }
     }
     // Read back, applied and shown on the controls (a value the controls cannot show is repaired).
@@ -479,7 +480,7 @@ void Settings::SetVolume() {
 void Settings::Mute() {
     // A toggle: muting keeps the volume it silenced, unmuting brings that volume back (full
     // volume when none is kept, for instance after the slider was dragged down to 0).
-    const sf::Preferences* st = store();
+    const sf::store::Preferences* st = store();
     const float now = st ? st->getFloat(kVolume) : (volumeSlider ? volumeSlider->value : 0.0f);
     float next = 0;
     if (now > 0) {
@@ -499,7 +500,7 @@ void Settings::Mute() {
 }
 
 bool Settings::muted() const {
-    const sf::Preferences* st = store();
+    const sf::store::Preferences* st = store();
     return st ? st->getFloat(kVolume) <= 0 : false;
 }
 
@@ -557,7 +558,7 @@ void Settings::SetCamClampAngle() {
 void Settings::showWindowMode() {
     // The window's own state when there is a window, else what the store remembers.
     StoredWindowMode m;
-    if (const sf::Preferences* st = store())
+    if (const sf::store::Preferences* st = store())
         m = storedWindowMode(*st);
     if (const WindowControl* wc = windowControl()) {
         m.fullscreen = wc->fullscreen();
@@ -573,7 +574,7 @@ void Settings::showWindowMode() {
 void Settings::SetFullScreen(int fullScreen) {
     if (!inRange(fullScreen, 0, 1, "full screen"))
         return;
-    if (sf::Preferences* st = store())
+    if (sf::store::Preferences* st = store())
         storeFullscreen(*st, fullScreen == 1);
     if (WindowControl* wc = windowControl())
         wc->setFullscreen(fullScreen == 1);
@@ -583,7 +584,7 @@ void Settings::SetWindowSize(int size) {
     if (!inRange(size, 0, int(windowSizes().size()) - 1, "window size"))
         return;
     const WindowSize s = windowSizes()[std::size_t(size)];
-    if (sf::Preferences* st = store())
+    if (sf::store::Preferences* st = store())
         storeWindowSize(*st, s);
     if (WindowControl* wc = windowControl())
         wc->setSize(s);

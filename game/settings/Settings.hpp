@@ -28,7 +28,9 @@
 #include <sf/ui/ui.hpp>
 
 namespace sf {
+namespace store {
 class Preferences;
+} // namespace store
 class RenderSettings;
 } // namespace sf
 
@@ -149,7 +151,7 @@ class Settings final : public sf::Behaviour {
     void showMuteLabel();
     void showWindowMode();
 
-    sf::Preferences* store() const;
+    sf::store::Preferences* store() const;
     sf::RenderSettings* render() const;
 
     sf::ObjectRef generalPanel_, musicPanel_, lightingPanel_, cameraPanel_;

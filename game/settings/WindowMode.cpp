@@ -11,7 +11,7 @@ namespace game {
 namespace {
 WindowControl* gControl = nullptr;
 
-std::optional<int> storedInt(const sf::Preferences& store, const char* key) {
+std::optional<int> storedInt(const sf::store::Preferences& store, const char* key) {
     auto it = store.entries().find(key);
     if (it == store.entries().end())
         return std::nullopt;
@@ -42,7 +42,7 @@ void setWindowControl(WindowControl* control) {
     gControl = control;
 }
 
-StoredWindowMode storedWindowMode(const sf::Preferences& store) {
+StoredWindowMode storedWindowMode(const sf::store::Preferences& store) {
     StoredWindowMode m;
     if (auto f = storedInt(store, settings::kFullScreen); f && (*f == 0 || *f == 1))
         m.fullscreen = *f == 1;
@@ -54,12 +54,12 @@ StoredWindowMode storedWindowMode(const sf::Preferences& store) {
     return m;
 }
 
-void storeFullscreen(sf::Preferences& store, bool on) {
+void storeFullscreen(sf::store::Preferences& store, bool on) {
     store.setInt(settings::kFullScreen, on ? 1 : 0);
 }
 
-void storeWindowSize(sf::Preferences& store, WindowSize size) {
-    sf::Preferences::Batch batch(store);
+void storeWindowSize(sf::store::Preferences& store, WindowSize size) {
+    sf::store::Preferences::Batch batch(store);
     store.setInt(settings::kWindowWidth, size.width);
     store.setInt(settings::kWindowHeight, size.height);
     batch.commit();

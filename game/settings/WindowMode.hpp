@@ -10,8 +10,10 @@
 #include <vector>
 
 namespace sf {
+namespace store {
 class Preferences;
-}
+} // namespace store
+} // namespace sf
 
 namespace game {
 
@@ -45,9 +47,9 @@ struct StoredWindowMode {
     std::optional<WindowSize> size; ///< only a size of windowSizes() or at least 320 x 240
 };
 /// What the store remembers; each part empty when absent or not a sound value.
-StoredWindowMode storedWindowMode(const sf::Preferences& store);
+StoredWindowMode storedWindowMode(const sf::store::Preferences& store);
 /// Remembers the full-screen state / the windowed size.
-void storeFullscreen(sf::Preferences& store, bool on);
-void storeWindowSize(sf::Preferences& store, WindowSize size);
+void storeFullscreen(sf::store::Preferences& store, bool on);
+void storeWindowSize(sf::store::Preferences& store, WindowSize size);
 
 } // namespace game

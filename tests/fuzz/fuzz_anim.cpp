@@ -10,11 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool controller = data[0] & 1;
     const std::string_view text = fuzz::asText(data + 1, size - 1);
     if (controller) {
-        static const sf::ClipResolver clips = sf::clipFolder(std::filesystem::path(SF_CONTENT_DIR) / "anim");
-        auto r = sf::parseController(text, "fuzz.controller.json", "fuzz", clips);
+        static const sf::anim::ClipResolver clips =
+            sf::anim::clipFolder(std::filesystem::path(SF_CONTENT_DIR) / "anim");
+        auto r = sf::anim::parseController(text, "fuzz.controller.json", "fuzz", clips);
         fuzz::require(r.value || !r.error.empty(), "a failure says why");
     } else {
-        auto r = sf::parseClip(text, "fuzz.clip.json", "fuzz");
+        auto r = sf::anim::parseClip(text, "fuzz.clip.json", "fuzz");
         fuzz::require(r.value || !r.error.empty(), "a failure says why");
     }
     return 0;

@@ -19,16 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     float volume = 0;
     std::string name;
     {
-        sf::Preferences p(file);
-        fuzz::require(p.status() == sf::PrefStatus::Ok || p.status() == sf::PrefStatus::RecoveredFromDamage,
+        sf::store::Preferences p(file);
+        fuzz::require(p.status() == sf::store::PrefStatus::Ok ||
+                          p.status() == sf::store::PrefStatus::RecoveredFromDamage,
                       "a file is loaded or set aside");
         level = p.getInt("level");
         volume = p.getFloat("volume");
         name = p.getString("name");
-        fuzz::require(p.setInt("fuzz", 1) == sf::PrefStatus::Ok, "the store writes");
+        fuzz::require(p.setInt("fuzz", 1) == sf::store::PrefStatus::Ok, "the store writes");
     }
-    sf::Preferences again(file);
-    fuzz::require(again.status() == sf::PrefStatus::Ok, "what the store wrote reads back");
+    sf::store::Preferences again(file);
+    fuzz::require(again.status() == sf::store::PrefStatus::Ok, "what the store wrote reads back");
     fuzz::require(again.getInt("level") == level, "ints survive");
     const float v = again.getFloat("volume");
     fuzz::require(std::memcmp(&v, &volume, sizeof v) == 0, "floats survive bit for bit");

@@ -91,7 +91,7 @@ int rosterIndex(std::string_view name) {
 
 /// The ground point under (x, z) from 100 units up; nullopt when the ray meets nothing.
 std::optional<sf::Vec3> groundBelow(sf::World& w, float x, float z) {
-    auto* physics = w.system<sf::PhysicsSystem>();
+    auto* physics = w.system<sf::physics::PhysicsSystem>();
     auto hit = physics ? physics->raycast(sf::Vec3{x, 100, z}, sf::Vec3{0, -1, 0}) : std::nullopt;
     if (!hit)
         return std::nullopt;
@@ -220,7 +220,7 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
     if (!withFormation)
         L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
 
-    sf::Preferences& prefs = L.host->preferences();
+    sf::store::Preferences& prefs = L.host->preferences();
     prefs.setInt(kLevelKey, o.level);
     sf::Status s = L.host->loadScene(L.record->scene);
     if (!s) {
@@ -289,8 +289,8 @@ bool buyAsPlayer(LoadedLevel& L, const Placement& p) {
     }
     // Free placement: the pointer buys on the ground tagged "Battle ground", on the player's half,
     // within placeRange of the main camera (the pointer moved off the user interface first).
-    const auto hit = sf::raycast(w, sf::Vec3{p.x, 100, p.z}, sf::Vec3{0, -1, 0},
-                                 sf::physics::kUnlimitedDistance, sf::physics::kAllLayers, false);
+    const auto hit = sf::physics::raycast(w, sf::Vec3{p.x, 100, p.z}, sf::Vec3{0, -1, 0},
+                                          sf::physics::kUnlimitedDistance, sf::physics::kAllLayers, false);
     if (!hit || !hit->object || !hit->object->compareTag("Battle ground") || !(hit->point.x > 0))
         return false;
     const sf::Camera* camera = sf::Camera::main(w);

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
         // The attack's wind-up (weapon raised, bow drawn), held still, then drawn over black and
         // over white.
-        for (sf::Animator* a : soldier->getComponentsInChildren<sf::Animator>()) {
+        for (sf::anim::Animator* a : soldier->getComponentsInChildren<sf::anim::Animator>()) {
             a->setBool("Start", true);
             a->setBool("Attacking", true);
         }

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace sf {
+namespace sf::anim {
 
 void registerAnimationLoaders(AssetRegistry& assets) {
     if (!assets.hasLoader<AnimClip>()) {
@@ -424,4 +424,4 @@ void AnimationSystem::onAnimation() {
     }
 }
 
-} // namespace sf
+} // namespace sf::anim

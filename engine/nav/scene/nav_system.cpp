@@ -29,7 +29,7 @@ Mat4 boxMatrix(const Transform& t, Vec3 center) {
 }
 
 // A static collider's shape, in the host's frame, added to the bake input.
-void addCollider(NavBakeInput& in, const Collider& c, float planeSize) {
+void addCollider(NavBakeInput& in, const physics::Collider& c, float planeSize) {
     const Transform& t = c.transform();
     const physics::ColliderDef d = c.shapeDef(t.lossyScale());
     const Mat4 body = glm::translate(Mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
@@ -61,11 +61,11 @@ void addCollider(NavBakeInput& in, const Collider& c, float planeSize) {
     }
 }
 
-bool bakedFromCollider(const Collider& c) {
+bool bakedFromCollider(const physics::Collider& c) {
     if (!c.live() || c.isTrigger)
         return false;
     const Object& o = c.object();
-    if (o.getComponent<RigidBody>())
+    if (o.getComponent<physics::RigidBody>())
         return false; // moves: dynamic or kinematic
     if (o.getComponentInParent<NavAgent>(true))
         return false; // a soldier's own collider
@@ -108,7 +108,7 @@ const NavBakeResult& NavSystem::rebuild() {
         if (o->live())
             input.addBox(boxMatrix(o->transform(), o->center), o->size * 0.5f, NavArea::Blocked);
     if (cfg.bakeColliders)
-        for (Collider* c : w.findComponents<Collider>())
+        for (physics::Collider* c : w.findComponents<physics::Collider>())
             if (bakedFromCollider(*c))
                 addCollider(input, *c, cfg.planeSize);
 

@@ -4,7 +4,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::ColliderDef BoxCollider::shapeDef(Vec3 scale) const {
     Vec3 s = glm::abs(scale);
@@ -18,4 +18,4 @@ physics::ColliderDef BoxCollider::shapeDef(Vec3 scale) const {
 SF_COMPONENT(BoxCollider, "A box collider aligned with its object's axes", SF_COLLIDER_FIELDS,
              SF_FIELD(size, "full extents along the object's x, y, z, metres (scaled with the object)"));
 
-} // namespace sf
+} // namespace sf::physics

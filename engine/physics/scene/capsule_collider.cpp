@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace sf {
+namespace sf::physics {
 
 physics::ColliderDef CapsuleCollider::shapeDef(Vec3 scale) const {
     Vec3 s = glm::abs(scale);
@@ -27,4 +27,4 @@ SF_COMPONENT(CapsuleCollider, "A capsule collider (a cylinder with round ends) a
              SF_FIELD(height, "tip to tip, caps included, metres, scaled along its axis"),
              SF_FIELD(direction, "axis of its length: 0 x, 1 y, 2 z"));
 
-} // namespace sf
+} // namespace sf::physics

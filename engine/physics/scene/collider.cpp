@@ -3,7 +3,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 void Collider::onEnable() {
     if (auto* s = world().system<PhysicsSystem>())
@@ -25,4 +25,4 @@ void Collider::refresh() {
         s->markDirty(object());
 }
 
-} // namespace sf
+} // namespace sf::physics

@@ -5,7 +5,7 @@
 #include <sf/core/world.hpp>
 #include <sf/physics/scene/rigid_body.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::JointDef ConeTwistJoint::jointDef(Vec3 worldAnchor, Vec3 worldAxis, Quat worldRotation) const {
     physics::JointDef d;
@@ -27,4 +27,4 @@ SF_COMPONENT(ConeTwistJoint,
              SF_FIELD(swingLimit2, "degrees 0..180, swing about axis x normal"),
              SF_FIELD(twistLimit, "degrees 0..180, twist either way about the axis"));
 
-} // namespace sf
+} // namespace sf::physics

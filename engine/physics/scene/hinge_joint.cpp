@@ -5,7 +5,7 @@
 #include <sf/core/world.hpp>
 #include <sf/physics/scene/rigid_body.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::JointDef HingeJoint::jointDef(Vec3 worldAnchor, Vec3 worldAxis, Quat) const {
     physics::JointDef d;
@@ -23,4 +23,4 @@ SF_COMPONENT(HingeJoint, "Pins its RigidBody to another (or to the world) about 
              SF_FIELD(lowerLimit, "degrees, the connected body's turn about the axis, -180..180"),
              SF_FIELD(upperLimit, "degrees, -180..180; lower above upper leaves the hinge free"));
 
-} // namespace sf
+} // namespace sf::physics

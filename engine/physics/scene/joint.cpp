@@ -3,7 +3,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 void Joint::onEnable() {
     if (auto* s = world().system<PhysicsSystem>())
@@ -20,4 +20,4 @@ void Joint::onDestroy() {
         s->jointLiveChanged(*this, false);
 }
 
-} // namespace sf
+} // namespace sf::physics

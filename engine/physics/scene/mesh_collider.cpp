@@ -4,7 +4,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::ColliderDef MeshCollider::shapeDef(Vec3 scale) const {
     physics::ColliderDef d;
@@ -31,4 +31,4 @@ SF_COMPONENT(MeshCollider, "A triangle-mesh collider (ground, static or kinemati
              SF_FIELD(vertices, "corner points in the object's frame, metres (scaled with the object)"),
              SF_FIELD(indices, "three vertex indices per triangle"));
 
-} // namespace sf
+} // namespace sf::physics

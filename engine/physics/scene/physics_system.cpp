@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace sf {
+namespace sf::physics {
 
 using physics::BodyType;
 
@@ -606,4 +606,4 @@ std::optional<SceneRayHit> raycast(World& world, Vec3 origin, Vec3 direction, fl
     return s->raycast(origin, direction, maxDistance, layerMask, hitTriggers);
 }
 
-} // namespace sf
+} // namespace sf::physics

@@ -4,7 +4,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::ColliderDef PlaneCollider::shapeDef(Vec3 scale) const {
     physics::ColliderDef d;
@@ -17,4 +17,4 @@ SF_COMPONENT(PlaneCollider,
              "An endless ground plane through center, facing the object's up axis, solid below",
              SF_COLLIDER_FIELDS);
 
-} // namespace sf
+} // namespace sf::physics

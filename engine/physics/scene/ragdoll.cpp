@@ -3,7 +3,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 void Ragdoll::onEnable() {
     if (auto* s = world().system<PhysicsSystem>())
@@ -27,4 +27,4 @@ SF_COMPONENT(
     SF_FIELD(mass, "kilograms for the whole body"), SF_FIELD(layer, "collision layer 0..31 of every bone"),
     SF_FIELD(velocity, "metres per second every bone starts with (world axes)"));
 
-} // namespace sf
+} // namespace sf::physics

@@ -3,7 +3,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 namespace {
 // The body after building anything pending for this object and applying field writes made since
@@ -107,4 +107,4 @@ SF_COMPONENT(RigidBody,
              SF_FIELD(useGravity, "the world's gravity pulls on it"),
              SF_FIELD(isKinematic, "moved only by its transform; pushes dynamic bodies"));
 
-} // namespace sf
+} // namespace sf::physics

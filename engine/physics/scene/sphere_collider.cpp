@@ -4,7 +4,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 physics::ColliderDef SphereCollider::shapeDef(Vec3 scale) const {
     Vec3 s = glm::abs(scale);
@@ -18,4 +18,4 @@ physics::ColliderDef SphereCollider::shapeDef(Vec3 scale) const {
 SF_COMPONENT(SphereCollider, "A ball collider", SF_COLLIDER_FIELDS,
              SF_FIELD(radius, "metres, scaled by the object's largest scale axis"));
 
-} // namespace sf
+} // namespace sf::physics

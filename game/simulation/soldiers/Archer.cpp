@@ -30,16 +30,16 @@ void Archer::onCreate() {
 }
 
 void Archer::onFirstFrame() {
-    animator = getComponent<sf::Animator>();
+    animator = getComponent<sf::anim::Animator>();
 }
 
 float Archer::phase() const {
-    const sf::Animator* a = animator.get();
+    const sf::anim::Animator* a = animator.get();
     return a ? std::fmod(a->getCurrentStateNormalizedTime(), 1.0f) : 0.0f;
 }
 
 void Archer::onFrame() {
-    const sf::Animator* a = animator.get();
+    const sf::anim::Animator* a = animator.get();
     if (a && a->getBool("Attacking") && phase() >= kReleasePhase && !shooting)
         startSequence(shoot());
     if (sf::Object* held = animationArrow.get()) {
@@ -81,7 +81,7 @@ void Archer::onLateFrame() {
     const sf::Vec3 to = target->transform().position();
     shootingForce = glm::length(to - from);
     const sf::Vec3 local = launchForce(shootingForce, to.y - from.y);
-    if (sf::RigidBody* body = shot->getComponent<sf::RigidBody>())
+    if (sf::physics::RigidBody* body = shot->getComponent<sf::physics::RigidBody>())
         body->addForce(transform().rotation() * local, sf::physics::ForceMode::Force);
     addArrowForce = false;
 }

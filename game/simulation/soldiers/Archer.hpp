@@ -23,7 +23,7 @@ class Archer final : public sf::Behaviour {
     bool addArrowForce = false; ///< the latest clone still waits for its launch force
     sf::ObjectRef newArrow;     ///< the latest clone
     float shootingForce = 0;    ///< distance archer-target at the last launch, metres
-    sf::Ref<sf::Animator> animator;
+    sf::Ref<sf::anim::Animator> animator;
 
     void onCreate() override;
     void onFirstFrame() override;

@@ -21,7 +21,7 @@ void Arrow::onFirstFrame() {
 void Arrow::onTriggerContact(sf::Object& other) {
     const std::string& tag = other.tag();
     if ((tag == kEnemyTag || tag == kPlayerTag) && tag != archerTag) {
-        if (sf::RigidBody* body = getComponent<sf::RigidBody>()) {
+        if (sf::physics::RigidBody* body = getComponent<sf::physics::RigidBody>()) {
             body->setVelocity(sf::Vec3(0));
             body->setKinematic(true);
         }

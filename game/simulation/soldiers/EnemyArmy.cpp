@@ -22,7 +22,7 @@ void EnemyArmy::onFirstFrame() {
     levelData = loadLevelData(world().assets()); // logs why when there is none
     if (!levelData)
         return;
-    sf::Preferences* store = StoreAccess::of(world());
+    sf::store::Preferences* store = StoreAccess::of(world());
     const int index = store ? CampaignProgress(*store).currentLevel() : 0;
     if (!levelData->level(index))
         return; // at or beyond the catalogue's end: no enemy
@@ -78,7 +78,7 @@ sf::Sequence EnemyArmy::spawnEnemies(int index) {
 
 sf::Object* EnemyArmy::spawnNew(sf::Vec3 position, const sf::TemplateRef& unit) {
     // Soldiers cloned before (and the player's) have their colliders off, so the ray passes them.
-    const auto hit = sf::raycast(world(), position, sf::Vec3(0, -1, 0));
+    const auto hit = sf::physics::raycast(world(), position, sf::Vec3(0, -1, 0));
     if (!hit)
         return nullptr;
     sf::Object* clone = world().clone(unit, hit->point, sf::fromEuler(sf::Vec3(0, kCloneYaw, 0)));

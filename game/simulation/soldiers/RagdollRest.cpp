@@ -10,12 +10,12 @@
 namespace game {
 
 bool RagdollRest::settled() const {
-    auto* physics = world().system<sf::PhysicsSystem>();
+    auto* physics = world().system<sf::physics::PhysicsSystem>();
     if (!physics)
         return true;
     const float limit2 = restSpeed * restSpeed;
     for (const auto& r : ragdolls_) {
-        const sf::Ragdoll* ragdoll = r.get();
+        const sf::physics::Ragdoll* ragdoll = r.get();
         if (!ragdoll)
             continue;
         if (ragdoll->instance().bodies.empty())
@@ -27,7 +27,7 @@ bool RagdollRest::settled() const {
         }
     }
     for (const auto& b : bodies_) {
-        const sf::RigidBody* body = b.get();
+        const sf::physics::RigidBody* body = b.get();
         if (body && !body->isKinematic && glm::dot(body->velocity(), body->velocity()) > limit2)
             return false;
     }
@@ -37,13 +37,13 @@ bool RagdollRest::settled() const {
 void RagdollRest::rest() {
     resting_ = true;
     for (const auto& r : ragdolls_)
-        if (sf::Ragdoll* ragdoll = r.get())
+        if (sf::physics::Ragdoll* ragdoll = r.get())
             ragdoll->setEnabled(false);
     // Other bodies (a rider's mount) stay in the physics while their components exist, switched
     // on or off: their physics parts go.
-    for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>())
+    for (sf::physics::RigidBody* b : object().getComponentsInChildren<sf::physics::RigidBody>())
         world().destroyNow(*b);
-    for (sf::Collider* c : object().getComponentsInChildren<sf::Collider>())
+    for (sf::physics::Collider* c : object().getComponentsInChildren<sf::physics::Collider>())
         world().destroyNow(*c);
     ragdolls_.clear();
     bodies_.clear();
@@ -52,9 +52,9 @@ void RagdollRest::rest() {
 void RagdollRest::onFixedStep() {
     if (!gathered_) {
         gathered_ = true;
-        for (sf::Ragdoll* r : object().getComponentsInChildren<sf::Ragdoll>())
+        for (sf::physics::Ragdoll* r : object().getComponentsInChildren<sf::physics::Ragdoll>())
             ragdolls_.emplace_back(r);
-        for (sf::RigidBody* b : object().getComponentsInChildren<sf::RigidBody>())
+        for (sf::physics::RigidBody* b : object().getComponentsInChildren<sf::physics::RigidBody>())
             bodies_.emplace_back(b);
         if (auto* soldiers = world().system<SoldierSystem>())
             soldiers->ragdollFalling(*this);

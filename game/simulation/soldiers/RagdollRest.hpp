@@ -10,8 +10,10 @@
 #include <vector>
 
 namespace sf {
+namespace physics {
 class Ragdoll;
 class RigidBody;
+} // namespace physics
 } // namespace sf
 
 namespace game {
@@ -42,8 +44,8 @@ class RagdollRest final : public sf::Behaviour {
     double elapsed_ = 0;
     bool resting_ = false;
     bool gathered_ = false;
-    std::vector<sf::Ref<sf::Ragdoll>> ragdolls_;
-    std::vector<sf::Ref<sf::RigidBody>> bodies_;
+    std::vector<sf::Ref<sf::physics::Ragdoll>> ragdolls_;
+    std::vector<sf::Ref<sf::physics::RigidBody>> bodies_;
 };
 
 } // namespace game

@@ -4,7 +4,7 @@
 
 namespace game {
 
-void configureSimulationLayers(sf::PhysicsSystem& physics) {
+void configureSimulationLayers(sf::physics::PhysicsSystem& physics) {
     for (int layer = 0; layer < 32; ++layer) {
         physics.setLayersCollide(kSoldierLayer, layer, layer == kArrowLayer);
         physics.setLayersCollide(kArrowLayer, layer, layer == kSoldierLayer || layer == kGroundLayer);

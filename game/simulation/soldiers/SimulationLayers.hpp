@@ -4,8 +4,10 @@
 // every other pair keeps a step cheap with thousands of soldiers. Ragdolls fall on the ground and
 // on each other; arrows touch soldiers (they stick) and the ground (they vanish).
 namespace sf {
+namespace physics {
 class PhysicsSystem;
-}
+} // namespace physics
+} // namespace sf
 
 namespace game {
 
@@ -23,7 +25,7 @@ inline constexpr int kArrowLayer = 10;
 /// name keep their settings except that they no longer touch soldiers, arrows (and ragdolls
 /// still touch them). Call it once on every world that simulates a battle (SoldierSystem does
 /// when the world already has its PhysicsSystem).
-void configureSimulationLayers(sf::PhysicsSystem& physics);
+void configureSimulationLayers(sf::physics::PhysicsSystem& physics);
 
 /// The layers a wandering soldier's ground probe sees: everything but arrows and ragdolls, so a
 /// wandering destination never depends on debris (arrows are fired per frame, so they differ

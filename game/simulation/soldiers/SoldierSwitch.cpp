@@ -17,12 +17,12 @@ namespace {
 constexpr std::string_view kStart = "Start";
 
 void setColliders(sf::Object& soldier, bool on) {
-    for (sf::Collider* c : soldier.getComponents<sf::Collider>())
+    for (sf::physics::Collider* c : soldier.getComponents<sf::physics::Collider>())
         c->setEnabled(on);
 }
 
 void setStart(sf::Object& soldier, bool value) {
-    for (sf::Animator* a : soldier.getComponentsInChildren<sf::Animator>())
+    for (sf::anim::Animator* a : soldier.getComponentsInChildren<sf::anim::Animator>())
         a->setBool(kStart, value);
 }
 

@@ -29,7 +29,7 @@ std::string_view tagOf(Army a) {
 } // namespace
 
 void SoldierSystem::onAdded() {
-    if (auto* physics = world().system<sf::PhysicsSystem>())
+    if (auto* physics = world().system<sf::physics::PhysicsSystem>())
         configureSimulationLayers(*physics);
     sf::Random& r = world().random();
     const std::uint64_t high = r.nextU32();

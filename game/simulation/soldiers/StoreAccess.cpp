@@ -4,7 +4,7 @@
 
 namespace game {
 
-sf::Preferences* StoreAccess::of(sf::World& world) {
+sf::store::Preferences* StoreAccess::of(sf::World& world) {
     StoreAccess* s = world.system<StoreAccess>();
     return s ? &s->store() : nullptr;
 }

@@ -6,7 +6,9 @@
 #include <sf/core/system.hpp>
 
 namespace sf {
+namespace store {
 class Preferences;
+} // namespace store
 class World;
 } // namespace sf
 
@@ -15,14 +17,14 @@ namespace game {
 class StoreAccess final : public sf::System {
   public:
     /// `store` must outlive the world.
-    explicit StoreAccess(sf::Preferences& store) : store_(&store) {}
-    sf::Preferences& store() const { return *store_; }
+    explicit StoreAccess(sf::store::Preferences& store) : store_(&store) {}
+    sf::store::Preferences& store() const { return *store_; }
 
     /// The world's store, null when none is registered.
-    static sf::Preferences* of(sf::World& world);
+    static sf::store::Preferences* of(sf::World& world);
 
   private:
-    sf::Preferences* store_;
+    sf::store::Preferences* store_;
 };
 
 } // namespace game

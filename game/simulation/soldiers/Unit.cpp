@@ -47,7 +47,7 @@ void Unit::onFirstFrame() {
     source = getComponent<sf::audio::AudioSource>();
     maxAlliesPerEnemy = 1;
     agent = getComponent<sf::nav::NavAgent>();
-    animator = getComponent<sf::Animator>();
+    animator = getComponent<sf::anim::Animator>();
     // 3. The health bar, hidden until the first damage.
     sf::Object* h = object().findChild("Health");
     health = h;
@@ -210,7 +210,8 @@ sf::Vec3 Unit::getRandomPosition(const WalkArea& walkArea) {
     const float rz = random.range(-size.z / 2, size.z / 2);
     const sf::Vec3 origin(walkArea.center.x + rx, walkArea.center.y + size.y / 2, walkArea.center.z + rz);
     // Triggers (arrows) and ragdolls are left out: see groundProbeMask.
-    const auto hit = sf::raycast(world(), origin, sf::Vec3(0, -1, 0), size.y, groundProbeMask(), false);
+    const auto hit =
+        sf::physics::raycast(world(), origin, sf::Vec3(0, -1, 0), size.y, groundProbeMask(), false);
     return hit ? hit->point : sf::Vec3(0);
 }
 
@@ -229,12 +230,12 @@ void Unit::die() {
 }
 
 bool Unit::attacking() const {
-    const sf::Animator* a = animator.get();
+    const sf::anim::Animator* a = animator.get();
     return a && a->getBool(kAttacking);
 }
 
 void Unit::setAttacking(bool value) {
-    if (sf::Animator* a = animator.get())
+    if (sf::anim::Animator* a = animator.get())
         a->setBool(kAttacking, value);
 }
 

@@ -59,7 +59,7 @@ class Unit final : public sf::Behaviour {
     sf::ObjectRef healthbar;                 ///< "Health"/"Healthbar": carries the bar (max = startLives)
     float startLives = 0;                    ///< lives on the first active frame
     float defaultStoppingDistance = 0;       ///< the agent's stopping distance then: the reach, metres
-    sf::Ref<sf::Animator> animator;          ///< drives the bool "Attacking"
+    sf::Ref<sf::anim::Animator> animator;    ///< drives the bool "Attacking"
     sf::Ref<sf::audio::AudioSource> source;  ///< attack / run clips
     sf::Vec3 randomTarget{0, 0, 0};          ///< wandering destination; zero: none
     sf::Ref<WalkArea> area;                  ///< the scene's walk area; may be empty

@@ -79,9 +79,9 @@ TEST_F(AppHeadless, TheProgramsWorldHasEverySystemOfTheGame) {
     auto host = game::GameHost::create({}, &error);
     ASSERT_NE(host, nullptr) << error;
     sf::World& w = host->world();
-    EXPECT_NE(w.system<sf::PhysicsSystem>(), nullptr);
+    EXPECT_NE(w.system<sf::physics::PhysicsSystem>(), nullptr);
     EXPECT_NE(w.system<sf::nav::NavSystem>(), nullptr);
-    EXPECT_NE(w.system<sf::AnimationSystem>(), nullptr);
+    EXPECT_NE(w.system<sf::anim::AnimationSystem>(), nullptr);
     ASSERT_NE(w.system<sf::audio::AudioSystem>(), nullptr);
     EXPECT_FALSE(w.system<sf::audio::AudioSystem>()->output().hasDevice()) << "headless runs are silent";
     EXPECT_NE(w.system<sf::ui::UiSystem>(), nullptr);

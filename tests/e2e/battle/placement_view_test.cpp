@@ -55,7 +55,7 @@ TEST_P(PlacementView, TheSquareIsTintedAndTheMapShowsBothArmies) {
         const sf::Vec3 world = tint->transform().position() + p;
         EXPECT_LE(std::fabs(world.x - cp->gridCenter.x), float(gs) + 1e-3f);
         EXPECT_LE(std::fabs(world.z - cp->gridCenter.z), float(gs) + 1e-3f);
-        auto hit = sf::raycast(w, {world.x, 100, world.z}, {0, -1, 0});
+        auto hit = sf::physics::raycast(w, {world.x, 100, world.z}, {0, -1, 0});
         ASSERT_TRUE(hit);
         EXPECT_NEAR(world.y, hit->point.y + area->lift, 0.05f) << "just above the ground";
     }

@@ -70,7 +70,7 @@ sf::Object& found(sf::World& w, const std::string& path) {
 
 /// The ray straight down from (x, 100, z): the first object it meets, and where.
 std::pair<sf::Object*, float> probe(sf::World& w, float x, float z) {
-    auto hit = w.system<sf::PhysicsSystem>()->raycast(sf::Vec3{x, 100, z}, sf::Vec3{0, -1, 0});
+    auto hit = w.system<sf::physics::PhysicsSystem>()->raycast(sf::Vec3{x, 100, z}, sf::Vec3{0, -1, 0});
     return hit ? std::pair{hit->object, hit->point.y} : std::pair<sf::Object*, float>{nullptr, 0.0f};
 }
 
@@ -151,7 +151,7 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     // The ground: tagged, solid, walkable; the navigation mesh baked.
     sf::Object& ground = found(w, scenegen::paths::kGround);
     EXPECT_EQ(ground.tag(), "Battle ground");
-    EXPECT_NE(ground.getComponent<sf::BoxCollider>(), nullptr);
+    EXPECT_NE(ground.getComponent<sf::physics::BoxCollider>(), nullptr);
     EXPECT_NE(ground.getComponent<sf::nav::NavSurface>(), nullptr);
     EXPECT_NE(w.system<sf::nav::NavSystem>()->mesh(), nullptr) << "the navigation mesh did not bake";
     EXPECT_GE(w.findComponent<sf::nav::NavMeshSettings>()->maxAgentRadius, 0.8f)
@@ -241,7 +241,7 @@ TEST(BattlefieldScenery, NoColliderInTheBattleArea) {
         ASSERT_TRUE(host->loadScene(t.scene).isOk());
         sf::Object* scenery = host->world().find("Scenery");
         ASSERT_NE(scenery, nullptr);
-        for (sf::Collider* c : scenery->getComponentsInChildren<sf::Collider>()) {
+        for (sf::physics::Collider* c : scenery->getComponentsInChildren<sf::physics::Collider>()) {
             const sf::Vec3 p = c->transform().position();
             const bool inside = p.x > scenegen::kClearArea.minX && p.x < scenegen::kClearArea.maxX &&
                                 p.z > scenegen::kClearArea.minZ && p.z < scenegen::kClearArea.maxZ;

@@ -133,7 +133,7 @@ TEST_F(Ways, PausePanelLeavesTheBattle) {
 // slides it off the screen all but its tab, and the tab brings it back.
 TEST_F(Ways, TheTroopPanelsTabBringsThePanelBack) {
     battle(0);
-    auto& left = component<sf::Animator>(w(), "Battle UI/Left Panel");
+    auto& left = component<sf::anim::Animator>(w(), "Battle UI/Left Panel");
     auto& tab = component<sf::ui::Button>(w(), "Battle UI/Left Panel/Hide Button");
     for (const bool hidden : {true, false, true, false}) {
         SCOPED_TRACE(hidden ? "hiding" : "showing");
@@ -163,7 +163,7 @@ TEST_F(Ways, EscapeOnTheMenuGoesBackOnePageThenAsksBeforeQuitting) {
     EXPECT_TRUE(shown("Canvas/Country Selection")) << "the level page goes back to the countries";
     escape();
     EXPECT_FALSE(shown("Canvas/Country Selection"));
-    EXPECT_TRUE(component<sf::Animator>(w(), "Canvas/Start Panel").getBool("enabled"));
+    EXPECT_TRUE(component<sf::anim::Animator>(w(), "Canvas/Start Panel").getBool("enabled"));
     EXPECT_FALSE(shown("Canvas/Quit Confirm"));
     escape();
     EXPECT_TRUE(shown("Canvas/Quit Confirm")) << "asked, not quit";

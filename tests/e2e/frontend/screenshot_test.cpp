@@ -55,7 +55,7 @@ class Screenshot : public ::testing::Test {
     }
 
     game::GameHost& open(const std::string& scene, std::shared_ptr<sf::ads::AdService> ads = nullptr,
-                         const std::function<void(sf::Preferences&)>& prepare = {}) {
+                         const std::function<void(sf::store::Preferences&)>& prepare = {}) {
         game::GameHostOptions o;
         o.dataDir = dir.path();
         o.rendering = true;
@@ -167,7 +167,7 @@ TEST_F(Screenshot, TheMenuOpensOnItsStartPanelThenTheCountries) {
 }
 
 TEST_F(Screenshot, TheMenuShowsACampaignPageWithItsLocks) {
-    open("Menu", nullptr, [](sf::Preferences& p) {
+    open("Menu", nullptr, [](sf::store::Preferences& p) {
         p.setInt(game::unlockKey(1), 1);
         p.setInt(game::unlockKey(2), 1);
     });

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sf::test {
+namespace sf::anim::test {
 
 /// Parses a controller whose clips are all inline; fails the test on a load error.
 inline AnimControllerPtr controllerFrom(std::string_view text) {
@@ -25,4 +25,4 @@ inline AnimValue written(const ControllerInstance& c, const std::string& path, c
     return {};
 }
 
-} // namespace sf::test
+} // namespace sf::anim::test

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 using test::controllerFrom;
@@ -131,4 +131,4 @@ TEST(Clip, ColourValuesReadWithDefaultAlpha) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

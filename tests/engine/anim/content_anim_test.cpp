@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,4 +131,4 @@ TEST(ContentAnim, PanelsStartInTheStateTheirBoolSays) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

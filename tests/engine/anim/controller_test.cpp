@@ -1,6 +1,6 @@
 #include "anim_test_util.hpp"
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 using test::controllerFrom;
@@ -242,4 +242,4 @@ TEST(Controller, SameInputsGiveBitIdenticalPoses) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 bool sameBits(Quat a, Quat b) {
@@ -47,4 +47,4 @@ TEST(EulerRotation, SameBitsAsFromEuler) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 namespace fs = std::filesystem;
@@ -148,4 +148,4 @@ TEST_F(AnimFiles, ErrorsNameTheFileThatFailed) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

@@ -241,7 +241,7 @@ TEST_F(NavSceneTest, RunsAreBitIdentical) {
 
 TEST(NavSceneFromColliders, BakesStaticCollidersButNotTriggersMovingBodiesOrSoldiers) {
     HeadlessHost host(HostOptions{SF_TEST_DATA_DIR});
-    host.world().addSystem<PhysicsSystem>();
+    host.world().addSystem<physics::PhysicsSystem>();
     NavSystem& nav = host.world().addSystem<NavSystem>();
     const Status loaded = host.loadScene("NavColliders");
     ASSERT_TRUE(loaded) << loaded.message();
@@ -268,7 +268,7 @@ TEST(NavSceneFromColliders, BakesStaticCollidersButNotTriggersMovingBodiesOrSold
 TEST(NavSceneFromColliders, EndlessPlaneIsBakedAsASquareOfPlaneSize) {
     World w;
     NavSystem& nav = w.addSystem<NavSystem>();
-    w.createObject("Ground").addComponent<PlaneCollider>();
+    w.createObject("Ground").addComponent<physics::PlaneCollider>();
     w.createObject("Navigation").addComponent<NavMeshSettings>().planeSize = 50;
     ASSERT_TRUE(nav.rebuild()) << nav.lastBake().reason;
     EXPECT_NEAR(nav.mesh()->boundsMax().x, 25 - 0.6f, 0.5f);
@@ -278,7 +278,7 @@ TEST(NavSceneFromColliders, EndlessPlaneIsBakedAsASquareOfPlaneSize) {
 TEST(NavSceneFromColliders, CollidersAreLeftOutWhenTheSettingsSaySo) {
     World w;
     NavSystem& nav = w.addSystem<NavSystem>();
-    w.createObject("Ground").addComponent<PlaneCollider>();
+    w.createObject("Ground").addComponent<physics::PlaneCollider>();
     w.createObject("Navigation").addComponent<NavMeshSettings>().bakeColliders = false;
     EXPECT_EQ(nav.rebuild().status, NavBakeStatus::NoWalkableSurface);
 }

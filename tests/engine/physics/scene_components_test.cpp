@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <string>
 
-namespace sf::test {
+namespace sf::physics::test {
 namespace {
 
 constexpr double kStep = 0.02; // one frame, one fixed step
@@ -468,4 +468,4 @@ TEST(PhysicsComponentsWithoutSystem, DoNothingAndDoNotCrash) {
 }
 
 } // namespace
-} // namespace sf::test
+} // namespace sf::physics::test

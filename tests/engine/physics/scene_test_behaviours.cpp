@@ -4,7 +4,7 @@
 #include <sf/physics/scene/physics_system.hpp>
 #include <sf/physics/scene/rigid_body.hpp>
 
-namespace sf::test {
+namespace sf::physics::test {
 
 void StickyArrow::onTriggerContact(Object& other) {
     ++contacts;
@@ -37,4 +37,4 @@ SF_BEHAVIOUR(CreationProbe, "test: probes the ground in its onCreate",
              SF_FIELD(probes, "points whose ground is probed from 100 units above"),
              SF_FIELD(switchOff, "an object whose collider is switched off first"));
 
-} // namespace sf::test
+} // namespace sf::physics::test

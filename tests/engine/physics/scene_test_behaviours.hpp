@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::test {
+namespace sf::physics::test {
 
 /// Writes down the name of every object whose trigger contact it receives.
 class ContactLog final : public Behaviour {
@@ -33,4 +33,4 @@ class CreationProbe final : public Behaviour {
     void onCreate() override;
 };
 
-} // namespace sf::test
+} // namespace sf::physics::test

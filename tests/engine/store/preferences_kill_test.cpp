@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace sf {
+namespace sf::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -110,4 +110,4 @@ TEST(PreferencesKill, KilledWriterLeavesCommittedOrNextValue) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::store

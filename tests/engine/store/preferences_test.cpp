@@ -25,7 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace sf {
+namespace sf::store {
 
 void PrintTo(PrefStatus s, std::ostream* os) {
     *os << toString(s);
@@ -646,4 +646,4 @@ TEST(Preferences, FileSizeLimitFailsTheWriteWithAMessageAndKeepsTheStoreWhole) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::store

@@ -8,6 +8,7 @@ namespace {
 
 using namespace sf;
 using namespace sf::ui;
+using namespace sf::anim;
 using uitest::UiWorld;
 
 // A slider 1000 units wide along the bottom-left, its slide area the whole slider, a fill and a

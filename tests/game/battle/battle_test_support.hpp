@@ -64,13 +64,13 @@ class BattleWorld {
     /// Over the fixture content, or over another content root (a copy with parts left out).
     explicit BattleWorld(std::filesystem::path contentRoot = SF_TEST_DATA_DIR)
         : prefsFile_(dir_ / "preferences.json") {
-        prefs = std::make_unique<sf::Preferences>(prefsFile_);
+        prefs = std::make_unique<sf::store::Preferences>(prefsFile_);
         host = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = contentRoot});
         sf::World& w = host->world();
-        w.addSystem<sf::PhysicsSystem>();
+        w.addSystem<sf::physics::PhysicsSystem>();
         w.addSystem<sf::nav::NavSystem>();
         w.addSystem<game::SoldierSystem>();
-        w.addSystem<sf::AnimationSystem>();
+        w.addSystem<sf::anim::AnimationSystem>();
         audio = &w.addSystem<sf::audio::AudioSystem>();
         ui = &w.addSystem<sf::ui::UiSystem>();
         w.addSystem<game::StoreAccess>(*prefs);
@@ -146,11 +146,11 @@ class BattleWorld {
         return cell ? cell->child(0) : nullptr;
     }
     bool trigger(const std::string& animatorPath, const std::string& name) {
-        sf::ControllerInstance* i = part<sf::Animator>(animatorPath).instance();
+        sf::anim::ControllerInstance* i = part<sf::anim::Animator>(animatorPath).instance();
         return i && i->getTrigger(name);
     }
     bool animBool(const std::string& animatorPath, const std::string& name) {
-        return part<sf::Animator>(animatorPath).getBool(name);
+        return part<sf::anim::Animator>(animatorPath).getBool(name);
     }
     /// The int entries of the preference file on disk, as the next run of the game reads them.
     std::map<std::string, int> storedInts() {
@@ -167,7 +167,7 @@ class BattleWorld {
 
     sf::test::TempDir dir_{"sf-battle"};
     std::filesystem::path prefsFile_;
-    std::unique_ptr<sf::Preferences> prefs;
+    std::unique_ptr<sf::store::Preferences> prefs;
     std::unique_ptr<sf::HeadlessHost> host;
     sf::audio::AudioSystem* audio = nullptr;
     sf::ui::UiSystem* ui = nullptr;

@@ -61,7 +61,7 @@ TEST(BattleGrid, BorderPostsForFourCells) {
         const sf::Vec3 s = post->transform().localScale();
         SCOPED_TRACE(testing::Message() << "post at " << p.x << ", " << p.z);
         EXPECT_NEAR(p.y, 0.0f, 1e-3f);
-        EXPECT_EQ(post->getComponent<sf::Collider>(), nullptr);
+        EXPECT_EQ(post->getComponent<sf::physics::Collider>(), nullptr);
         const sf::MeshRenderer* r = post->getComponent<sf::MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->material.shader.name(), "Unlit/UnlitAlphaWithFade");

@@ -178,7 +178,7 @@ TEST(BattlePlacement, ClearRefundsEverySoldierAndShakesTheCamera) {
     CharacterPlacement& c = *w.controller;
     c.clear(); // nothing placed: still shakes
     EXPECT_TRUE(w.trigger("Main Camera/Shaker", "shake"));
-    w.part<sf::Animator>("Main Camera/Shaker").resetTrigger("shake");
+    w.part<sf::anim::Animator>("Main Camera/Shaker").resetTrigger("shake");
 
     for (int i : {0, 6, 12})
         tap(w, cellCentre(i));
@@ -260,10 +260,10 @@ TEST(BattlePlacement, FreezingAndWaking) {
     sf::Object& s = *w.knights()[0];
     auto* unit = s.getComponent<Unit>();
     auto* agent = s.getComponent<sf::nav::NavAgent>();
-    auto* collider = s.getComponent<sf::Collider>();
+    auto* collider = s.getComponent<sf::physics::Collider>();
     sf::Object* health = s.findChild("Health");
     sf::Object* dust = s.findChild("dust");
-    auto* arm = s.findChild("Body/Arm")->getComponent<sf::Animator>();
+    auto* arm = s.findChild("Body/Arm")->getComponent<sf::anim::Animator>();
     EXPECT_FALSE(unit->enabled());
     EXPECT_TRUE(unit->spread); // the catalogue's spreadUnits
     EXPECT_FALSE(agent->enabled());
@@ -280,7 +280,7 @@ TEST(BattlePlacement, FreezingAndWaking) {
     EXPECT_TRUE(health->activeSelf());
     EXPECT_TRUE(dust->activeSelf());
     EXPECT_TRUE(arm->getBool("Start"));
-    EXPECT_TRUE(s.getComponent<sf::Animator>()->getBool("Start"));
+    EXPECT_TRUE(s.getComponent<sf::anim::Animator>()->getBool("Start"));
 }
 
 TEST(BattlePlacement, UpdateRotationKeepsPitchAndRoll) {

@@ -222,11 +222,11 @@ TEST(BattlePointerInput, PreviewAnimationsStayStill) {
     BattleWorld w;
     w.loadReady();
     sf::Object& preview = *w.controller->currentDemoCharacter;
-    preview.getComponent<sf::Animator>()->setBool("Start", true);
-    preview.findChild("Body/Arm")->getComponent<sf::Animator>()->setBool("Start", true);
+    preview.getComponent<sf::anim::Animator>()->setBool("Start", true);
+    preview.findChild("Body/Arm")->getComponent<sf::anim::Animator>()->setBool("Start", true);
     w.frame();
-    EXPECT_FALSE(preview.getComponent<sf::Animator>()->getBool("Start"));
-    EXPECT_FALSE(preview.findChild("Body/Arm")->getComponent<sf::Animator>()->getBool("Start"));
+    EXPECT_FALSE(preview.getComponent<sf::anim::Animator>()->getBool("Start"));
+    EXPECT_FALSE(preview.findChild("Body/Arm")->getComponent<sf::anim::Animator>()->getBool("Start"));
 }
 
 } // namespace

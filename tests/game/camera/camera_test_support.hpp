@@ -60,7 +60,7 @@ class CameraTest : public ::testing::Test {
 class CameraWorld {
   public:
     CameraWorld() {
-        world().addSystem<sf::AnimationSystem>();
+        world().addSystem<sf::anim::AnimationSystem>();
         ui = &world().addSystem<sf::ui::UiSystem>();
         ui->setScreenSize(kScreen);
         host.setInput(&script);
@@ -87,7 +87,7 @@ class CameraWorld {
     void frames(int n) { host.runFrames(n, kFrame); }
     /// Frames run so far (the next frame is frame() + 1 for the scripted input).
     std::uint64_t frame() { return host.world().time().frameCount; }
-    sf::Animator& animator(const std::string& path) { return get<sf::Animator>(path); }
+    sf::anim::Animator& animator(const std::string& path) { return get<sf::anim::Animator>(path); }
 
     sf::HeadlessHost host;
     sf::ScriptedInput script;

@@ -64,8 +64,9 @@ TEST_F(PhoneLayoutTest, TheModeChoosesTheLayoutBeforeTheControllerLooksForTheJoy
         // The controller saw the layout at its creation.
         const auto& controller = w.get<game::CharacterPlacement>("Battle Controller");
         EXPECT_EQ(controller.mobile, c.phone);
-        EXPECT_EQ(w.find("Battle UI").findChild("Grid Panel")->getComponent<sf::Animator>()->getBool("show"),
-                  c.phone)
+        EXPECT_EQ(
+            w.find("Battle UI").findChild("Grid Panel")->getComponent<sf::anim::Animator>()->getBool("show"),
+            c.phone)
             << "phones show the grid panel from the start";
 
         sf::Object& rig = w.find("Camera Rig");

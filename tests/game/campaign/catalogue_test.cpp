@@ -192,14 +192,14 @@ TEST_F(LoadedCatalogue, LevelLookupIsBoundsChecked) {
 
 TEST_F(LoadedCatalogue, AStoredLevelBeyondTheRecordsFindsNoRecord) {
     TempDir prefsDir;
-    sf::Preferences prefs(prefsDir / "prefs.json");
+    sf::store::Preferences prefs(prefsDir / "prefs.json");
     game::CampaignProgress progress(prefs);
     EXPECT_NE(data->level(progress.currentLevel()), nullptr) << "empty store: level 0";
-    ASSERT_EQ(progress.chooseLevel(150), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.chooseLevel(150), sf::store::PrefStatus::Ok);
     EXPECT_EQ(data->level(progress.currentLevel()), nullptr);
-    ASSERT_EQ(progress.chooseLevel(106), sf::PrefStatus::Ok);
-    ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
-    ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.chooseLevel(106), sf::store::PrefStatus::Ok);
+    ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
+    ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     EXPECT_EQ(progress.currentLevel(), 108);
     EXPECT_EQ(data->level(progress.currentLevel()), nullptr) << "winning past the last level";
 }

@@ -23,12 +23,12 @@ using game::unlockKey;
 struct Progress : ::testing::Test {
     TempDir dir;
     std::filesystem::path file = dir / "prefs.json";
-    sf::Preferences prefs{file};
+    sf::store::Preferences prefs{file};
     CampaignProgress progress{prefs};
 
     /// The entries a fresh start of the game would read.
-    std::map<std::string, sf::Preferences::Value> onDisk() const {
-        sf::Preferences again(file);
+    std::map<std::string, sf::store::Preferences::Value> onDisk() const {
+        sf::store::Preferences again(file);
         return again.entries();
     }
 };
@@ -67,11 +67,12 @@ class Victory : public Progress, public ::testing::WithParamInterface<VictoryCas
 
 TEST_P(Victory, UnlocksTheNextLevelAndMovesTheCurrentLevelOn) {
     const VictoryCase c = GetParam();
-    ASSERT_EQ(progress.chooseLevel(c.won), sf::PrefStatus::Ok);
-    ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.chooseLevel(c.won), sf::store::PrefStatus::Ok);
+    ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     EXPECT_EQ(progress.currentLevel(), c.nextLevel);
     EXPECT_EQ(prefs.getInt(c.unlockKey), 1);
-    const std::map<std::string, sf::Preferences::Value> expected{{"level", c.nextLevel}, {c.unlockKey, 1}};
+    const std::map<std::string, sf::store::Preferences::Value> expected{{"level", c.nextLevel},
+                                                                        {c.unlockKey, 1}};
     EXPECT_EQ(prefs.entries(), expected) << "nothing else is written";
     EXPECT_EQ(onDisk(), expected) << "both entries are on disk";
 }
@@ -91,22 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Progress, VictoryOnAnEmptyStoreWinsLevelZero) {
-    ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     EXPECT_EQ(progress.currentLevel(), 1);
     EXPECT_TRUE(progress.isUnlocked(1));
 }
 
 TEST_F(Progress, ReplayingAnEarlierLevelKeepsLaterUnlocks) {
     for (int level = 0; level < 10; ++level)
-        ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+        ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     ASSERT_EQ(progress.currentLevel(), 10);
 
-    ASSERT_EQ(progress.chooseLevel(2), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.chooseLevel(2), sf::store::PrefStatus::Ok);
     EXPECT_EQ(progress.currentLevel(), 2);
-    ASSERT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     EXPECT_EQ(progress.currentLevel(), 3);
 
-    sf::Preferences again(file);
+    sf::store::Preferences again(file);
     CampaignProgress reopened(again);
     EXPECT_EQ(reopened.currentLevel(), 3);
     for (int n = 1; n <= 10; ++n)
@@ -116,9 +117,9 @@ TEST_F(Progress, ReplayingAnEarlierLevelKeepsLaterUnlocks) {
 }
 
 TEST_F(Progress, TheLargestStoredLevelHasNoSuccessorAndWritesNothing) {
-    ASSERT_EQ(progress.chooseLevel(INT_MAX), sf::PrefStatus::Ok);
+    ASSERT_EQ(progress.chooseLevel(INT_MAX), sf::store::PrefStatus::Ok);
     const auto before = prefs.entries();
-    EXPECT_EQ(progress.recordVictory(), sf::PrefStatus::Ok);
+    EXPECT_EQ(progress.recordVictory(), sf::store::PrefStatus::Ok);
     EXPECT_EQ(prefs.entries(), before);
 }
 
@@ -126,9 +127,9 @@ TEST(ProgressWriteFailure, AFailedWriteIsReportedAndKeptInMemory) {
     TempDir dir;
     // A regular file where the store's folder should be: the folder cannot be made.
     writeFile(dir / "blocker", "not a folder");
-    sf::Preferences prefs(dir / "blocker" / "prefs.json");
+    sf::store::Preferences prefs(dir / "blocker" / "prefs.json");
     CampaignProgress progress(prefs);
-    EXPECT_EQ(progress.recordVictory(), sf::PrefStatus::WriteFailed);
+    EXPECT_EQ(progress.recordVictory(), sf::store::PrefStatus::WriteFailed);
     EXPECT_EQ(progress.currentLevel(), 1);
     EXPECT_TRUE(progress.isUnlocked(1));
 }

@@ -90,7 +90,7 @@ TEST_F(MenuScene, KeepsTheLayoutTheMenuCodeAddressesByPosition) {
     EXPECT_EQ(screen->child(0), parent) << "the page container is the campaign screen's first child";
     EXPECT_EQ(parent->childCount(), 4u) << "four fixed children ahead of the pages";
     EXPECT_NE(parent->child(2)->getComponentInChildren<sf::ui::Text>(true), nullptr) << "the campaign title";
-    EXPECT_NE(screen->getComponent<sf::Animator>(), nullptr) << "the campaign screen's \"effect\"";
+    EXPECT_NE(screen->getComponent<sf::anim::Animator>(), nullptr) << "the campaign screen's \"effect\"";
     EXPECT_GE(m.maxLevelsPerPage, 18) << "one page per campaign";
     sf::Object* page = m.levelPanel.get();
     ASSERT_NE(page, nullptr);

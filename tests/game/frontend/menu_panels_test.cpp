@@ -28,7 +28,7 @@ class PanelsTest : public ::testing::Test {
     }
     sf::World& w() { return host->world(); }
     game::Menu& m() { return menu(w()); }
-    bool startShown() { return component<sf::Animator>(w(), "Canvas/Start Panel").getBool("enabled"); }
+    bool startShown() { return component<sf::anim::Animator>(w(), "Canvas/Start Panel").getBool("enabled"); }
     bool shown(const std::string& path) { return find(w(), path).activeSelf(); }
     void frames(int n) { host->runFrames(n); }
 
@@ -220,7 +220,7 @@ TEST_F(ConfiguredLinksTest, ConfiguredLinksShowAndOpenInTheBrowser) {
         EXPECT_TRUE(shown(std::string("Canvas/Start Panel/Buttons/") + b)) << b;
     // One at a time: each launcher runs on its own, so two started together may write in either order.
     m().creditsOpen();
-    EXPECT_TRUE(component<sf::Animator>(host->world(), "Canvas/Start Panel").getBool("enabled"))
+    EXPECT_TRUE(component<sf::anim::Animator>(host->world(), "Canvas/Start Panel").getBool("enabled"))
         << "the store button leaves the start panel shown";
     ASSERT_EQ(browser.opened(1).size(), 1u);
     m().MoreGamesOpen();

@@ -19,7 +19,7 @@ class MenuTest : public ::testing::Test {
         freshProcess();
     }
     /// Loads the menu scene over a store prepared by `prepare` and runs its first frame.
-    sf::World& openMenu(const std::function<void(sf::Preferences&)>& prepare = {}) {
+    sf::World& openMenu(const std::function<void(sf::store::Preferences&)>& prepare = {}) {
         host = makeHost(dir);
         if (prepare)
             prepare(host->preferences());
@@ -91,7 +91,7 @@ TEST_F(MenuTest, EmptyStoreBuildsSixPagesOfEighteenWithOnlyFirstLevelsOpen) {
     EXPECT_FALSE(find(w, "Canvas/Campaign Screen/Right Arrow").activeSelf());
     EXPECT_FALSE(find(w, "Canvas/How To Play").activeSelf());
     EXPECT_FALSE(find(w, "Canvas/Credits").activeSelf());
-    EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
+    EXPECT_TRUE(component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
 }
 
 TEST_F(MenuTest, LocksFollowTheUnlockEntries) {
@@ -107,7 +107,7 @@ TEST_F(MenuTest, LocksFollowTheUnlockEntries) {
     };
     for (const Case& c : cases) {
         freshProcess();
-        openMenu([&](sf::Preferences& p) {
+        openMenu([&](sf::store::Preferences& p) {
             p.deleteAll();
             for (int n : c.unlockedEntries)
                 p.setInt(game::unlockKey(n), 1);
@@ -142,7 +142,7 @@ TEST_F(MenuTest, TheCurrentLevelSelectsItsCampaignPage) {
     };
     for (const Case& c : cases) {
         freshProcess();
-        openMenu([&](sf::Preferences& p) {
+        openMenu([&](sf::store::Preferences& p) {
             p.deleteAll();
             p.setInt("level", c.current);
         });
@@ -157,10 +157,10 @@ TEST_F(MenuTest, TheCurrentLevelSelectsItsCampaignPage) {
 }
 
 TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
-    sf::World& w = openMenu([](sf::Preferences& p) { p.setInt("level", 40); });
+    sf::World& w = openMenu([](sf::store::Preferences& p) { p.setInt("level", 40); });
     game::Menu& menu = m();
     menu.OpenSelectCountry();
-    EXPECT_FALSE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
+    EXPECT_FALSE(component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
     EXPECT_TRUE(find(w, kCountryScreen).activeSelf());
     const std::vector<std::function<void(game::Menu&)>> picks = {[](game::Menu& x) { x.OnClickedUSA(nullptr); },
                                                                  [](game::Menu& x) { x.OnClickedRussia(nullptr); },
@@ -188,10 +188,10 @@ TEST_F(MenuTest, EachCountryShowsItsTitlePageAndBattlefield) {
         menu.back();
         EXPECT_FALSE(find(w, kCampaignScreen).activeSelf());
         EXPECT_TRUE(find(w, kCountryScreen).activeSelf()) << "back from a level page: the countries";
-        EXPECT_FALSE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
+        EXPECT_FALSE(component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
         menu.back();
         EXPECT_FALSE(find(w, kCountryScreen).activeSelf());
-        EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
+        EXPECT_TRUE(component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled"));
         EXPECT_EQ(game::Menu::a, c) << "back keeps the choice";
     }
 }
@@ -243,7 +243,7 @@ TEST_F(MenuTest, AnUnlockedButtonRequestsAnAdvertThenStoresAndLoadsItsLevel) {
     ASSERT_EQ(ads->initialise("4817203", true), sf::ads::AdStatus::Ok);
     ads->tick(0);
     ASSERT_TRUE(ads->isReady());
-    sf::World& w = openMenu([](sf::Preferences& p) {
+    sf::World& w = openMenu([](sf::store::Preferences& p) {
         p.setInt("level", 9);
         p.setInt(game::unlockKey(1), 1);
     });
@@ -287,7 +287,7 @@ TEST_F(MenuTest, TheMenuConnectsTheBattleToTheChoiceAndTheAdverts) {
 TEST_F(MenuTest, WonLevelsCarryACheckAndEveryCountryShowsItsProgress) {
     // Won: 0..6 of the USA and 17 (the last USA level: its victory unlocks 18), 8 of 18; 40 of China;
     // 107 (the last level: its victory writes "level108"). Unlocked but not won: 7, 41.
-    sf::World& w = openMenu([](sf::Preferences& p) {
+    sf::World& w = openMenu([](sf::store::Preferences& p) {
         for (int n = 1; n <= 7; ++n)
             p.setInt(game::unlockKey(n), 1);
         for (int n : {18, 41, 108})
@@ -317,7 +317,9 @@ TEST_F(MenuTest, BackGoesBackOnePageFromEveryPage) {
     sf::World& w = openMenu();
     Pointer pointer(*host);
     host->runFrames(40); // the scene's fade-in
-    auto startShown = [&] { return component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"); };
+    auto startShown = [&] {
+        return component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled");
+    };
     // Through the real BACK buttons: level page -> countries -> start panel.
     pointer.click("Canvas/Start Panel/Buttons/Play");
     host->runFrames(30);

@@ -36,7 +36,7 @@ class SettingsTest : public ::testing::Test {
     }
     /// A new run of the game over the same preference file: a new host, the menu scene, its first
     /// frame (before which `beforeStart` may change the scene).
-    sf::World& start(const std::function<void(sf::Preferences&)>& prepare = {},
+    sf::World& start(const std::function<void(sf::store::Preferences&)>& prepare = {},
                      const std::function<void(sf::World&)> beforeStart = {}) {
         host.reset();
         freshProcess();
@@ -49,7 +49,7 @@ class SettingsTest : public ::testing::Test {
         host->runFrames(1);
         return host->world();
     }
-    sf::Preferences& store() { return host->preferences(); }
+    sf::store::Preferences& store() { return host->preferences(); }
     sf::render::QualitySettings& quality() { return sf::RenderSettings::find(host->world())->quality(); }
     float masterVolume() { return host->world().system<sf::audio::AudioSystem>()->masterVolume(); }
     sf::ui::Dropdown& dropdown(const std::string& key) {
@@ -59,7 +59,7 @@ class SettingsTest : public ::testing::Test {
         return component<sf::ui::Slider>(host->world(), menugen::controlPath(control(key)));
     }
     /// The value stored under `key` as the store holds it (int, float, or absent).
-    std::optional<sf::Preferences::Value> stored(const std::string& key) {
+    std::optional<sf::store::Preferences::Value> stored(const std::string& key) {
         auto it = store().entries().find(key);
         if (it == store().entries().end())
             return std::nullopt;
@@ -75,7 +75,7 @@ class SettingsTest : public ::testing::Test {
 TEST_F(SettingsTest, TheFirstStartStoresDefaultsFromTheSlidersAndTheHost) {
     start();
     const sf::render::QualitySettings q = sf::render::defaultQuality();
-    const std::pair<const char*, sf::Preferences::Value> expected[] = {
+    const std::pair<const char*, sf::store::Preferences::Value> expected[] = {
         {keys::kQualityLevel, q.level},
         {keys::kAntiAliasing, q.antiAliasing},
         {keys::kVsync, q.vSyncCount},
@@ -116,17 +116,17 @@ TEST_F(SettingsTest, TheFirstStartStoresDefaultsFromTheSlidersAndTheHost) {
 TEST_F(SettingsTest, TheFirstStartResetKeepsTheCampaignProgress) {
     struct Case {
         const char* what;
-        std::function<void(sf::Preferences&)> prepare;
+        std::function<void(sf::store::Preferences&)> prepare;
     };
     const Case cases[] = {
         {"nothing stored but progress",
-         [](sf::Preferences& p) {
+         [](sf::store::Preferences& p) {
              p.setInt("level", 7);
              p.setInt("level3", 1);
              p.setInt("level-1", 1);
          }},
         {"a stored camera speed of 0 (an edited file)",
-         [](sf::Preferences& p) {
+         [](sf::store::Preferences& p) {
              p.setInt("level", 7);
              p.setInt("level3", 1);
              p.setInt("level-1", 1);
@@ -136,7 +136,7 @@ TEST_F(SettingsTest, TheFirstStartResetKeepsTheCampaignProgress) {
          }},
     };
     for (const Case& c : cases) {
-        start([&](sf::Preferences& p) {
+        start([&](sf::store::Preferences& p) {
             p.deleteAll();
             c.prepare(p);
         });
@@ -149,7 +149,7 @@ TEST_F(SettingsTest, TheFirstStartResetKeepsTheCampaignProgress) {
         EXPECT_EQ(store().entries().size(), 15u + 3u) << c.what;
     }
     // And on disk: a new store over the same file reads the same entries.
-    sf::Preferences again(dir / game::kPreferencesFile);
+    sf::store::Preferences again(dir / game::kPreferencesFile);
     EXPECT_EQ(again.getInt("level"), 7);
     EXPECT_EQ(again.getFloat(keys::kCamMoveSpeed), control(keys::kCamMoveSpeed).value);
 }
@@ -178,7 +178,7 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
         const char* key;
         const char* panelOp;
         std::function<void(SettingsTest&)> set;          // the player's action on the control
-        sf::Preferences::Value stored;                   // what the store then holds
+        sf::store::Preferences::Value stored;            // what the store then holds
         std::function<bool(SettingsTest&)> applied;      // the host's state
         std::function<bool(SettingsTest&)> shownAtStart; // the control at the next start
     };
@@ -326,8 +326,8 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
     const sf::render::QualitySettings q = sf::render::defaultQuality();
     struct Case {
         const char* key;
-        sf::Preferences::Value bad;
-        sf::Preferences::Value repaired; // stored after the start, and applied
+        sf::store::Preferences::Value bad;
+        sf::store::Preferences::Value repaired; // stored after the start, and applied
     };
     const float bMax = control(keys::kAmbientLight).maxValue, bMin = control(keys::kAmbientLight).minValue;
     const Case cases[] = {
@@ -370,7 +370,7 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
         EXPECT_EQ(stored(c.key), c.repaired) << c.key;
         EXPECT_EQ(log.count(std::string("\"") + c.key + "\""), 1u) << c.key << ": one log line names the key";
         // What is applied is what is stored.
-        const sf::Preferences::Value v = *stored(c.key);
+        const sf::store::Preferences::Value v = *stored(c.key);
         const std::string k = c.key;
         auto i = [&] { return std::get<int>(v); };
         auto f = [&] { return std::get<float>(v); };
@@ -453,7 +453,7 @@ TEST_F(SettingsTest, TheMenuPausesTheGameAndClosingAlwaysResumesAtOne) {
     host->runFrames(1);
     EXPECT_EQ(w.time().timeScale, 1.0f) << "1, not the 2 from before the menu opened";
     EXPECT_FALSE(content.activeSelf());
-    EXPECT_TRUE(component<sf::Animator>(w, "Canvas/Start Panel").getBool("enabled"))
+    EXPECT_TRUE(component<sf::anim::Animator>(w, "Canvas/Start Panel").getBool("enabled"))
         << "the close button also closes the options";
 }
 

@@ -102,7 +102,8 @@ TEST_F(StartupTest, TheEndScreenLeadsBackToTheSplashAtEveryTimeScale) {
             const std::uint64_t before = w().time().frameCount;
             pointer.click("End Canvas/Panel/Menu Button");
             EXPECT_TRUE(
-                component<sf::Animator>(w(), "End Canvas/Transition").getCurrentStateNormalizedTime() >= 0);
+                component<sf::anim::Animator>(w(), "End Canvas/Transition").getCurrentStateNormalizedTime() >=
+                0);
             framesUntilScene("Startup", 200);
             // The click is handled in the second of the pointer's two frames.
             EXPECT_EQ(int(w().time().frameCount - before) - 2, c.frames) << "scale " << c.scale;

@@ -44,7 +44,7 @@ TEST_P(LaunchForceTest, ArrowIsThrownWithTheForceOfDistanceAndHeight) {
     // Only the archer's shooting runs: its Unit stays frozen (no turning, no walking), the target
     // is given by hand and the controller is put into its attack.
     archer.getComponent<Unit>()->currentTarget = target;
-    auto* animator = archer.getComponent<sf::Animator>();
+    auto* animator = archer.getComponent<sf::anim::Animator>();
     animator->setBool("Start", true);
     animator->setBool("Attacking", true);
     archer.getComponent<Archer>()->setEnabled(true);
@@ -55,7 +55,7 @@ TEST_P(LaunchForceTest, ArrowIsThrownWithTheForceOfDistanceAndHeight) {
     EXPECT_FALSE(archer.getComponent<Archer>()->addArrowForce) << "the force followed in the same frame";
     EXPECT_NEAR(archer.getComponent<Archer>()->shootingForce, glm::length(c.target), 1e-4f);
     f.frames(1); // the force acts through one fixed step
-    const sf::Vec3 v = arrow->getComponent<sf::RigidBody>()->velocity();
+    const sf::Vec3 v = arrow->getComponent<sf::physics::RigidBody>()->velocity();
     const sf::Vec3 expected = sf::fromEuler(sf::Vec3(0, c.yaw, 0)) * c.local * (kStep / kArrowMass) +
                               sf::Vec3(0, -9.81f * kStep, 0);
     EXPECT_NEAR(v.x, expected.x, 1e-3f);
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Shots, LaunchForceTest,
 /// A frozen soldier whose collider is on, so that arrows can touch it.
 sf::Object& standing(Battlefield& f, const char* name, sf::Vec3 at) {
     sf::Object& o = f.place(name, at, 0);
-    for (sf::Collider* c : o.getComponents<sf::Collider>())
+    for (sf::physics::Collider* c : o.getComponents<sf::physics::Collider>())
         c->setEnabled(true);
     return o;
 }
@@ -82,7 +82,7 @@ sf::Object& standing(Battlefield& f, const char* name, sf::Vec3 at) {
 sf::Object& shot(Battlefield& f, sf::Object& owner, sf::Vec3 from, sf::Vec3 velocity) {
     sf::Object* a = f.world().clone(f.assets().loadTemplate("Arrow"), from, sf::Quat(1, 0, 0, 0));
     a->getComponent<game::Arrow>()->setOwner(owner);
-    auto* body = a->getComponent<sf::RigidBody>();
+    auto* body = a->getComponent<sf::physics::RigidBody>();
     body->useGravity = false;
     body->setVelocity(velocity);
     return *a;
@@ -110,7 +110,7 @@ TEST_P(ArrowContactTest, PassesItsOwnArmySticksInTheOtherAndGoesWithIt) {
     EXPECT_EQ(arrow.getComponent<game::Arrow>()->archerTag, archer.tag());
     EXPECT_NE(arrow.parent(), &own) << "flies through its own army";
     ASSERT_EQ(arrow.parent(), &other) << "sticks in the first soldier of the other army";
-    auto* body = arrow.getComponent<sf::RigidBody>();
+    auto* body = arrow.getComponent<sf::physics::RigidBody>();
     EXPECT_TRUE(body->isKinematic);
     EXPECT_LT(glm::length(body->velocity()), 1e-4f);
     EXPECT_LT(arrow.transform().position().z, 6.0f) << "stuck at the soldier's front";

@@ -78,15 +78,15 @@ Battlefield::Battlefield(FieldOptions o) {
     if (!o.levelData.empty())
         writeFile(root / "data" / "Level data.json", o.levelData);
 
-    prefs_ = std::make_unique<sf::Preferences>(folder_.path() / "prefs.json");
+    prefs_ = std::make_unique<sf::store::Preferences>(folder_.path() / "prefs.json");
     if (o.storedLevel)
         (void)prefs_->setInt("level", *o.storedLevel);
 
     host_ = std::make_unique<sf::HeadlessHost>(sf::HostOptions{.contentRoot = root, .seed = o.seed});
     sf::World& w = host_->world();
-    physics_ = &w.addSystem<sf::PhysicsSystem>();
+    physics_ = &w.addSystem<sf::physics::PhysicsSystem>();
     nav_ = &w.addSystem<sf::nav::NavSystem>();
-    w.addSystem<sf::AnimationSystem>();
+    w.addSystem<sf::anim::AnimationSystem>();
     w.addSystem<sf::audio::AudioSystem>();
     soldiers_ = &w.addSystem<game::SoldierSystem>();
     w.addSystem<game::StoreAccess>(*prefs_);

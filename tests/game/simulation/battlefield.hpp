@@ -57,7 +57,7 @@ class Battlefield {
 
     sf::World& world() { return host_->world(); }
     sf::AssetRegistry& assets() { return host_->assets(); }
-    sf::PhysicsSystem& physics() { return *physics_; }
+    sf::physics::PhysicsSystem& physics() { return *physics_; }
     sf::nav::NavSystem& nav() { return *nav_; }
     game::SoldierSystem& soldiers() { return *soldiers_; }
 
@@ -84,9 +84,9 @@ class Battlefield {
 
   private:
     TempFolder folder_;
-    std::unique_ptr<sf::Preferences> prefs_;
+    std::unique_ptr<sf::store::Preferences> prefs_;
     std::unique_ptr<sf::HeadlessHost> host_;
-    sf::PhysicsSystem* physics_ = nullptr;
+    sf::physics::PhysicsSystem* physics_ = nullptr;
     sf::nav::NavSystem* nav_ = nullptr;
     game::SoldierSystem* soldiers_ = nullptr;
     std::vector<sf::ObjectRef> placed_;

@@ -325,11 +325,11 @@ TEST(Placement, FrozenSoldiersStandStillAndWakeWithEveryPart) {
     EXPECT_FALSE(agentOf(a).enabled());
     EXPECT_FALSE(unitOf(a).enabled());
     EXPECT_TRUE(unitOf(a).spread) << "copied from the level";
-    EXPECT_FALSE(a.getComponent<sf::Collider>()->enabled());
+    EXPECT_FALSE(a.getComponent<sf::physics::Collider>()->enabled());
     EXPECT_FALSE(a.getComponent<sf::Behaviour>() == nullptr);
     EXPECT_FALSE(a.findChild("Health")->activeSelf());
     EXPECT_FALSE(a.findChild("dust")->activeSelf());
-    EXPECT_FALSE(a.getComponent<sf::Animator>()->getBool("Start"));
+    EXPECT_FALSE(a.getComponent<sf::anim::Animator>()->getBool("Start"));
     // Rays pass through frozen soldiers.
     auto hit = f.physics().raycast(sf::Vec3(3, 10, 0), sf::Vec3(0, -1, 0));
     ASSERT_TRUE(hit);
@@ -339,9 +339,10 @@ TEST(Placement, FrozenSoldiersStandStillAndWakeWithEveryPart) {
     EXPECT_EQ(f.world().countWithTag("Knight"), 1u) << "frozen soldiers count for their army";
 
     f.start();
-    EXPECT_TRUE(agentOf(a).enabled() && unitOf(a).enabled() && a.getComponent<sf::Collider>()->enabled());
+    EXPECT_TRUE(agentOf(a).enabled() && unitOf(a).enabled() &&
+                a.getComponent<sf::physics::Collider>()->enabled());
     EXPECT_TRUE(a.findChild("dust")->activeSelf());
-    EXPECT_TRUE(a.getComponent<sf::Animator>()->getBool("Start"));
+    EXPECT_TRUE(a.getComponent<sf::anim::Animator>()->getBool("Start"));
     EXPECT_TRUE(a.getComponent<sf::audio::AudioSource>()->isPlaying());
     hit = f.physics().raycast(sf::Vec3(3, 10, 0), sf::Vec3(0, -1, 0));
     ASSERT_TRUE(hit);

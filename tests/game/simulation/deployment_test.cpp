@@ -142,7 +142,7 @@ TEST(Deployment, CornerCellsLandOnTheirProbesFacingPlusXOneDelayApart) {
         EXPECT_LT(glm::length(o->transform().forward() - sf::Vec3(1, 0, 0)), 1e-5f);
         // Frozen until the battle starts.
         EXPECT_FALSE(o->getComponent<game::Unit>()->enabled());
-        EXPECT_FALSE(o->getComponent<sf::Collider>()->enabled());
+        EXPECT_FALSE(o->getComponent<sf::physics::Collider>()->enabled());
         EXPECT_TRUE(o->getComponent<game::Unit>()->spread) << "copied from the catalogue";
     }
     EXPECT_EQ(EnemyArmy::probePoint({-20, 0, 0}, 3, 2, 2), sf::Vec3(-21, 100, -1));

@@ -66,14 +66,14 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             EXPECT_FLOAT_EQ(agent->stoppingDistance, t.reach);
             EXPECT_FLOAT_EQ(agent->speed, t.speed);
             EXPECT_FLOAT_EQ(agent->radius, t.radius);
-            const auto* collider = root.getComponent<sf::CapsuleCollider>();
+            const auto* collider = root.getComponent<sf::physics::CapsuleCollider>();
             ASSERT_NE(collider, nullptr);
             EXPECT_EQ(collider->layer, 8);
             EXPECT_FALSE(collider->isTrigger);
-            ASSERT_NE(root.getComponent<sf::RigidBody>(), nullptr);
-            EXPECT_TRUE(root.getComponent<sf::RigidBody>()->isKinematic);
+            ASSERT_NE(root.getComponent<sf::physics::RigidBody>(), nullptr);
+            EXPECT_TRUE(root.getComponent<sf::physics::RigidBody>()->isKinematic);
             EXPECT_NE(root.getComponent<sf::audio::AudioSource>(), nullptr);
-            const auto* animator = root.getComponent<sf::Animator>();
+            const auto* animator = root.getComponent<sf::anim::Animator>();
             ASSERT_NE(animator, nullptr);
             const bool archer = t.kind == game::TroopKind::Archer;
             EXPECT_EQ(animator->controller, archer ? "Archer" : "Soldier");
@@ -100,7 +100,7 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             // The ragdoll: eleven named bones that show the body.
             const sf::Object& rag = *unit->ragdoll.root();
             EXPECT_EQ(rag.tag(), "Untagged");
-            const auto* ragdoll = rag.getComponent<sf::Ragdoll>();
+            const auto* ragdoll = rag.getComponent<sf::physics::Ragdoll>();
             ASSERT_NE(ragdoll, nullptr);
             EXPECT_EQ(ragdoll->layer, 9);
             for (const char* bone :
@@ -111,11 +111,11 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
     }
     const sf::TemplateRef arrow = f.assets().loadTemplate("Arrow");
     ASSERT_TRUE(arrow);
-    const auto* c = arrow.root()->getComponent<sf::CapsuleCollider>();
+    const auto* c = arrow.root()->getComponent<sf::physics::CapsuleCollider>();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isTrigger);
     EXPECT_EQ(c->layer, 10);
-    EXPECT_NE(arrow.root()->getComponent<sf::RigidBody>(), nullptr);
+    EXPECT_NE(arrow.root()->getComponent<sf::physics::RigidBody>(), nullptr);
     EXPECT_NE(arrow.root()->findChild("Fletching"), nullptr);
 }
 

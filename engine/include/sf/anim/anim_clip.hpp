@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 
 enum class AnimWrap : uint8_t {
     Clamp, ///< Holds the last key after the end.
@@ -84,4 +84,4 @@ class AnimClip {
 
 using AnimClipPtr = std::shared_ptr<const AnimClip>;
 
-} // namespace sf
+} // namespace sf::anim

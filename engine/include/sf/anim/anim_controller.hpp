@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 
 enum class AnimParamType : uint8_t { Bool, Trigger, Float, Int };
 const char* toString(AnimParamType t);
@@ -103,4 +103,4 @@ class AnimController {
 
 using AnimControllerPtr = std::shared_ptr<const AnimController>;
 
-} // namespace sf
+} // namespace sf::anim

@@ -40,7 +40,7 @@
 #include <string>
 #include <string_view>
 
-namespace sf {
+namespace sf::anim {
 
 template <class T> struct AnimLoad {
     std::shared_ptr<const T> value;
@@ -63,4 +63,4 @@ AnimLoad<AnimController> loadControllerFile(const std::filesystem::path& file, c
 /// Resolves a clip name to "<folder>/<name>.clip.json", loading each at most once per resolver.
 ClipResolver clipFolder(std::filesystem::path folder);
 
-} // namespace sf
+} // namespace sf::anim

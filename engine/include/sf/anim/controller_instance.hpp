@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 
 /// One evaluated value: the controller's binding (path, property) and what to set it to.
 struct PropertyWrite {
@@ -147,4 +147,4 @@ template <class F> void ControllerInstance::forEachWrite(F&& write) const {
             write(uint16_t(b), static_cast<const AnimValue&>(blendA_[b]));
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -5,7 +5,7 @@
 // with fromEuler by a test that compares both bit for bit; change them together.
 #include <sf/math.hpp>
 
-namespace sf {
+namespace sf::anim {
 
 // Always inlined: returned from a call, a quaternion travels in two halves through memory and is
 // read back whole, which waits for every store before it to drain (costly when the caller has
@@ -23,4 +23,4 @@ SF_ANIM_INLINE Quat eulerRotation(Vec3 degrees) {
     return yaw * pitch * roll;
 }
 
-} // namespace sf
+} // namespace sf::anim

@@ -40,7 +40,7 @@
 #include <string>
 #include <variant>
 
-namespace sf {
+namespace sf::store {
 
 enum class PrefStatus {
     Ok,
@@ -133,4 +133,4 @@ class Preferences {
     std::set<std::string> reportedFailures_; // "step: errno" already logged
 };
 
-} // namespace sf
+} // namespace sf::store

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 class AnimationSystemOrder : public ::testing::Test {
@@ -125,4 +125,4 @@ TEST_F(AnimationSystemOrder, ChangesMadeByAStepFollowTheListTakenAtTheStartOfThe
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

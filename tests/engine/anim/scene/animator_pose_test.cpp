@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 namespace fs = std::filesystem;
@@ -332,4 +332,4 @@ TEST_F(AnimatorPose, ManyRigsOutOfStepMatchThePlainPathBitForBit) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

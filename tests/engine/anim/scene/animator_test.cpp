@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace sf {
+namespace sf::anim {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,4 +215,4 @@ TEST_F(AnimatorContent, MisspeltFieldIsALoadError) {
 }
 
 } // namespace
-} // namespace sf
+} // namespace sf::anim

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace sf {
+namespace sf::anim {
 
 class AnimationSystem final : public System {
   public:
@@ -64,4 +64,4 @@ class AnimationSystem final : public System {
     std::unordered_multimap<const Object*, Animator*> watched_;
 };
 
-} // namespace sf
+} // namespace sf::anim

@@ -25,8 +25,11 @@
 #include <vector>
 
 namespace sf {
-
 class AssetRegistry;
+} // namespace sf
+
+namespace sf::anim {
+
 class AnimationSystem;
 
 /// Registers the loaders for controllers (content/anim/<Name>.controller.json) and clips
@@ -136,4 +139,4 @@ class Animator final : public Component {
     std::vector<PropertyWrite> writes_;
 };
 
-} // namespace sf
+} // namespace sf::anim

@@ -2,7 +2,7 @@
 // BoxCollider: a box centred on `center`, aligned with the object's axes.
 #include <sf/physics/scene/collider.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class BoxCollider final : public Collider {
   public:
@@ -11,4 +11,4 @@ class BoxCollider final : public Collider {
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -3,7 +3,7 @@
 // The height scales with that axis, the radius with the larger of the other two.
 #include <sf/physics/scene/collider.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class CapsuleCollider final : public Collider {
   public:
@@ -13,4 +13,4 @@ class CapsuleCollider final : public Collider {
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics

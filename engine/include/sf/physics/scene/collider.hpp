@@ -12,7 +12,7 @@
 #include <sf/math.hpp>
 #include <sf/physics/types.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class PhysicsSystem;
 
@@ -41,4 +41,4 @@ class Collider : public Component {
     physics::ColliderId id_;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -3,7 +3,7 @@
 // a limit (a shoulder, a hip, a neck).
 #include <sf/physics/scene/joint.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class ConeTwistJoint final : public Joint {
   public:
@@ -14,4 +14,4 @@ class ConeTwistJoint final : public Joint {
     physics::JointDef jointDef(Vec3 worldAnchor, Vec3 worldAxis, Quat worldRotation) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -2,7 +2,7 @@
 // HingeJoint: one turning axis (an elbow, a knee, a door) with optional limits.
 #include <sf/physics/scene/joint.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class HingeJoint final : public Joint {
   public:
@@ -11,4 +11,4 @@ class HingeJoint final : public Joint {
     physics::JointDef jointDef(Vec3 worldAnchor, Vec3 worldAxis, Quat worldRotation) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -9,7 +9,7 @@
 #include <sf/math.hpp>
 #include <sf/physics/types.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class RigidBody;
 class PhysicsSystem;
@@ -36,4 +36,4 @@ class Joint : public Component {
     physics::BodyId bodyA_, bodyB_;
 };
 
-} // namespace sf
+} // namespace sf::physics

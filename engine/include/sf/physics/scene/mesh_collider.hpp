@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace sf {
+namespace sf::physics {
 
 class MeshCollider final : public Collider {
   public:
@@ -18,4 +18,4 @@ class MeshCollider final : public Collider {
     mutable Vec3 cacheScale_{0, 0, 0};
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -29,12 +29,15 @@
 #include <vector>
 
 namespace sf {
+class World;
+} // namespace sf
+
+namespace sf::physics {
 
 class Collider;
 class Joint;
 class RigidBody;
 class Ragdoll;
-class World;
 
 /// A ray hit with the scene object it landed on.
 struct SceneRayHit {
@@ -161,4 +164,4 @@ std::optional<SceneRayHit> raycast(World& world, Vec3 origin, Vec3 direction,
                                    physics::LayerMask layerMask = physics::kAllLayers,
                                    bool hitTriggers = true);
 
-} // namespace sf
+} // namespace sf::physics

@@ -3,11 +3,11 @@
 // below. Only on objects without a RigidBody, and as the object's only collider.
 #include <sf/physics/scene/collider.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class PlaneCollider final : public Collider {
   public:
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics

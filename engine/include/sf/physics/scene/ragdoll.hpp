@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace sf {
+namespace sf::physics {
 
 class Ragdoll final : public Component {
   public:
@@ -38,4 +38,4 @@ class Ragdoll final : public Component {
     bool built_ = false;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -12,7 +12,7 @@
 #include <sf/math.hpp>
 #include <sf/physics/types.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class RigidBody final : public Component {
   public:
@@ -45,4 +45,4 @@ class RigidBody final : public Component {
     physics::BodyId physicsId() const;
 };
 
-} // namespace sf
+} // namespace sf::physics

@@ -2,7 +2,7 @@
 // SphereCollider: a ball centred on `center`; its radius scales with the largest scale axis.
 #include <sf/physics/scene/collider.hpp>
 
-namespace sf {
+namespace sf::physics {
 
 class SphereCollider final : public Collider {
   public:
@@ -10,4 +10,4 @@ class SphereCollider final : public Collider {
     physics::ColliderDef shapeDef(Vec3 scale) const override;
 };
 
-} // namespace sf
+} // namespace sf::physics
