@@ -5,7 +5,7 @@
 // files under tests/e2e.
 #include "fuzz_support.hpp"
 
-#include "app.hpp"
+#include "app/App.hpp"
 #include "battle_runner.hpp"
 
 #include <vector>
@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!battlerun::parseOptions(argc, argv.data(), battle, error))
         fuzz::require(!error.empty(), "a refused battle command line says why");
 
-    app::Options game;
+    game::app::Options game;
     error.clear();
-    if (!app::parseOptions(argc, argv.data(), game, error))
+    if (!game::app::parseOptions(argc, argv.data(), game, error))
         fuzz::require(!error.empty(), "a refused game command line says why");
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <sf/audio/audio_clip.hpp>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    sf::ClipResult r = sf::decodeWav(std::span<const std::uint8_t>(data, size), "fuzz.wav");
+    sf::audio::ClipResult r = sf::audio::decodeWav(std::span<const std::uint8_t>(data, size), "fuzz.wav");
     if (r.clip) {
         fuzz::require(r.clip->channels() == 1 || r.clip->channels() == 2, "channels");
         const std::size_t n = std::size_t(r.clip->frames()) * std::size_t(r.clip->channels());
