@@ -161,6 +161,30 @@ TEST(BattleRunner, PlacementFileBuysOnlyWhatAPlayerCanBuy) {
     EXPECT_NE(j["winner"], "none");
 }
 
+TEST(BattleRunner, WithoutGridModeAPlacementFileBuysOnlyOnThePlayersHalf) {
+    // The shipped catalogue places on a grid; a copy of the content with grid mode off takes the
+    // free placement path, where a player's pointer buys on the player's half (x > 0) only.
+    e2e::TempDir dir;
+    const auto content = dir / "content";
+    std::filesystem::copy(e2e::contentRoot(), content, std::filesystem::copy_options::recursive);
+    const auto catalogue = content / "data" / "Level data.json";
+    sf::Json levels = sf::Json::parse(e2e::readFile(catalogue));
+    ASSERT_TRUE(levels.value("grid", false));
+    levels["grid"] = false;
+    std::ofstream(catalogue) << levels.dump();
+    const std::string file = (dir / "placement.json").string();
+    std::ofstream(file) << R"([{"troop": 0, "x": 12.5, "z": 0.7},
+                              {"troop": 0, "x": -12.5, "z": 0.7}])";
+    ASSERT_EQ(::setenv("SF_CONTENT_DIR", content.c_str(), 1), 0);
+    const auto r = runBattle({"--level", "0", "--placement", file});
+    ::unsetenv("SF_CONTENT_DIR");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const sf::Json j = r.json();
+    // Off every cell centre: bought only because the copy's catalogue turned the grid off.
+    EXPECT_EQ(j["playerPlaced"], 1) << "off a cell centre is fine without the grid";
+    EXPECT_EQ(j["refused"], 1) << "the enemy's half is no place a player can buy";
+}
+
 TEST(BattleRunner, EmptyArmyLosesAndTimeLimitStopsWithNoWinner) {
     e2e::TempDir dir;
     const std::string empty = (dir / "none.json").string();
