@@ -10,6 +10,7 @@
 #include "campaign/Campaign.hpp"
 #include "campaign/CampaignProgress.hpp"
 #include "campaign/RankTable.hpp"
+#include "simulation/rows/RowBattle.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
@@ -301,6 +302,8 @@ void CharacterPlacement::startBattle() {
     // Wakes every enemy spawned so far; the army wakes the ones it spawns after this itself.
     if (EnemyArmy* army = world().findComponent<EnemyArmy>())
         army->startEnemies();
+    // On rows unless the world's SoldierSystem asks for the per-soldier step.
+    rows::RowBattle::startIfChosen(world());
     startSequence(battleUI());
     battleStarted = true;
     // The indicator shows the true share from the battle's first frame; it eases from there.

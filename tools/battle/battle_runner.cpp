@@ -349,7 +349,8 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
 } // namespace
 
 std::string usage() {
-    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--speed S] "
+    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--sim "
+           "rows|scene] [--speed S] "
            "[--frame-time T]\n"
            "                        [--max-seconds M] [--screenshot FILE [--screenshot-seconds S]]\n"
            "       sixfronts-battle (--mass N | --custom FILE) [--level N] [--seed K] [--max-seconds M]\n"
@@ -364,7 +365,10 @@ std::string usage() {
            "                     (1..2000)\n"
            "  --custom FILE      a custom battle (battlefield, armies, troop mix, blocks) on the mass\n"
            "                     battle simulation; the format is in docs/content.md\n"
-           "  --threads N        threads of the mass battle simulation (default: every core)\n"
+           "  --threads N        threads of the mass battle simulation and of --sim rows (default: every\n"
+           "                     core)\n"
+           "  --sim rows|scene   a campaign battle on the rows of the battle simulation (the soldiers'\n"
+           "                     objects as views) or with every soldier's own step (default scene)\n"
            "  --seed K           the mass battle's random numbers (--mass and --custom only: nothing\n"
            "                     random decides a scene battle)\n"
            "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
@@ -460,7 +464,7 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-    bool placementGiven = false, seedGiven = false;
+    bool placementGiven = false, seedGiven = false, simGiven = false;
     // The first option given that only a battle takes (--describe refuses it).
     std::string battleOnly;
     auto takesBattleOnly = [&](const std::string& option) {
@@ -606,6 +610,17 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             }
             o.threads = int(n);
             takesBattleOnly(a);
+        } else if (a == "--sim") {
+            const char* v = value();
+            if (!v)
+                return false;
+            if (std::strcmp(v, "rows") != 0 && std::strcmp(v, "scene") != 0) {
+                error = std::string("--sim needs rows or scene, got ") + v;
+                return false;
+            }
+            o.rows = std::strcmp(v, "rows") == 0;
+            simGiven = true;
+            takesBattleOnly(a);
         } else if (a == "--screenshot") {
             const char* v = value();
             if (!v)
@@ -658,6 +673,11 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                       "--mass-scene N or --custom FILE"
                     : "choose one of --auto, --placement FILE, --replay FILE, --mass N, --mass-scene N and "
                       "--custom FILE";
+        return false;
+    }
+    if (simGiven && (o.mass > 0 || o.massScene > 0 || !o.customFile.empty())) {
+        error = "--sim chooses how a campaign battle is played (--auto, --placement, --replay); --mass and "
+                "--custom are always rows, --mass-scene always scene objects";
         return false;
     }
     if ((o.mass > 0 || !o.customFile.empty()) && o.screenshotStats) {
@@ -757,6 +777,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.caption = caption->text;
     r.speed = o.speed;
     r.frameTime = o.frameTime;
+    r.rows = o.rows && o.massScene == 0;
 
     std::vector<sf::ObjectRef> massEnemies;
     if (o.massScene > 0) {
@@ -822,6 +843,11 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.enemyDeployed = w.countWithTag("Enemy");
         r.coinsLeft = cp.coins;
         return r;
+    }
+    if (auto* soldiers = w.system<game::SoldierSystem>()) {
+        soldiers->simulation =
+            o.rows && o.massScene == 0 ? game::BattleSimulation::Rows : game::BattleSimulation::PerSoldier;
+        soldiers->rowThreads = o.threads;
     }
     cp.updateStartButton(); // the mass armies are put in placedUnits directly
     if (!startButton->click()) {
@@ -914,6 +940,7 @@ std::string formatResult(const Result& r) {
     j["digest"] = fmt::format("{:016x}", r.digest);
     j["speed"] = shortest(r.speed);
     j["frameTime"] = r.frameTime;
+    j["simulation"] = r.rows ? "rows" : "scene";
     if (!r.screenshot.empty())
         j["screenshot"] = r.screenshot;
     if (r.stats)

@@ -63,8 +63,11 @@ struct Options {
     int massScene = 0;
     /// Non-empty: a custom battle file played on the mass battle simulation (mass_runner.hpp).
     std::string customFile;
-    /// Threads of the mass battle simulation; 0: every core.
+    /// Threads of the mass battle simulation and of a campaign battle on rows; 0: every core.
     int threads = 0;
+    /// A campaign battle (--auto, --placement, --replay) on the rows of the battle simulation
+    /// (RowBattle: the soldiers' objects are views of rows), or per soldier (--sim scene).
+    bool rows = false;
     /// Non-empty: draw the battle in a hidden 1280 x 720 window and write the picture after
     /// screenshotSeconds of game time of battle (0: the placement phase, everything bought, just
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.
@@ -127,6 +130,8 @@ struct Result {
     std::uint64_t digest = 0;
     float speed = 1;
     double frameTime = 0;
+    /// Played on rows (--sim rows).
+    bool rows = false;
     /// The picture written (screenshot runs only).
     std::string screenshot;
     /// What was bought, in order (the placement file's entries or the built-in plan).

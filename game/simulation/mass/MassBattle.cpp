@@ -414,7 +414,7 @@ void MassBattle::moveAndFight() {
                     mz = dz / len * stepLen;
                 }
             }
-        } else if (alive_[army_[i] == Army::Player ? 1 : 0] == 0) {
+        } else if (config_.wander && alive_[army_[i] == Army::Player ? 1 : 0] == 0) {
             // Wandering in the walk area.
             sf::Vec3 w = wanderTarget_[i];
             const bool none = w.x == 0 && w.y == 0 && w.z == 0;
@@ -533,6 +533,8 @@ void MassBattle::applyDamage() {
         arrowStuck_.push_back(kNoRow);
         arrowAge_.push_back(-config_.fixedStep); // the step's arrow ages first at the next step
         arrowArmy_.push_back(army_[i]);
+        arrowOwner_.push_back(Row(i));
+        arrowJustStuck_.push_back(0);
         ++arrowsFired_;
     }
 }
@@ -567,6 +569,7 @@ void MassBattle::stepArrows() {
     const std::size_t n = arrowPos_.size();
     std::vector<std::uint8_t> gone(n, 0);
     m.parallelRows(n, [&](std::size_t a) {
+        arrowJustStuck_[a] = 0;
         arrowAge_[a] += dt;
         if (arrowAge_[a] >= config_.arrowLifetime) {
             gone[a] = 1;
@@ -628,6 +631,7 @@ void MassBattle::stepArrows() {
             }
         if (hit != kNoRow) {
             arrowState_[a] = ArrowState::Stuck;
+            arrowJustStuck_[a] = 1;
             arrowStuck_[a] = hit;
             arrowVel_[a] = {0, 0, 0};
             arrowOffset_[a] = turnY(p - position_[hit], -yaw_[hit]);
@@ -653,6 +657,8 @@ void MassBattle::stepArrows() {
             arrowStuck_[w] = arrowStuck_[a];
             arrowAge_[w] = arrowAge_[a];
             arrowArmy_[w] = arrowArmy_[a];
+            arrowOwner_[w] = arrowOwner_[a];
+            arrowJustStuck_[w] = arrowJustStuck_[a];
         }
         ++w;
     }
@@ -665,10 +671,17 @@ void MassBattle::stepArrows() {
     arrowStuck_.resize(w);
     arrowAge_.resize(w);
     arrowArmy_.resize(w);
+    arrowOwner_.resize(w);
+    arrowJustStuck_.resize(w);
 }
 
 ArrowView MassBattle::arrows() const {
-    return {arrowPos_, arrowDir_, arrowVel_, arrowState_, arrowStuck_, arrowAge_, arrowArmy_};
+    return {arrowPos_, arrowDir_,  arrowVel_,   arrowState_,    arrowStuck_,
+            arrowAge_, arrowArmy_, arrowOwner_, arrowJustStuck_};
+}
+
+int MassBattle::maxAlliesPerEnemy(Row row) const {
+    return row < size() ? impl_->selection.maxAlliesPerEnemy(game::targeting::SoldierId(row)) : 1;
 }
 
 std::uint64_t MassBattle::digest() const {
@@ -700,7 +713,7 @@ std::size_t MassBattle::memoryBytes() const {
                     bytes(state_) + bytes(nextState_);
     b += bytes(arrowPos_) + bytes(arrowDir_) + bytes(arrowVel_) + bytes(arrowOffset_) +
          bytes(arrowLocalDir_) + bytes(arrowState_) + bytes(arrowStuck_) + bytes(arrowAge_) +
-         bytes(arrowArmy_);
+         bytes(arrowArmy_) + bytes(arrowOwner_) + bytes(arrowJustStuck_);
     const Impl& m = *impl_;
     b += bytes(m.cellStart) + bytes(m.cellRows) + bytes(m.rowCell) + bytes(m.seekers) + bytes(m.found);
     // The target selection: its soldier record, the set of host-order keys (a tree node each), the

@@ -106,6 +106,9 @@ struct MassConfig {
     float arrowLifetime = 5.0f;
     float gravity = -9.81f;
     sf::Vec3 arrowSpawn{-0.22f, 1.5f, 0.8f};
+    /// Wander in the walk box once the opposing army is gone; false: stand still then (a
+    /// campaign scene without a walk area).
+    bool wander = true;
 };
 
 /// Arrow rows (see MassBattle::arrows()).
@@ -119,6 +122,9 @@ struct ArrowView {
     std::span<const Row> stuckIn; ///< the soldier it sticks in, kNoRow while flying
     std::span<const float> age;   ///< seconds since it was fired
     std::span<const Army> army;   ///< the archer's army
+    std::span<const Row> owner;   ///< the archer's row
+    /// 1 for an arrow that stuck into a soldier in the last step (counted once per arrow).
+    std::span<const std::uint8_t> justStuck;
 };
 
 class MassBattle {
@@ -158,6 +164,13 @@ class MassBattle {
     std::span<const float> phases() const { return phase_; }
     /// Current target row, kNoRow when none.
     std::span<const Row> targets() const { return target_; }
+    /// The row each soldier dealt damage to in the last step (damage x fixedStep lives), kNoRow
+    /// when it dealt none; for counting, read after step().
+    std::span<const Row> hits() const { return hitTarget_; }
+    /// 1 for a soldier that released an arrow in the last step.
+    std::span<const std::uint8_t> fired() const { return fired_; }
+    /// The spread rule's limit of allies per enemy the row has reached (1 until it had to share).
+    int maxAlliesPerEnemy(Row row) const;
     const TroopStats& troop(int index) const { return troops_[std::size_t(index)]; }
     std::size_t troopCount() const { return troops_.size(); }
 
@@ -221,6 +234,8 @@ class MassBattle {
     std::vector<Row> arrowStuck_;
     std::vector<float> arrowAge_;
     std::vector<Army> arrowArmy_;
+    std::vector<Row> arrowOwner_;
+    std::vector<std::uint8_t> arrowJustStuck_;
     std::uint64_t arrowsFired_ = 0;
 };
 

@@ -57,8 +57,21 @@ enum class DeathTiming {
     EndOfFrame,
 };
 
+/// How the battle scene plays a battle (CharacterPlacement::startBattle).
+enum class BattleSimulation {
+    /// Every soldier as a row of the battle simulation for numbers; the soldiers' objects are
+    /// views of their rows (game/simulation/rows/RowBattle.hpp).
+    Rows,
+    /// Every soldier's own Unit, navigation agent and physics body (the per-soldier step).
+    PerSoldier,
+};
+
 class SoldierSystem final : public sf::System {
   public:
+    /// See BattleSimulation.
+    BattleSimulation simulation = BattleSimulation::PerSoldier;
+    /// Threads of the rows' step (0: every core); the battle is the same at any number.
+    int rowThreads = 0;
     /// See DeathTiming; EndOfStep unless changed.
     DeathTiming deathTiming = DeathTiming::EndOfStep;
     /// Most fallen bodies (RagdollRest) simulated at once, >= 0; 0: no limit. Beyond it the

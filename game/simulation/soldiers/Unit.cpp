@@ -72,6 +72,8 @@ void Unit::onFirstFrame() {
 }
 
 void Unit::onFixedStep() {
+    if (rowView_)
+        return; // RowBattle steps the row and writes this soldier's fields
     sf::Transform& self = transform();
     const float dt = time().deltaTime; // the fixed step's game time
     if (!dead)

@@ -93,6 +93,12 @@ class Unit final : public sf::Behaviour {
     /// Whether the animation controller's "Attacking" is set.
     bool attacking() const;
 
+    /// The soldier is a view of a row of the battle simulation (game/simulation/rows/RowBattle):
+    /// the rows decide, this behaviour's own fixed step does nothing and the row battle writes
+    /// the fields above (lives, currentTarget, maxAlliesPerEnemy, dead).
+    void setRowView(bool on) { rowView_ = on; }
+    bool rowView() const { return rowView_; }
+
   private:
     friend class SoldierSystem;
     void walkRandomly(bool fighting);
@@ -101,6 +107,7 @@ class Unit final : public sf::Behaviour {
     Unit* targetUnit();
 
     SoldierSystem* system_ = nullptr;
+    bool rowView_ = false;
     /// Lives this soldier loses at the end of the current fixed step (SoldierSystem::hit).
     float pendingDamage_ = 0;
     bool hitThisStep_ = false; ///< listed in the system's hits of this step
