@@ -3,6 +3,7 @@
 // of the scene. The declaration of the whole class is at the end of this file.
 #include "battle/CharacterPlacement.hpp"
 
+#include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 
 #include "battle/BattleServices.hpp"
@@ -337,10 +338,9 @@ void CharacterPlacement::setSpeed() {
     const sf::ui::Dropdown* d = speedSetting.get();
     if (!d)
         return;
-    static constexpr float kScales[] = {0.0f, 0.5f, 1.0f, 1.5f, 2.0f};
     float scale = time().timeScale;
-    if (d->value >= 0 && d->value < 5) {
-        scale = kScales[d->value];
+    if (const std::optional<float> chosen = speedScale(d->value)) {
+        scale = *chosen;
         world().setTimeScale(scale);
     }
     // Silence while the game stands still; otherwise the player's own stored volume.
@@ -445,7 +445,7 @@ SF_BEHAVIOUR(
     SF_FIELD(levelInfo, "text: level caption \"Level <L + 1> - <scene>\""),
     SF_FIELD(gridButtonText, "text: label of the grid toggle button"),
     SF_FIELD(ranktext, "text: title of the awarded rank"),
-    SF_FIELD(speedSetting, "drop-down of the game speed, values 0..4"),
+    SF_FIELD(speedSetting, "drop-down of the game speed, values 0..5 (BattleSpeed.hpp)"),
     SF_FIELD(gridPanel, "parent object of the grid cells (carries a GridLayout)"),
     SF_FIELD(panel3d, "placement-phase panel object, hidden by the start button"),
     SF_FIELD(gridArrow, "arrow object among the grid panel's children, moved behind the cells"),

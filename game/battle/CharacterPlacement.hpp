@@ -110,7 +110,8 @@ class CharacterPlacement final : public sf::Behaviour {
     sf::Ref<sf::ui::Text> gridButtonText;
     /// Title of the awarded rank.
     sf::Ref<sf::ui::Text> ranktext;
-    /// Game speed choice, values 0..4 (time scale 0, 0.5, 1, 1.5, 2).
+    /// Game speed choice: values 0..4 are time scale 0, 0.5, 1, 1.5, 2, value 5 is 0.25
+    /// (battle/BattleSpeed.hpp).
     sf::Ref<sf::ui::Dropdown> speedSetting;
     /// Parent of the grid cells; carries a GridLayout.
     sf::ObjectRef gridPanel;
@@ -170,8 +171,8 @@ class CharacterPlacement final : public sf::Behaviour {
     /// The player's share of all soldiers, K / (E + K) over the active objects tagged "Knight"
     /// and "Enemy"; not a number when both are 0.
     float BattleStatus();
-    /// Applies the speed drop-down's value: time scale 0, 0.5, 1, 1.5, 2 for 0..4 (others leave
-    /// it), master volume 0 while stopped, else the stored "volume" preference (1 when absent).
+    /// Applies the speed drop-down's value: time scale 0, 0.5, 1, 1.5, 2 for 0..4, 0.25 for 5
+    /// (others leave it), master volume 0 while stopped, else the stored "volume" preference (1 when absent).
     void setSpeed();
     /// Retry: an advert request, then the current scene again.
     void reloadScene();

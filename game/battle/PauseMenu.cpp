@@ -17,8 +17,17 @@ void PauseMenu::onCreate() {
 }
 
 void PauseMenu::onFrame() {
-    if (input().keyDown(kPauseKey))
-        toggle();
+    if (!input().keyDown(kPauseKey))
+        return;
+    if (!paused)
+        for (const auto& take : escapeTakers_)
+            if (take && take())
+                return; // used by a view of the battle: no panel for this press
+    toggle();
+}
+
+void PauseMenu::addEscapeTaker(std::function<bool()> taker) {
+    escapeTakers_.push_back(std::move(taker));
 }
 
 void PauseMenu::toggle() {

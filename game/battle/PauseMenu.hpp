@@ -12,9 +12,16 @@
 //
 // The panel covers the whole screen and takes the pointer, so nothing is placed or erased behind
 // it. It does not open while the end or rank panel has been reached: they have their own buttons.
+//
+// Other views of the battle may take Escape first (the follow camera leaves its view): they are
+// asked in turn before the panel opens, and one that used the key keeps the panel shut for this
+// press. Escape while the panel shows always closes it.
 #include "battle/CharacterPlacement.hpp"
 
 #include <sf/core/world.hpp>
+
+#include <functional>
+#include <vector>
 
 namespace game {
 
@@ -45,6 +52,14 @@ class PauseMenu final : public sf::Behaviour {
     void retry();
     void levels();
     void mainMenu();
+
+    /// Adds a view asked before the panel opens on Escape; it returns true when it used the key.
+    /// Run-time only (not cloned or stored); a taker must tolerate being called after its owner
+    /// went (capture a handle, not a pointer).
+    void addEscapeTaker(std::function<bool()> taker);
+
+  private:
+    std::vector<std::function<bool()>> escapeTakers_;
 };
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "camera/CamController.hpp"
 
+#include "camera/FollowCamera.hpp"
+
 namespace game {
 
 namespace {
@@ -49,6 +51,9 @@ void CamController::onFrame() {
     if (!controller)
         return; // the rig belongs to a battle scene: without its controller it stays still
     if (const sf::anim::Animator* grid = controller->grid.get(); grid && grid->getBool("show"))
+        return;
+    // The follow view owns the camera (and the wheel); the rig waits where it is.
+    if (FollowCamera::active(world()))
         return;
 
     timescale = time().timeScale == 0 ? kPausedStep : time().deltaTime;

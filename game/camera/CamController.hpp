@@ -8,8 +8,10 @@
 //   scroll wheel     moves along the object's own forward axis (no near or far limit),
 //   gamepad          right stick slides (pressed in: turns and tilts), triggers zoom (right in).
 // While the battle-scene controller's grid panel is shown (its animation controller's bool
-// "show"), every input is ignored, so that pointer work on the grid does not move the view. A
-// scene without a battle-scene controller leaves the rig still.
+// "show"), every input is ignored, so that pointer work on the grid does not move the view; so is
+// it while a FollowCamera follows a soldier (the follow view owns the camera and the wheel, and
+// the rig waits where it was for the view's return). A scene without a battle-scene controller
+// leaves the rig still.
 //
 // Step time: the frame's game time (frame time x global time scale), so the camera follows the
 // battle speed; while the battle is paused (time scale exactly 0) a fixed 1/30 s per frame, so

@@ -1,5 +1,7 @@
 #include "camera/CamJoystick.hpp"
 
+#include "camera/FollowCamera.hpp"
+
 #include <sf/render/scene/camera.hpp>
 
 namespace game {
@@ -31,6 +33,9 @@ void CamJoystick::onDrag(const sf::ui::PointerEvent& e) {
     if (!rect || !rect->screenToLocal(e.position, local))
         return; // direction keeps its value
     joystick = true;
+    // Taking the knob takes the view back: the follow view gives way to the rig it moves.
+    if (FollowCamera* follow = FollowCamera::active(world()))
+        follow->stop();
     const sf::Vec2 size = rect->size();
     const sf::Vec2 p = local / size;
     // From the pivot: a base pivoted at a corner maps its area onto -1..1 on each axis.
@@ -101,7 +106,8 @@ void CamJoystick::Zoom() {
                 indicator->setValue(camera->fieldOfView);
         }
     } else {
-        if (!joystick && noTouch)
+        // No swipe turns the rig behind the follow view (a tap on a soldier starts one).
+        if (!joystick && noTouch && !FollowCamera::active(world()))
             Rotate();
         if (indicator)
             indicator->object().setActive(false);

@@ -15,6 +15,10 @@
 // Pinch and swipe are read only while the troop selection panel is hidden ("hide panel" of the
 // controller's leftPanelAnimator) or switched off; the knob always works.
 //
+// With the follow view of a soldier (FollowCamera): taking the knob leaves the follow view (the
+// knob moves the rig, so the rig's view comes back first); no swipe turns the rig while the view
+// follows; a pinch still changes the field of view, which zooms the follow view too.
+//
 // Which touches count: the touch count includes a finger in the frame it is lifted. A swipe is
 // accepted only once a frame has seen no finger at all (noTouch), so after a pinch the remaining
 // finger cannot turn the view until every finger has left the screen; a finger on the knob

@@ -2,6 +2,7 @@
 
 #include "mass_runner.hpp"
 
+#include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "campaign/Campaign.hpp"
@@ -302,13 +303,7 @@ bool buyAsPlayer(LoadedLevel& L, const Placement& p) {
 }
 
 int speedIndex(float speed) {
-    if (speed == 0.5f)
-        return 1;
-    if (speed == 1.5f)
-        return 3;
-    if (speed == 2.0f)
-        return 4;
-    return 2;
+    return game::speedValue(speed).value_or(int(game::SpeedChoice::Normal));
 }
 
 /// The benchmark's armies: N soldiers a side, the five troop types mixed 4:2:2:1:1 (swordsmen,
@@ -371,7 +366,7 @@ std::string usage() {
            "                     objects as views) or with every soldier's own step (default scene)\n"
            "  --seed K           the mass battle's random numbers (--mass and --custom only: nothing\n"
            "                     random decides a scene battle)\n"
-           "  --speed S          game speed through the speed control: 0.5, 1, 1.5 or 2 (default 1)\n"
+           "  --speed S          game speed through the speed control: 0.25, 0.5, 1, 1.5 or 2 (default 1)\n"
            "  --frame-time T     real seconds per frame, 0.0001 to 1 (default 1/60)\n"
            "  --max-seconds M    game seconds of battle before it stops with winner \"none\" (default 600)\n"
            "  --screenshot FILE  draw the battle off screen and write a PNG after --screenshot-seconds of\n"
@@ -531,8 +526,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             const char* v = value();
             if (!v)
                 return false;
-            if (!parseDouble(v, d) || (d != 0.5 && d != 1 && d != 1.5 && d != 2)) {
-                error = std::string("--speed needs 0.5, 1, 1.5 or 2, got ") + v;
+            if (!parseDouble(v, d) || (d != 0.25 && d != 0.5 && d != 1 && d != 1.5 && d != 2)) {
+                error = std::string("--speed needs 0.25, 0.5, 1, 1.5 or 2, got ") + v;
                 return false;
             }
             o.speed = float(d);

@@ -166,6 +166,8 @@ bool addCameraControls(Json& scene, std::string* error, const CameraControlsOpti
     children.insert(before, phone);
 
     with(*rig, "CamController");
+    // A click on a soldier follows it; the follow view moves the camera below the rig.
+    with(*rig, "FollowCamera");
 
     if (options.turret) {
         Json turret{{"template", kTurret}};

@@ -186,9 +186,11 @@ Json topBar() {
     child(coins, label("Amount", margins(74, 14, 4, 4), "0", 40, kGold, "Left", true));
     child(bar, coins);
 
+    // The options' positions are the controller's speed values (battle/BattleSpeed.hpp): 0..4 keep
+    // their first meaning, so 0.25x, added later, is the last.
     Json speed = panel("Speed", anchored({1, 1}, {1, 1}, {-16, -16}, {230, 68}), kButton);
     with(speed, "Dropdown",
-         Json{{"options", Json::array({"Pause", "0.5x", "1x", "1.5x", "2x"})},
+         Json{{"options", Json::array({"Pause", "0.5x", "1x", "1.5x", "2x", "0.25x"})},
               {"value", 2},
               {"captionText", inUi("Top Bar/Speed/Caption")},
               {"onValueChanged", Json::array({controllerCall("setSpeed")})},

@@ -434,6 +434,8 @@ Json battlefield(const Theme& theme) {
     // The player's placement square tinted on the ground while placing.
     with(controller, "PlacementArea");
     with(controller, "PauseMenu", pauseMenuFields());
+    // Space pauses and resumes through the speed drop-down.
+    with(controller, "BattleSpeed", Json{{"controller", paths::kController}});
     auto sound = [](std::string_view name, std::string_view clip, bool loop, bool awake, float volume) {
         Json o = object(name);
         with(o, "AudioSource",

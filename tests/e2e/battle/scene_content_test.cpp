@@ -3,6 +3,7 @@
 // and are exactly what the generators write; the scene list names every battlefield.
 #include "e2e_support.hpp"
 
+#include "battle/BattleSpeed.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "battle_ui.hpp"
 #include "campaign/Campaign.hpp"
@@ -198,10 +199,17 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
             << "(" << p.x << ", " << p.z << ") is off screen";
     }
 
-    // The speed drop-down: five speeds, 1x chosen, bound to setSpeed.
+    // The speed drop-down: Pause and five speeds, 1x chosen, bound to setSpeed; each caption
+    // names the time scale its value gives (0.25x came last, so 0..4 keep their meaning).
     const sf::ui::Dropdown* speed = cp->speedSetting.get();
     ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(speed->options, (std::vector<std::string>{"Pause", "0.5x", "1x", "1.5x", "2x"}));
+    EXPECT_EQ(speed->options, (std::vector<std::string>{"Pause", "0.5x", "1x", "1.5x", "2x", "0.25x"}));
+    for (int v = 1; v < int(speed->options.size()); ++v)
+        EXPECT_EQ(std::stof(speed->options[std::size_t(v)]), game::speedScale(v).value_or(-1)) << v;
+    EXPECT_EQ(game::speedScale(0), 0.0f);
+    const auto* keys = cp->object().getComponent<game::BattleSpeed>();
+    ASSERT_NE(keys, nullptr) << "Space pauses";
+    EXPECT_EQ(keys->controller.get(), cp);
     EXPECT_EQ(speed->value, 2);
     ASSERT_EQ(speed->onValueChanged.size(), 1u);
     EXPECT_EQ(speed->onValueChanged[0].operation, "setSpeed");

@@ -291,7 +291,18 @@ TEST(BattleMonitor, SpeedControl) {
         EXPECT_EQ(w.world().time().timeScale, k.scale);
         EXPECT_EQ(w.audio->masterVolume(), k.volume);
     }
-    // A value outside 0..4 leaves the time scale.
+    // Value 5, added after the first five, is 0.25x (this fixture's drop-down lists only five
+    // options, so the value is set directly).
+    {
+        BattleWorld w;
+        w.loadReady();
+        w.part<sf::ui::Dropdown>("Canvas/Speed").value = 5;
+        w.controller->setSpeed();
+        w.frame();
+        EXPECT_EQ(w.world().time().timeScale, 0.25f);
+        EXPECT_EQ(w.audio->masterVolume(), 1.0f);
+    }
+    // A value outside 0..5 leaves the time scale.
     BattleWorld w;
     w.loadReady();
     w.part<sf::ui::Dropdown>("Canvas/Speed").value = 7;
