@@ -402,8 +402,9 @@ void FollowCamera::buildPanel() {
     if (!parent)
         return; // a scene without the battle interface: the view works without its panel
     using A = sf::ui::Alignment;
-    sf::Object& p =
-        element(w, *parent, "Follow Panel", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -118}, {700, 164});
+    // Top left below the coins (the troop panel is away in the battle), clear of the fight in the
+    // middle of the view and of the battle indicator at the foot.
+    sf::Object& p = element(w, *parent, "Follow Panel", {0, 1}, {0, 1}, {0, 1}, {16, -100}, {640, 164});
     box(p, kPanelColour);
     // Below the panels that must cover it (pause, end and rank panels).
     for (std::string_view above : kPanelsAbove)
@@ -431,8 +432,8 @@ void FollowCamera::buildPanel() {
     livesLabel.raycastTarget = false;
     livesText_ = lives.ref();
     sf::Object& hint = element(w, p, "Hint", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-48, 34});
-    label(hint, "Wheel: zoom    Esc or a click on the ground: back to the field view", 22, kDimColour,
-          A::Center, false);
+    label(hint, "Wheel: zoom    Esc or a click on the ground: back to the field", 22, kDimColour, A::Center,
+          false);
     panel = p.ref();
     p.setActive(false);
 }

@@ -10,7 +10,7 @@
 // ground layer, plus `groundClearance`) and pulled in front of a hill between the soldier and the
 // camera. The mouse wheel changes the distance within minDistance..maxDistance.
 //
-// A panel at the top of the battle interface (built in code, "Follow Panel") names the soldier's
+// A panel at the top left of the battle interface (built in code, "Follow Panel") names the soldier's
 // troop and army and shows its lives as a bar and as "lives / starting lives".
 //
 // Ways back to the rig: Escape (taken before the pause panel: the first Escape leaves the follow
