@@ -661,7 +661,9 @@ const char* howToPlayText() {
            "3.  Mix your troops against the enemy formation: swordsmen and spearmen hold the line, archers "
            "shoot from behind it, heavy knights break through, riders strike the flanks.\n"
            "4.  Press Start Battle. Every soldier marches on an enemy and fights until one army is gone. "
-           "The speed menu slows, speeds up or pauses the battle.\n"
+           "The speed menu (0.25x to 2x) slows or speeds up the battle; Space pauses and resumes it. "
+           "Click a soldier to follow it from behind (the wheel zooms); Escape or a click on the ground "
+           "goes back.\n"
            "Camera: W A S D slide, the mouse wheel zooms, hold the middle button to look around. "
            "Escape pauses a battle (resume, retry, levels, menu) and goes back one page in the menus; "
            "F11 switches full screen. On a phone: drag the joystick, pinch to zoom, swipe to turn.";
