@@ -282,13 +282,39 @@ TEST_F(Follow, TheJoysticksKnobTakesTheViewBackOnAPhone) {
     game::PhoneLayout::mode = game::LayoutMode::Phone;
     battle();
     game::FollowCamera& f = follow();
-    ASSERT_TRUE(f.follow(soldier(0)));
+    // A tap (one finger down and up in place) follows; a finger that slides (a swipe) does not.
+    w().setInputSource(&script);
+    const sf::Vec2 chest = chestOf(soldier(0));
+    script.touch(1, sf::TouchPhase::Began, chest + sf::Vec2(0, 40), next());
+    script.touch(1, sf::TouchPhase::Moved, chest + sf::Vec2(60, 40), next() + 1);
+    script.touch(1, sf::TouchPhase::Ended, chest + sf::Vec2(60, 40), next() + 2);
+    frames(4);
+    EXPECT_FALSE(f.following()) << "a swipe is no tap";
+    const sf::Vec2 again = chestOf(soldier(0));
+    script.touch(2, sf::TouchPhase::Began, again, next());
+    script.touch(2, sf::TouchPhase::Ended, again, next() + 1);
+    frames(3);
+    ASSERT_EQ(f.target.get(), &soldier(0));
     frames(10);
     const sf::Vec3 rigBefore = rig().transform().position();
     Pointer(*host).click("Battle UI/Phone/Joystick");
     EXPECT_FALSE(f.following());
     frames(1);
     EXPECT_LT(glm::length(rig().transform().position() - rigBefore), 0.05f) << "the knob was let go at once";
+}
+
+TEST_F(Follow, TheBattlesEndGivesTheViewBackToTheRig) {
+    battle();
+    game::FollowCamera& f = follow();
+    ASSERT_TRUE(f.follow(soldier(0)));
+    frames(5);
+    for (sf::Object* e : w().findAllWithTag("Enemy"))
+        e->getComponent<game::Unit>()->lives = 0.5f;
+    frames(10);
+    ASSERT_TRUE(controller().battleOver());
+    EXPECT_EQ(f.state(), game::FollowCamera::State::Rig);
+    EXPECT_FALSE(panelShown());
+    EXPECT_EQ(camera().transform().localPosition(), sf::Vec3(0, 0, 0));
 }
 
 TEST_F(Follow, SpacePausesAndResumesAtTheChosenSpeed) {
@@ -379,7 +405,7 @@ TEST_F(Follow, QuarterNormalAndDoubleSpeedAndPausesGiveOneBattle) {
     struct Run {
         const char* what;
         game::SpeedChoice speed;
-        bool pauses; // Space twice every 97 frames
+        bool pauses; // Space twice every 97 frames, and the follow view on a soldier
     };
     const Run runs[] = {{"1x", game::SpeedChoice::Normal, false},
                         {"0.25x", game::SpeedChoice::Quarter, false},
@@ -399,6 +425,9 @@ TEST_F(Follow, QuarterNormalAndDoubleSpeedAndPausesGiveOneBattle) {
         probe.at = at;
         probe.start = w().time().fixedStepCount;
         c.speedSetting.get()->setValue(int(r.speed));
+        // The follow view watches a soldier in the runs with pauses: it changes nothing.
+        if (r.pauses)
+            ASSERT_TRUE(follow().follow(soldier(2)));
         w().setInputSource(&script);
         int frame = 0;
         while (probe.digests.size() < at.size() && frame < 20000) {
