@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "battle/MassBattleController.hpp"
 #include "camera/PhoneLayout.hpp"
 
 namespace game::app {
@@ -13,7 +14,7 @@ namespace game::app {
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
            "                 [--width W] [--height H] [--fullscreen] [--phone] [--threads N]\n"
-           "                 [--version]\n"
+           "                 [--custom FILE] [--version]\n"
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
@@ -21,6 +22,8 @@ std::string usage() {
            "PNG\n"
            "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
            "  --threads N        threads the battle simulation may use (default: every core)\n"
+           "  --custom FILE      start in the custom battle of this file (its battlefield, armies\n"
+           "                     and troop mix; the Custom battle screen saves the same format)\n"
            "  --fullscreen       start in full screen (F11 or Alt+Return toggles)\n"
            "  --phone            the phone layout: touch joystick in battles; the left mouse button\n"
            "                     is a finger, with ctrl held two fingers (pinch)\n"
@@ -110,10 +113,23 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 error = a + " needs a whole number of threads from 1 to 1024, got " + v;
                 return false;
             }
+        } else if (a == "--custom") {
+            const char* v = value("a custom battle file");
+            if (!v)
+                return false;
+            if (!*v) {
+                error = "--custom needs a custom battle file, got an empty name";
+                return false;
+            }
+            o.custom = v;
         } else {
             error = "unknown option " + a;
             return false;
         }
+    }
+    if (!o.custom.empty() && !o.scene.empty()) {
+        error = "--custom starts on its own battlefield; it cannot be combined with --scene";
+        return false;
     }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot draws in a window; it cannot be combined with --headless";
@@ -127,6 +143,14 @@ void applyLayout(const Options& o) {
 }
 
 sf::Status loadStartScene(game::GameHost& host, const Options& o) {
+    if (!o.custom.empty()) {
+        mass::CustomBattle setup;
+        std::string error;
+        if (!mass::readCustomBattle(o.custom, setup, error))
+            return sf::Status::fail(error);
+        MassBattleController::request(setup);
+        return host.loadScene(setup.battlefield);
+    }
     if (o.scene.empty())
         return host.loadScene(0);
     auto listed = [&](const std::vector<std::string>& names) {

@@ -36,6 +36,9 @@ struct Options {
     bool phone = false;
     /// Threads the battle simulation may use (1..1024); 0: every core.
     int threads = 0;
+    /// --custom FILE: start in this custom battle (a custom battle file, docs/content.md) on its
+    /// battlefield instead of the start-up scene; empty: none.
+    std::string custom;
     /// Scenes that --scene may name besides those of the scene list: the ones whose behaviours
     /// only this program links (sixfronts-uidemo: "UiDemo"). Not a command-line option.
     std::vector<std::string> extraScenes;
@@ -61,7 +64,9 @@ void applyLayout(const Options& options);
 /// standing for a touch screen. Null with `error` set when the host cannot be built.
 std::unique_ptr<game::GameHost> createHeadlessHost(const Options& options, std::string* error);
 
-/// Loads the chosen start scene (Options::scene, else position 0) into the host's world. A scene
+/// Loads the chosen start scene (Options::custom's battlefield with that battle requested, else
+/// Options::scene, else position 0) into the host's world. A custom battle file that cannot be read
+/// is refused with the reader's message (file, field, what was expected). A scene
 /// file that is neither in the scene list nor in Options::extraScenes is refused with a message
 /// saying so (the UI demo's file is in content/ but its behaviours are not in sixfronts).
 sf::Status loadStartScene(game::GameHost& host, const Options& options);

@@ -8,6 +8,7 @@
 
 #include "battle/BattleServices.hpp"
 #include "battle/CharacterPlacementDetail.hpp"
+#include "battle/MassBattleController.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/CampaignProgress.hpp"
 #include "campaign/RankTable.hpp"
@@ -85,6 +86,10 @@ void CharacterPlacement::updateStartButton() {
 // ---- Creation ---------------------------------------------------------------------------------
 
 void CharacterPlacement::onCreate() {
+    // A custom battle (the menu's Custom battle screen) plays on this battlefield instead of a
+    // level: its controller takes the scene over and this one stays idle.
+    if (MassBattleController::takeOver(*this))
+        return;
     levelData = sf::DataRef<LevelData>(loadLevelData(world().assets()));
     if (!levelData) {
         sf::log::error("CharacterPlacement on '{}': no level catalogue \"{}\": the battle scene stays idle",

@@ -1,6 +1,7 @@
 // Menu: first-frame set-up, the level pages and their buttons, page turns and opening a level.
 #include "frontend/Menu.hpp"
 
+#include "battle/MassBattleController.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/CampaignProgress.hpp"
 #include "frontend/FrontEndHooks.hpp"
@@ -47,6 +48,9 @@ int Menu::campaignTrigger(int campaign) {
 
 void Menu::onCreate() {
     installFrontEndHooks();
+    // Back in the menu, a custom battle is over: the battlefields are campaign levels again (its
+    // Retry replays it until then).
+    MassBattleController::clearRequest();
 }
 
 void Menu::onFirstFrame() {

@@ -2,6 +2,7 @@
 
 #include "frontend/AdvertService.hpp"
 #include "host/AdvertSystem.hpp"
+#include "host/MassBattleDrawing.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
@@ -64,6 +65,7 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
             return nullptr;
         }
         h->render_ = &rs;
+        installMassBattleDrawing(w, rs);
         h->uiRenderer_ = std::make_unique<sf::ui::UiRenderer>(rs.renderer());
         sf::ui::UiRenderer* ui = h->uiRenderer_.get();
         sf::ui::UiSystem* uiSystem = h->ui_;

@@ -8,7 +8,7 @@
 //    "player": {"soldiers": 10000, "mix": {"Swordsman": 4, "Archer": 1},
 //               "blocks": [{"troop": "Archer", "x": 40, "z": 0, "columns": 40, "rows": 5}]},
 //    "enemy":  {"soldiers": 10000}}
-#include "simulation/mass/MassBattle.hpp"
+#include "simulation/mass/CustomBattle.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -17,39 +17,16 @@
 
 namespace battlerun {
 
-/// Most soldiers a side in a mass battle.
-inline constexpr int kMaxMassPerSide = 200000;
-
-/// A rectangle of one troop: `columns` along z by `rows` along x, `spacing` metres apart, centred
-/// at (x, z), facing the enemy. The player's blocks lie at x > 0, the enemy's at x < 0.
-struct TroopBlock {
-    int troop = 0;
-    float x = 0, z = 0;
-    int columns = 1, rows = 1;
-    float spacing = 1.5f;
-};
-
-struct MassArmy {
-    /// Soldiers in the default formation (behind the army's blocks, front rows first).
-    int soldiers = 0;
-    /// Weight of each troop in the default formation, in troop order; all zero: 4:2:2:1:1.
-    std::vector<int> mix;
-    std::vector<TroopBlock> blocks;
-};
-
-struct CustomBattle {
-    std::string battlefield = "Plains";
-    std::optional<std::uint64_t> seed;
-    bool spread = true;
-    std::optional<double> maxSeconds;
-    MassArmy armies[2]; ///< player, enemy
-};
-
-/// Reads and checks a custom battle file. False with `error` naming the file, the field and what
-/// was expected.
-bool readCustomBattle(const std::string& file, CustomBattle& out, std::string& error);
-/// The battle of `--mass N`: N a side in the default formation, mixed 4:2:2:1:1.
-CustomBattle massBattle(int soldiersPerSide, const std::string& battlefield);
+// The setup and its file are the game's (game/simulation/mass/CustomBattle.hpp), shared with the
+// Custom battle screen.
+inline constexpr int kMaxMassPerSide = game::mass::kMaxMassPerSide;
+using game::mass::CustomBattle;
+using game::mass::MassArmy;
+using game::mass::massBattle;
+using game::mass::massTroopIndex;
+using game::mass::massTroops;
+using game::mass::readCustomBattle;
+using game::mass::TroopBlock;
 
 struct MassRunOptions {
     std::uint64_t seed = 0x5EED5EEDull;
@@ -85,10 +62,5 @@ struct MassResult {
 std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRunOptions& options,
                                         std::string& error);
 std::string formatMassResult(const MassResult& r);
-
-/// The troops of the mass battle, in troop order, from the game's roster.
-std::vector<game::mass::TroopStats> massTroops();
-/// Troop index of a roster name ("Swordsman", "Heavy Knight", ...), -1 when none.
-int massTroopIndex(const std::string& name);
 
 } // namespace battlerun

@@ -1,0 +1,273 @@
+#include "battle/MassBattleController.hpp"
+
+#include "battle/CharacterPlacement.hpp"
+#include "battle/CharacterPlacementDetail.hpp"
+#include "battle/PlacementArea.hpp"
+#include "simulation/mass/MassBattleSetup.hpp"
+#include "simulation/soldiers/EnemyArmy.hpp"
+
+#include <sf/log.hpp>
+#include <sf/render/scene/render_settings.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace game {
+
+namespace {
+
+/// Game seconds a custom battle lasts at most when its setup names no limit (the runner's
+/// --max-seconds default).
+constexpr double kDefaultMaxSeconds = 600;
+/// Fill change of the battle indicator per game second (as the campaign's).
+constexpr float kIndicatorFollowRate = 0.1f;
+
+std::optional<mass::CustomBattle>& requestSlot() {
+    static std::optional<mass::CustomBattle> slot;
+    return slot;
+}
+
+/// "12,345": soldier counts read at a glance.
+std::string grouped(long long n) {
+    std::string digits = std::to_string(n < 0 ? -n : n), out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
+std::string clock(double seconds) {
+    const long long s = std::llround(std::max(0.0, seconds));
+    return fmt::format("{}:{:02}", s / 60, s % 60);
+}
+
+sf::ui::Text* textAt(sf::Object* root, std::string_view path) {
+    sf::Object* o = root ? root->findChild(path) : nullptr;
+    return o ? o->getComponent<sf::ui::Text>() : nullptr;
+}
+
+} // namespace
+
+MassBattleController::MassBattleController() = default;
+MassBattleController::~MassBattleController() = default;
+
+void MassBattleController::request(const mass::CustomBattle& setup) {
+    requestSlot() = setup;
+}
+
+const mass::CustomBattle* MassBattleController::requested() {
+    return requestSlot() ? &*requestSlot() : nullptr;
+}
+
+void MassBattleController::clearRequest() {
+    requestSlot().reset();
+}
+
+bool MassBattleController::takeOver(CharacterPlacement& c) {
+    if (!requestSlot())
+        return false;
+    sf::World& w = c.world();
+    MassBattleController& me = c.object().addComponent<MassBattleController>();
+    me.setup_ = *requestSlot();
+    me.controller_ = sf::Ref<CharacterPlacement>(&c);
+    const mass::SetupSpots spots = mass::setupSpots(me.setup_);
+    me.halfX_ = spots.halfX;
+    me.halfZ_ = spots.halfZ;
+
+    // The level's parts stay off: no enemy formation, no placement square, no placement phase.
+    if (EnemyArmy* army = w.findComponent<EnemyArmy>())
+        army->setEnabled(false);
+    if (PlacementArea* area = c.getComponent<PlacementArea>())
+        area->setEnabled(false);
+    detail::stop(c.ready);
+    detail::setActive(c.leftPanelAnimator, false);
+    detail::setActive(c.buttonsAnimator, false);
+    detail::setActive(c.panel3d, false);
+    detail::setBool(c.grid, "show", false);
+    detail::setActive(c.grid, false);
+    if (sf::ui::Text* coins = c.coinsText.get())
+        if (sf::Object* box = coins->object().parent())
+            box->setActive(false);
+    detail::setBool(c.gamePanel, "show", true);
+    const long long player = mass::armySoldiers(me.setup_.armies[0]),
+                    enemy = mass::armySoldiers(me.setup_.armies[1]);
+    detail::setText(c.levelInfo, fmt::format("Custom battle - {}: {} against {}", me.setup_.battlefield,
+                                             grouped(player), grouped(enemy)));
+    me.placeCamera();
+    return true;
+}
+
+void MassBattleController::placeCamera() {
+    // Behind the player's army and high enough to see both: the runner's wide view.
+    const float extent = std::max(halfX_, halfZ_);
+    if (sf::Object* rig = world().find("Camera Rig")) {
+        const sf::Vec3 eye{halfX_ * 0.9f + 20, extent * 0.7f + 25, -extent * 0.5f - 20};
+        rig->transform().setPosition(eye);
+        rig->transform().setRotation(sf::lookRotation(sf::Vec3(0, 0, 0) - eye));
+    }
+    // The campaign's fog is for a field of some tens of metres: push it out past the armies.
+    if (sf::RenderSettings* settings = sf::RenderSettings::find(world())) {
+        sf::render::Environment& env = settings->environment();
+        env.fogStart = std::max(env.fogStart, extent * 1.5f);
+        env.fogEnd = std::max(env.fogEnd, extent * 4.0f + 100.0f);
+    }
+}
+
+void MassBattleController::onFirstFrame() {
+    build();
+}
+
+void MassBattleController::build() {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    mass::MassConfig config;
+    config.fixedStep = float(time().fixedDeltaTime);
+    mass::MassBattleBuild built = mass::buildMassBattle(world(), setup_, config, error_);
+    if (!built.battle) {
+        sf::log::error("Custom battle on {}: {}", setup_.battlefield, error_);
+        ended_ = true;
+        return;
+    }
+    battle_ = std::move(built.battle);
+    refused_ = built.refused;
+    stepLimit_ = mass::stepLimit(setup_.maxSeconds.value_or(kDefaultMaxSeconds), battle_->config().fixedStep);
+    sf::log::info("Custom battle on {}: {} against {} soldiers ({} refused), built in {:.2f} s",
+                  setup_.battlefield, battle_->alive(mass::Army::Player), battle_->alive(mass::Army::Enemy),
+                  refused_, std::chrono::duration<double>(Clock::now() - t0).count());
+    if (CharacterPlacement* c = controller_.get())
+        if (sf::ui::Image* fill = c->battleIndicator.get()) {
+            const double p = double(battle_->alive(mass::Army::Player)),
+                         e = double(battle_->alive(mass::Army::Enemy));
+            if (p + e > 0)
+                fill->fillAmount = float(p / (p + e));
+        }
+    ended_ = battle_->decided();
+}
+
+void MassBattleController::onFixedStep() {
+    if (!battle_ || ended_)
+        return;
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    battle_->step();
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    ++steps_;
+    stepSeconds_ += s;
+    stepWorst_ = std::max(stepWorst_, s);
+    if (battle_->decided() || battle_->stepCount() >= stepLimit_)
+        ended_ = true;
+}
+
+void MassBattleController::onFrame() {
+    if (battle_ && !endShown_) {
+        // The frame that built the battle (the bake) is not a frame of the battle.
+        if (battle_->stepCount() > 0) {
+            const double dt = time().unscaledDeltaTime;
+            ++frames_;
+            frameSeconds_ += dt;
+            frameWorst_ = std::max(frameWorst_, dt);
+        }
+        updateIndicator();
+    }
+    if (ended_ && !endShown_)
+        showEnd();
+}
+
+void MassBattleController::updateIndicator() {
+    CharacterPlacement* c = controller_.get();
+    sf::ui::Image* fill = c ? c->battleIndicator.get() : nullptr;
+    if (!fill)
+        return;
+    const float p = float(battle_->alive(mass::Army::Player)), e = float(battle_->alive(mass::Army::Enemy));
+    if (p + e <= 0)
+        return;
+    const float a = p / (p + e), dt = time().deltaTime;
+    float f = fill->fillAmount;
+    if (a > f)
+        f = std::min(a, f + kIndicatorFollowRate * dt);
+    else if (a < f)
+        f = std::max(a, f - kIndicatorFollowRate * dt);
+    if (ended_)
+        f = a;
+    fill->fillAmount = std::clamp(f, 0.0f, 1.0f);
+}
+
+std::string MassBattleController::winner() const {
+    if (!battle_ || !battle_->decided())
+        return "none";
+    if (battle_->alive(mass::Army::Player) > 0)
+        return "player";
+    return battle_->alive(mass::Army::Enemy) > 0 ? "enemy" : "none";
+}
+
+void MassBattleController::showEnd() {
+    endShown_ = true;
+    CharacterPlacement* c = controller_.get();
+    if (!c)
+        return;
+    detail::setBool(c->gamePanel, "show", false);
+    sf::anim::Animator* panel = c->endPanel.get();
+    sf::Object* root = panel ? &panel->object() : nullptr;
+    const std::string who = winner();
+    if (battle_)
+        sf::log::info(
+            "Custom battle on {}: winner {} after {:.2f} s ({} steps), {} and {} left, digest {:016x}; "
+            "step {:.2f} ms mean, {:.2f} ms worst; frame {:.2f} ms mean, {:.2f} ms worst",
+            setup_.battlefield, who, battle_->seconds(), battle_->stepCount(),
+            battle_->alive(mass::Army::Player), battle_->alive(mass::Army::Enemy), battle_->digest(),
+            stepMeanMs(), stepWorstMs(), frameMeanMs(), frameWorstMs());
+    // No next level after a custom battle: Retry plays it again, Menu goes back to set up another.
+    if (sf::Object* next = root ? root->findChild("Victory/Next") : nullptr)
+        next->setActive(false);
+    if (!battle_) {
+        if (sf::ui::Text* t = textAt(root, "Defeat/Title"))
+            t->text = "No battle";
+        if (sf::ui::Text* t = textAt(root, "Defeat/Message"))
+            t->text = "This battle could not be set up: " + error_;
+        detail::play(c->lost);
+        detail::trigger(c->endPanel, "defeat");
+        return;
+    }
+    const long long player = mass::armySoldiers(setup_.armies[0]),
+                    enemy = mass::armySoldiers(setup_.armies[1]);
+    const std::string length = clock(battle_->seconds());
+    const std::string playerLeft = grouped((long long)battle_->alive(mass::Army::Player)),
+                      enemyLeft = grouped((long long)battle_->alive(mass::Army::Enemy));
+    if (who == "player") {
+        if (sf::ui::Text* t = textAt(root, "Victory/Message"))
+            t->text =
+                fmt::format("Won in {}: {} of your {} soldiers stand, all {} of the enemy's have fallen.",
+                            length, playerLeft, grouped(player), grouped(enemy));
+        detail::play(c->won);
+        detail::trigger(c->endPanel, "victory");
+        return;
+    }
+    std::string title = "Defeat", message;
+    if (who == "enemy") {
+        message = fmt::format("Your army has fallen after {}. The enemy has {} of its {} soldiers left.",
+                              length, enemyLeft, grouped(enemy));
+    } else if (battle_->decided()) {
+        message = fmt::format("Both armies have fallen after {}.", length);
+    } else {
+        title = "Time's up";
+        message = fmt::format("No army won in {}: you have {} of {} soldiers left, the enemy {} of {}.",
+                              length, playerLeft, grouped(player), enemyLeft, grouped(enemy));
+    }
+    if (sf::ui::Text* t = textAt(root, "Defeat/Title"))
+        t->text = title;
+    if (sf::ui::Text* t = textAt(root, "Defeat/Message"))
+        t->text = message;
+    detail::play(c->lost);
+    detail::trigger(c->endPanel, "defeat");
+}
+
+} // namespace game
+
+using game::MassBattleController;
+SF_BEHAVIOUR(MassBattleController,
+             "A custom battle on the row simulation: builds, steps and ends it on a battlefield scene");

@@ -1,0 +1,158 @@
+// A custom battle in the game (the battle scene handed to MassBattleController) against the same
+// setup through the runner's --custom: the same winner, length and digest, at any game speed and
+// frame rate; no soldier scene object, no enemy formation, no progress written; Retry plays it
+// again and the menu scene ends the request.
+#include "runner_support.hpp"
+
+#include "battle/CharacterPlacement.hpp"
+#include "battle/MassBattleController.hpp"
+#include "simulation/mass/CustomBattle.hpp"
+#include "simulation/soldiers/EnemyArmy.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+namespace {
+
+using e2e::runBattle;
+using game::MassBattleController;
+
+constexpr const char* kSetup = R"({"battlefield": "Snowfield", "seed": 11, "maxSeconds": 300,
+    "player": {"soldiers": 100, "mix": {"Swordsman": 3, "Archer": 1},
+               "blocks": [{"troop": "Heavy Knight", "x": 8, "z": 0, "columns": 6, "rows": 2}]},
+    "enemy": {"soldiers": 110, "mix": {"Spearman": 1, "Rider": 1}}})";
+
+struct Played {
+    std::string winner;
+    std::uint64_t steps = 0;
+    std::string digest;
+    std::size_t playerLeft = 0, enemyLeft = 0;
+};
+
+/// Plays the requested custom battle in a headless game world at `speed` and frames of `dt`
+/// seconds until its end panel shows.
+Played playInGame(const game::mass::CustomBattle& setup, float speed, double dt) {
+    e2e::TempDir dir;
+    auto host = e2e::headlessHost(dir);
+    MassBattleController::request(setup);
+    sf::World& w = host->world();
+    w.setTimeScale(speed);
+    EXPECT_TRUE(host->loadScene(setup.battlefield));
+    Played p;
+    MassBattleController* c = nullptr;
+    for (int frame = 0; frame < 200000; ++frame) {
+        w.frame(dt);
+        c = w.findComponent<MassBattleController>();
+        if (!c || c->ended())
+            break;
+    }
+    w.frame(dt); // the frame that shows the end panel
+    w.setTimeScale(1);
+    if (!c || !c->battle()) {
+        ADD_FAILURE() << "no custom battle was played: " << (c ? c->error() : "no controller");
+        return p;
+    }
+    EXPECT_TRUE(c->ended());
+    // Rows only: nothing tagged as a soldier, and the level's formation stayed off.
+    EXPECT_EQ(w.countWithTag("Knight"), 0u);
+    EXPECT_EQ(w.countWithTag("Enemy"), 0u);
+    const game::EnemyArmy* army = w.findComponent<game::EnemyArmy>();
+    EXPECT_TRUE(army && !army->enabled());
+    // A custom battle is no level: no progress entry is written.
+    EXPECT_FALSE(host->preferences().hasKey("level1"));
+    p.winner = c->winner();
+    p.steps = c->battle()->stepCount();
+    p.digest = fmt::format("{:016x}", c->battle()->digest());
+    p.playerLeft = c->battle()->alive(game::mass::Army::Player);
+    p.enemyLeft = c->battle()->alive(game::mass::Army::Enemy);
+    return p;
+}
+
+TEST(CustomBattleInGame, PlaysTheRunnersBattleToTheBitAtEverySpeedAndFrameRate) {
+    e2e::TempDir dir;
+    const std::string file = (dir / "setup.json").string();
+    std::ofstream(file) << kSetup;
+    const auto r = runBattle({"--custom", file, "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const sf::Json j = r.json();
+    ASSERT_TRUE(j["decided"].get<bool>()) << r.out;
+
+    game::mass::CustomBattle setup;
+    std::string error;
+    ASSERT_TRUE(game::mass::readCustomBattle(file, setup, error)) << error;
+    struct Case {
+        float speed;
+        double dt;
+    };
+    for (const Case& k : {Case{2.0f, 1.0 / 60}, Case{0.5f, 1.0 / 144}, Case{1.5f, 1.0 / 25}}) {
+        SCOPED_TRACE(fmt::format("speed {} frame {:.4f} s", k.speed, k.dt));
+        const Played p = playInGame(setup, k.speed, k.dt);
+        EXPECT_EQ(p.winner, j["winner"]);
+        EXPECT_EQ(p.steps, j["fixedSteps"].get<std::uint64_t>());
+        EXPECT_EQ(p.digest, j["digest"]);
+        EXPECT_EQ(p.playerLeft, j["playerLeft"].get<std::size_t>());
+        EXPECT_EQ(p.enemyLeft, j["enemyLeft"].get<std::size_t>());
+    }
+    MassBattleController::clearRequest();
+}
+
+TEST(CustomBattleInGame, TheEndPanelHasNoNextLevelRetryReplaysAndTheMenuEndsTheRequest) {
+    game::mass::CustomBattle setup;
+    std::string error;
+    ASSERT_TRUE(game::mass::parseCustomBattle(
+        R"({"battlefield": "Plains", "player": {"soldiers": 30, "mix": {"Heavy Knight": 1}},
+            "enemy": {"soldiers": 10, "mix": {"Archer": 1}}})",
+        "test", setup, error))
+        << error;
+    e2e::TempDir dir;
+    auto host = e2e::headlessHost(dir);
+    sf::World& w = host->world();
+    MassBattleController::request(setup);
+    ASSERT_TRUE(host->loadScene("Plains"));
+    w.setTimeScale(2);
+    for (int i = 0; i < 20000; ++i) {
+        w.frame(1.0 / 30);
+        if (const auto* c = w.findComponent<MassBattleController>(); c && c->ended())
+            break;
+    }
+    for (int i = 0; i < 30; ++i)
+        w.frame(1.0 / 30); // the panel's animation
+    w.setTimeScale(1);
+    const auto* c = w.findComponent<MassBattleController>();
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->ended());
+    EXPECT_EQ(c->winner(), "player"); // 30 heavy knights against 10 archers
+    sf::Object* victory = w.find("Battle UI/End Panel/Victory");
+    ASSERT_NE(victory, nullptr);
+    EXPECT_TRUE(victory->activeInHierarchy());
+    sf::Object* next = victory->findChild("Next");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->activeSelf());
+    const auto* message = w.find("Battle UI/End Panel/Victory/Message")->getComponent<sf::ui::Text>();
+    EXPECT_NE(message->text.find("of your 30 soldiers stand"), std::string::npos) << message->text;
+    // The caption names the battle.
+    EXPECT_EQ(w.find("Battle UI/Top Bar/Caption")->getComponent<sf::ui::Text>()->text,
+              "Custom battle - Plains: 30 against 10");
+
+    // Retry: the same battle again.
+    w.findComponent<game::CharacterPlacement>()->reloadScene();
+    w.frame(1.0 / 30);
+    w.frame(1.0 / 30);
+    const auto* again = w.findComponent<MassBattleController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, c);
+    EXPECT_EQ(again->setup(), setup);
+
+    // The menu scene ends the request: the battlefield is a campaign level again.
+    ASSERT_TRUE(host->loadScene("Menu"));
+    w.frame(1.0 / 30);
+    EXPECT_EQ(MassBattleController::requested(), nullptr);
+    ASSERT_TRUE(host->loadScene("Plains"));
+    w.frame(1.0 / 30);
+    EXPECT_EQ(w.findComponent<MassBattleController>(), nullptr);
+    EXPECT_TRUE(w.findComponent<game::EnemyArmy>()->enabled());
+    MassBattleController::clearRequest();
+}
+
+} // namespace
