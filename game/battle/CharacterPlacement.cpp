@@ -3,6 +3,7 @@
 // of the scene. The declaration of the whole class is at the end of this file.
 #include "battle/CharacterPlacement.hpp"
 
+#include "battle/ArmyCodePanel.hpp"
 #include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 
@@ -157,6 +158,10 @@ void CharacterPlacement::onFirstFrame() {
     detail::setActive(characterStatsPanel, true);
     detail::setActive(topDownMapPanel, false);
     setStats(0);
+
+    // Export and Import of army codes, built in code like the statistics page.
+    if (!object().getComponent<ArmyCodePanel>())
+        object().addComponent<ArmyCodePanel>();
 
     if (!startHandlerAdded_) {
         if (sf::Object* start = startbutton.get()) {

@@ -6,6 +6,7 @@
 // layout shows no keyboard hint and leaves most of the field in view.
 #include "e2e_support.hpp"
 
+#include "battle/ArmyCodePanel.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "camera/PhoneLayout.hpp"
 
@@ -64,9 +65,9 @@ TEST_P(BattleLayout, NothingAPlayerNeedsIsCovered) {
 
     const sf::ui::ScreenRect grid = rectOf(w, "Grid Panel");
     const sf::ui::ScreenRect screen{0, 0, float(size.w), float(size.h)};
-    std::vector<std::string> needed = {"Buttons/Start", "Buttons/Start Hint", "Buttons/Clear",
-                                       "Buttons/Grid",  "Left Panel",         "Top Bar/Coins",
-                                       "Top Bar/Speed", "Top Bar/Pause"};
+    std::vector<std::string> needed = {
+        "Buttons/Start", "Buttons/Start Hint", "Buttons/Clear", "Buttons/Grid",      "Left Panel",
+        "Top Bar/Coins", "Top Bar/Speed",      "Top Bar/Pause", "Left Panel/Export", "Left Panel/Import"};
     if (!size.phone) {
         needed.push_back("Buttons/Erase");
         needed.push_back("Placement Hint");
@@ -88,6 +89,30 @@ TEST_P(BattleLayout, NothingAPlayerNeedsIsCovered) {
         EXPECT_FALSE(overlap(rectOf(w, "Placement Hint"), rectOf(w, "Left Panel/Details")));
     }
     EXPECT_FALSE(overlap(rectOf(w, "Left Panel"), grid));
+    // The army code buttons: in the troop panel's header row, clear of the troops and each other,
+    // and the notice they show on the screen.
+    {
+        const sf::ui::ScreenRect exp = rectOf(w, "Left Panel/Export"), imp = rectOf(w, "Left Panel/Import");
+        const sf::ui::ScreenRect panel = rectOf(w, "Left Panel"), troops = rectOf(w, "Left Panel/Troops");
+        EXPECT_FALSE(overlap(exp, imp));
+        for (const sf::ui::ScreenRect& b : {exp, imp}) {
+            EXPECT_FALSE(overlap(b, troops));
+            EXPECT_GE(b.x, panel.x);
+            EXPECT_LE(b.x + b.w, panel.x + panel.w + 0.5f);
+            EXPECT_LE(b.y + b.h, panel.y + panel.h + 0.5f);
+            EXPECT_GE(b.h, 18.0f) << "big enough to hit";
+        }
+        auto* codes = w.findComponent<game::ArmyCodePanel>();
+        ASSERT_NE(codes, nullptr);
+        codes->exportArmy(); // nothing placed: a notice
+        host->ui().layout();
+        ASSERT_TRUE(shown(w, "Army Code Notice"));
+        const sf::ui::ScreenRect n = rectOf(w, "Army Code Notice");
+        EXPECT_GE(n.x, -0.5f);
+        EXPECT_LE(n.x + n.w, screen.w + 0.5f);
+        for (const char* top : {"Top Bar/Coins", "Top Bar/Pause", "Top Bar/Speed", "Top Bar/Caption Plate"})
+            EXPECT_FALSE(overlap(n, rectOf(w, top))) << "the notice under the top bar, not on " << top;
+    }
     EXPECT_FALSE(overlap(rectOf(w, "Buttons"), grid));
     // The caption between the coin box and the top bar's buttons.
     for (const char* title : {"Top Bar/Caption", "Top Bar/Caption Plate"}) {

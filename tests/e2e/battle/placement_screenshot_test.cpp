@@ -7,6 +7,7 @@
 // - the Erase button's label reads once a troop is chosen: light label on a dark button.
 #include "e2e_support.hpp"
 
+#include "battle/ArmyCodePanel.hpp"
 #include "battle/CharacterPlacement.hpp"
 #include "camera/PhoneLayout.hpp"
 
@@ -17,6 +18,8 @@
 #include <sf/ui/ui.hpp>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -152,6 +155,50 @@ TEST_P(PlacementScreenshot, PostsStartBattleAndEraseAsAPlayerSeesThem) {
     ASSERT_GT(all, 0);
     EXPECT_GT(double(light) / double(all), 0.01) << "the label's light strokes";
     EXPECT_GT(double(dark) / double(all), 0.5) << "a dark face behind the label";
+}
+
+/// Share of a box's pixels that are light (label strokes) and dark (the face behind them).
+void lightOnDark(const sf::render::Image& picture, int x0, int y0, int x1, int y1, double& light,
+                 double& dark) {
+    long l = 0, d = 0, all = 0;
+    for (int y = y0 + 2; y < y1 - 2; ++y)
+        for (int x = x0 + 2; x < x1 - 2; ++x, ++all) {
+            const float v = lum(picture.pixel(x, y));
+            l += v > 0.7f;
+            d += v < 0.35f;
+        }
+    light = all ? double(l) / double(all) : 0;
+    dark = all ? double(d) / double(all) : 0;
+}
+
+TEST_P(PlacementScreenshot, ArmyCodeButtonsAndTheirNoticeRead) {
+    const Size size = GetParam();
+    if (!open(size))
+        GTEST_SKIP() << "no window on this machine";
+    auto* codes = host->world().findComponent<game::ArmyCodePanel>();
+    ASSERT_NE(codes, nullptr);
+    // The longest kind of notice: an army that the first level refuses for four reasons.
+    using game::ArmyCode;
+    const std::string code = ArmyCode::encode(
+        {{3, -36, -36, -90}, {3, -28, -36, -90}, {0, 48, 0, -90}, {0, -36, -36, -90}, {9, 4, 4, -90}});
+    ASSERT_TRUE(codes->importText(code, "the test"));
+    ASSERT_GT(codes->lastNotice().size(), 150u) << codes->lastNotice();
+    const sf::render::Image picture = draw();
+    if (const char* folder = std::getenv("SF_SHOT_DIR"))
+        sf::render::writePng(std::filesystem::path(folder) / ("army_code_" + std::to_string(size.w) + "x" +
+                                                              std::to_string(size.h) + ".png"),
+                             picture);
+    for (const char* path : {"Left Panel/Export", "Left Panel/Import", "Army Code Notice"}) {
+        SCOPED_TRACE(path);
+        int x0, y0, x1, y1;
+        box(path, x0, y0, x1, y1);
+        ASSERT_GT(x1 - x0, 30);
+        ASSERT_GT(y1 - y0, 12);
+        double light = 0, dark = 0;
+        lightOnDark(picture, x0, y0, x1, y1, light, dark);
+        EXPECT_GT(light, 0.01) << "the label's light strokes";
+        EXPECT_GT(dark, 0.5) << "a dark face behind the label";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PlacementScreenshot,
