@@ -28,6 +28,8 @@ constexpr float kBodyHeight = 1.9f;
 constexpr float kHillMargin = 0.4f;
 /// Ground probes start this far above the higher of the look point and the camera.
 constexpr float kProbeAbove = 60;
+/// Height of the mark over a followed soldier's feet, world units.
+constexpr float kMarkerHeight = 2.1f;
 /// "Mouse ScrollWheel" per wheel notch.
 constexpr float kAxisPerNotch = 0.1f;
 
@@ -39,6 +41,7 @@ constexpr sf::Color kPlayerColour{0.26f, 0.55f, 0.98f, 1};
 constexpr sf::Color kEnemyColour{0.93f, 0.36f, 0.2f, 1};
 constexpr sf::Color kHealthyColour{0.3f, 0.82f, 0.35f, 1};
 constexpr sf::Color kWoundedColour{0.92f, 0.22f, 0.18f, 1};
+constexpr sf::Color kMarkerColour{0.98f, 0.8f, 0.25f, 1};
 
 bool isSoldierTag(const sf::Object& o) {
     return o.compareTag(kPlayerArmyTag) || o.compareTag(kEnemyArmyTag);
@@ -307,6 +310,7 @@ void FollowCamera::stop() {
         cam->transform().setLocalRotation(savedLocalRotation_);
     }
     updatePanel();
+    placeMarker();
 }
 
 void FollowCamera::enterBody() {
@@ -314,6 +318,7 @@ void FollowCamera::enterBody() {
     target = {};
     bodyLeft_ = bodySeconds;
     updatePanel();
+    placeMarker();
 }
 
 std::optional<float> FollowCamera::groundUnder(float x, float z, float fromY) {
@@ -390,6 +395,27 @@ void FollowCamera::onLateFrame() {
     if (glm::length(look_ - eye_) > 1e-4f)
         t.lookAt(look_);
     updatePanel();
+    placeMarker();
+}
+
+void FollowCamera::placeMarker() {
+    sf::Object* m = marker.get();
+    if (!m)
+        return;
+    const sf::Camera* cam = sf::Camera::main(world());
+    const sf::Object* canvasObject = m->parent();
+    const auto* area = canvasObject ? canvasObject->getComponent<sf::ui::UiRect>() : nullptr;
+    auto* rect = m->getComponent<sf::ui::UiRect>();
+    bool shown = state_ == State::Following && cam && area && rect;
+    if (shown) {
+        const sf::Vec3 p = cam->worldToScreenPoint(feet_ + sf::Vec3(0, kMarkerHeight, 0));
+        const sf::Vec2 perUnit = area->pixelsPerUnit();
+        shown = p.z > 0 && perUnit.x > 0 && perUnit.y > 0;
+        if (shown)
+            rect->anchoredPosition = (sf::Vec2(p.x, p.y) - area->screenRect().min()) / perUnit;
+    }
+    if (m->activeSelf() != shown)
+        m->setActive(shown);
 }
 
 // ---- The panel ------------------------------------------------------------------------------------
@@ -436,6 +462,19 @@ void FollowCamera::buildPanel() {
           false);
     panel = p.ref();
     p.setActive(false);
+
+    // The mark over the followed soldier: placed in canvas units from the canvas's corner.
+    // A pin: a gold square on a stem whose foot touches the point just over the head.
+    sf::Object& m = element(w, *parent, "Follow Marker", {0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {24, 44});
+    sf::Object& stem = element(w, m, "Stem", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {5, 24});
+    box(stem, kMarkerColour);
+    stem.addComponent<sf::ui::Outline>().effectColor = sf::Color{0, 0, 0, 0.85f};
+    sf::Object& head = element(w, m, "Head", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {24, 24});
+    box(head, kMarkerColour);
+    head.addComponent<sf::ui::Outline>().effectColor = sf::Color{0, 0, 0, 0.85f};
+    m.setSiblingIndex(p.siblingIndex());
+    marker = m.ref();
+    m.setActive(false);
 }
 
 void FollowCamera::updatePanel() {
@@ -494,4 +533,5 @@ SF_BEHAVIOUR(FollowCamera, "Follows a clicked soldier from behind, with its live
              SF_FIELD(canvas, "the battle interface's canvas; empty: the object named \"Battle UI\""),
              SF_FIELD(target, "run-time: the soldier followed"),
              SF_FIELD(currentDistance, "run-time: the distance in use, world units"),
-             SF_FIELD(panel, "run-time: the panel with the soldier's name, army and lives"));
+             SF_FIELD(panel, "run-time: the panel with the soldier's name, army and lives"),
+             SF_FIELD(marker, "run-time: the gold mark over the followed soldier's head"));

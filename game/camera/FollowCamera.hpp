@@ -11,7 +11,8 @@
 // camera. The mouse wheel changes the distance within minDistance..maxDistance.
 //
 // A panel at the top left of the battle interface (built in code, "Follow Panel") names the soldier's
-// troop and army and shows its lives as a bar and as "lives / starting lives".
+// troop and army and shows its lives as a bar and as "lives / starting lives"; a gold mark
+// ("Follow Marker") stands over the followed soldier's head, so it is told from its neighbours.
 //
 // Ways back to the rig: Escape (taken before the pause panel: the first Escape leaves the follow
 // view, the next one pauses), a click on anything that is not a soldier (the ground, scenery, the
@@ -71,6 +72,8 @@ class FollowCamera final : public sf::Behaviour {
     float currentDistance = 9;
     /// The panel with the followed soldier's name, army and lives.
     sf::ObjectRef panel;
+    /// A gold mark over the followed soldier's head (on the interface, where the soldier is seen).
+    sf::ObjectRef marker;
 
     void onFirstFrame() override;
     void onFrame() override;
@@ -106,6 +109,7 @@ class FollowCamera final : public sf::Behaviour {
     void enterBody();
     void buildPanel();
     void updatePanel();
+    void placeMarker();
     /// Where the camera aims to be for a look point and a yaw (degrees), ground and hills kept out.
     sf::Vec3 aimFor(sf::Vec3 look, float yaw);
     /// The ground's height under (x, z), or nothing when there is none.

@@ -190,12 +190,25 @@ TEST_F(Follow, TheViewKeepsBehindAndAboveWithTheLivesShownAndTheGroundGoesBack) 
         EXPECT_LT(glm::dot(glm::normalize(sf::Vec3(back.x, 0, back.z)), s.transform().forward()), -0.3f);
     }
     EXPECT_EQ(rig().transform().position(), rigBefore) << "the rig waits where it was";
+    // The gold mark stands over the followed soldier's head on the screen.
+    {
+        sf::Object* mark = follow().marker.get();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(mark->activeInHierarchy());
+        const sf::Vec2 at = Pointer(*host).centre("Battle UI/Follow Marker");
+        w().setInputSource(nullptr);
+        const sf::Vec2 head = screenOf(s.transform().position() + sf::Vec3(0, 2.0f, 0));
+        EXPECT_LT(std::abs(at.x - head.x), 12.0f);
+        EXPECT_GT(at.y, head.y) << "above the head";
+        EXPECT_LT(at.y - head.y, 80.0f);
+    }
 
     // A click on open ground: back on the rig, the camera at its old place below it.
     const sf::Vec3 away = rigBefore + sf::Vec3(-30, 0, 0);
     clickAt(screenOf({away.x, 0, away.z + 10}));
     EXPECT_EQ(f.state(), game::FollowCamera::State::Rig);
     EXPECT_FALSE(panelShown());
+    EXPECT_FALSE(follow().marker.get()->activeSelf());
     EXPECT_EQ(rig().transform().position(), rigBefore);
     EXPECT_EQ(rig().transform().rotation(), rigTurn);
     EXPECT_EQ(camera().transform().localPosition(), camLocal);
