@@ -1,6 +1,8 @@
-// The CPU's share of drawing a mass battle: rows -> culled per-(troop, army) instance matrices
-// (MassDrawList::prepare), one core. Soldiers stand in a square block, the camera looks down on
-// it from high enough to see every one (Visible) or from one corner across it, 150 m deep (Partial).
+// The CPU's share of drawing a mass battle: rows -> culled per-(troop, army, level of detail)
+// instances (world matrix, colour, pose) and the arrows (MassDrawList::prepare with the camera's
+// MassDrawView at 1280 x 720), one core. Soldiers stand in a square block, the camera looks down
+// on it from high enough to see every one (Visible) or from one corner across it, 150 m deep
+// (Partial). Counters: visible, culled, far (on the few triangles).
 #include "simulation/mass/MassDrawList.hpp"
 
 #include <sf/render/camera.hpp>
@@ -38,14 +40,15 @@ void prepare(benchmark::State& st, bool partial) {
     cam.position = partial ? sf::Vec3(-side * 0.5f, 4, -side * 0.5f) : sf::Vec3(0, side * 1.1f, -1);
     cam.rotation = sf::lookRotation(partial ? sf::Vec3(1, -0.1f, 1) : sf::Vec3(0, -1, 0.001f));
     cam.farClip = partial ? 150.0f : side * 3;
-    const auto planes = sf::render::frustumPlanes(cam.viewProjection(16.0f / 9.0f));
+    const MassDrawView view = MassDrawView::fromCamera(cam, 16.0f / 9.0f, 720);
     MassDrawList list;
     for (auto _ : st) {
-        list.prepare(*battle, planes);
+        list.prepare(*battle, view);
         benchmark::DoNotOptimize(list.batches().data());
     }
     st.counters["visible"] = double(list.visible());
     st.counters["culled"] = double(list.culled());
+    st.counters["far"] = double(list.farCount());
     st.SetItemsProcessed(std::int64_t(st.iterations()) * n);
 }
 

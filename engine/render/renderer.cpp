@@ -97,11 +97,7 @@ struct ShaderDef {
     int program = 0; // 0 lit, 1 unlit
 };
 
-struct Instance {
-    Mat4 model;
-    Vec4 color;
-};
-static_assert(sizeof(Instance) == 80);
+using Instance = InstanceData;
 
 struct ParticleInstance {
     Vec4 posSize;
@@ -141,6 +137,17 @@ std::uint32_t packColor(Color c) {
 
 constexpr int kProgramLit = 0;
 constexpr int kProgramUnlit = 1;
+constexpr int kProgramSoldier = 2; // lit, with posed limbs and the tint mask
+constexpr int kPrograms = 3;
+
+// A run handed over whole by drawInstances: the caller's instances, kept until endFrame.
+struct ExternalRun {
+    MeshId mesh;
+    Material material;
+    std::span<const Instance> instances;
+    Vec3 center{0};
+    float radius = 0;
+};
 
 } // namespace
 
@@ -153,9 +160,9 @@ struct Renderer::Impl {
     std::unordered_map<std::string, FontId> fontKeys;
     std::vector<ShaderDef> shaders;
 
-    gl::Program progs[2]; // lit, unlit
-    gl::Program shadowProg, particleProg, canvasProg;
-    bool progFrameSet[2] = {false, false};
+    gl::Program progs[kPrograms]; // lit, unlit, soldier
+    gl::Program shadowProg, soldierShadowProg, particleProg, canvasProg;
+    bool progFrameSet[kPrograms] = {false, false, false};
 
     GLuint white = 0;
     GLuint instanceVbo = 0;
@@ -187,6 +194,8 @@ struct Renderer::Impl {
     int width = 1, height = 1;
     Camera camera;
     std::vector<Item> items;
+    std::vector<ExternalRun> runs;
+    std::vector<Resolved> runResolved;
     std::vector<ParticleInstance> particlesAlpha, particlesAdd;
     std::vector<Resolved> resolved;
     std::vector<Batch> opaque, shadowBatches[kMaxShadowCascades];
@@ -402,7 +411,13 @@ Renderer::CreateResult Renderer::create() {
     std::unique_ptr<Renderer> rend(new Renderer());
     Impl& m = *rend->impl_;
     std::string err;
+    const std::string soldierVertex = std::string(glsl::kSoldierPose) + glsl::kSoldierVertex;
+    const std::string soldierShadow = std::string(glsl::kSoldierPose) + glsl::kSoldierShadowVertex;
     if (!m.progs[kProgramLit].build("Lit", glsl::kMeshVertex, glsl::kFogCommon, glsl::kLitFragment, err) ||
+        !m.progs[kProgramSoldier].build("Lit/Soldier", soldierVertex.c_str(), glsl::kFogCommon,
+                                        glsl::kLitFragment, err) ||
+        !m.soldierShadowProg.build("soldier shadow depth", soldierShadow.c_str(), nullptr,
+                                   glsl::kShadowFragment, err) ||
         !m.progs[kProgramUnlit].build("Unlit", glsl::kMeshVertex, glsl::kFogCommon, glsl::kUnlitFragment,
                                       err) ||
         !m.shadowProg.build("shadow depth", glsl::kShadowVertex, nullptr, glsl::kShadowFragment, err) ||
@@ -414,7 +429,7 @@ Renderer::CreateResult Renderer::create() {
         return r;
     }
     for (const ShaderInfo& info : builtinShaders())
-        m.shaders.push_back({info, info.lit ? kProgramLit : kProgramUnlit});
+        m.shaders.push_back({info, info.posed ? kProgramSoldier : info.lit ? kProgramLit : kProgramUnlit});
 
     glGetIntegerv(GL_MAX_SAMPLES, &m.maxSamples);
     m.hasAniso = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
@@ -751,6 +766,7 @@ void Renderer::beginFrame(int width, int height) {
     m.width = std::max(width, 1);
     m.height = std::max(height, 1);
     m.items.clear();
+    m.runs.clear();
     m.particlesAlpha.clear();
     m.particlesAdd.clear();
     m.canvas->clear();
@@ -769,6 +785,14 @@ void Renderer::draw(MeshId mesh, const Material& material, const Mat4& world, Co
     ++impl_->stats.submitted;
 }
 
+void Renderer::drawInstances(MeshId mesh, const Material& material, std::span<const InstanceData> instances,
+                             const Bounds& worldBounds) {
+    if (instances.empty())
+        return;
+    impl_->runs.push_back({mesh, material, instances, worldBounds.center(), worldBounds.radius()});
+    impl_->stats.submitted += int(instances.size());
+}
+
 void Renderer::drawParticles(const ParticleEmitter& e) {
     auto& out = e.settings.blend == ParticleBlend::Additive ? impl_->particlesAdd : impl_->particlesAlpha;
     for (const Particle& p : e.particles()) {
@@ -784,6 +808,10 @@ Canvas2D& Renderer::canvas() {
 }
 const FrameStats& Renderer::stats() const {
     return impl_->stats;
+}
+
+void Renderer::finish() const {
+    glFinish();
 }
 
 void Renderer::endFrame() {
@@ -864,6 +892,36 @@ void Renderer::endFrame() {
             }
         }
     }
+    // Runs handed over whole: their mesh as given (the caller chose the detail), one sphere each.
+    m.runResolved.assign(m.runs.size(), Resolved{});
+    std::vector<std::uint32_t> runStart(m.runs.size(), 0);
+    std::vector<bool> runVisible(m.runs.size(), false);
+    for (std::size_t i = 0; i < m.runs.size(); ++i) {
+        const ExternalRun& run = m.runs[i];
+        Resolved& r = m.runResolved[i];
+        const MeshGpu* g = m.meshes.get(run.mesh);
+        if (!g || !shaderInfo(run.material.shader) || m.shaders[run.material.shader.index].info.translucent) {
+            if (!m.warnedStale)
+                log::warn(
+                    "renderer: an instanced run with an empty mesh id or a translucent shader was skipped");
+            m.warnedStale = true;
+            st.culled += int(run.instances.size());
+            continue;
+        }
+        r.mesh = g;
+        r.meshIndex = run.mesh.index;
+        r.shader = run.material.shader.index;
+        if (const TextureGpu* t = m.textures.get(run.material.picture)) {
+            r.tex = t->tex;
+            r.texIndex = run.material.picture.index + 1;
+        } else {
+            r.tex = m.white;
+        }
+        r.center = run.center;
+        r.radius = run.radius;
+        runVisible[i] = sphereInFrustum(planes, r.center, r.radius);
+        (runVisible[i] ? st.drawn : st.culled) += int(run.instances.size());
+    }
 
     // Build batches. Instance data for every pass goes into one buffer, uploaded once.
     m.instances.clear();
@@ -942,20 +1000,34 @@ void Renderer::endFrame() {
                 continue;
             if (!sphereInFrustum(cplanes, r.center, r.radius))
                 continue;
-            addToBatches(m.shadowBatches[c], r.meshIndex, i);
+            const bool posed = m.shaders[r.shader].program == kProgramSoldier;
+            addToBatches(m.shadowBatches[c], (std::uint64_t(posed) << 32) | r.meshIndex, i);
         }
         emitInstances(m.shadowBatches[c]);
     }
 
+    // The runs' instances go after everything else, straight from the caller's memory.
+    std::size_t totalInstances = m.instances.size();
+    for (std::size_t i = 0; i < m.runs.size(); ++i) {
+        runStart[i] = std::uint32_t(totalInstances);
+        if (m.runResolved[i].mesh)
+            totalInstances += m.runs[i].instances.size();
+    }
+
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-    if (!m.instances.empty()) {
-        m.ensureInstanceCapacity(m.instances.size());
+    if (totalInstances > 0) {
+        m.ensureInstanceCapacity(totalInstances);
         // Orphan the old storage so the driver need not wait for last frame's draws.
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(m.instances.size() * sizeof(Instance)),
                         m.instances.data());
+        for (std::size_t i = 0; i < m.runs.size(); ++i)
+            if (m.runResolved[i].mesh)
+                glBufferSubData(GL_ARRAY_BUFFER, GLintptr(std::size_t(runStart[i]) * sizeof(Instance)),
+                                GLsizeiptr(m.runs[i].instances.size() * sizeof(Instance)),
+                                m.runs[i].instances.data());
     }
 
     // ---- shadow maps ----
@@ -972,14 +1044,36 @@ void Renderer::endFrame() {
         glDisable(GL_CULL_FACE); // open meshes (planes, quads) cast from both sides
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
-        glUseProgram(m.shadowProg.id());
         for (int c = 0; c < shadow.count; ++c) {
             glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, m.shadowTex, 0, c);
             glClear(GL_DEPTH_BUFFER_BIT);
-            glUniformMatrix4fv(m.shadowProg.loc("uLightVP"), 1, GL_FALSE,
-                               glm::value_ptr(shadow.cascades[std::size_t(c)].viewProjection));
+            const Mat4& lightVP = shadow.cascades[std::size_t(c)].viewProjection;
+            for (gl::Program* p : {&m.shadowProg, &m.soldierShadowProg}) {
+                glUseProgram(p->id());
+                glUniformMatrix4fv(p->loc("uLightVP"), 1, GL_FALSE, glm::value_ptr(lightVP));
+            }
+            GLuint bound = 0;
+            auto castWith = [&](const Resolved& r) {
+                GLuint want = m.shaders[r.shader].program == kProgramSoldier ? m.soldierShadowProg.id()
+                                                                             : m.shadowProg.id();
+                if (want != bound) {
+                    glUseProgram(want);
+                    bound = want;
+                }
+            };
             for (const Batch& b : m.shadowBatches[c]) {
+                castWith(*b.first);
                 m.drawInstanced(*b.first->mesh, b.instanceStart, b.instanceCount);
+                ++st.shadowDrawCalls;
+            }
+            auto cplanes = frustumPlanes(lightVP);
+            for (std::size_t i = 0; i < m.runs.size(); ++i) {
+                const Resolved& r = m.runResolved[i];
+                if (!r.mesh || !m.shaders[r.shader].info.castsShadows || !m.runs[i].material.castShadows ||
+                    !sphereInFrustum(cplanes, r.center, r.radius))
+                    continue;
+                castWith(r);
+                m.drawInstanced(*r.mesh, runStart[i], std::uint32_t(m.runs[i].instances.size()));
                 ++st.shadowDrawCalls;
             }
         }
@@ -1000,7 +1094,8 @@ void Renderer::endFrame() {
     glBindTexture(GL_TEXTURE_2D_ARRAY, m.shadowTex);
     glActiveTexture(GL_TEXTURE0);
 
-    m.progFrameSet[0] = m.progFrameSet[1] = false;
+    for (bool& set : m.progFrameSet)
+        set = false;
     auto useProgram = [&](int p) {
         gl::Program& pr = m.progs[p];
         glUseProgram(pr.id());
@@ -1013,7 +1108,7 @@ void Renderer::endFrame() {
         glUniform4f(pr.loc("uFogParams"), env.fogStart, env.fogEnd, std::clamp(env.fogMax, 0.0f, 1.0f),
                     env.fog ? 1.0f : 0.0f);
         glUniform1i(pr.loc("uTex"), 0);
-        if (p != kProgramLit)
+        if (p == kProgramUnlit)
             return;
         glUniform1i(pr.loc("uShadowMap"), 1);
         glUniform3fv(pr.loc("uLightDir"), 1, glm::value_ptr(light_.direction()));
@@ -1057,8 +1152,9 @@ void Renderer::endFrame() {
         }
     };
     auto setFlat = [&](const Resolved& r) {
-        if (m.shaders[r.shader].program == kProgramLit)
-            glUniform1i(m.progs[kProgramLit].loc("uFlat"), r.mesh->flat ? 1 : 0);
+        const int p = m.shaders[r.shader].program;
+        if (p != kProgramUnlit)
+            glUniform1i(m.progs[p].loc("uFlat"), r.mesh->flat ? 1 : 0);
     };
     glDisable(GL_BLEND);
     for (const Batch& b : m.opaque) {
@@ -1066,6 +1162,16 @@ void Renderer::endFrame() {
         setFlat(*b.first);
         m.drawInstanced(*b.first->mesh, b.instanceStart, b.instanceCount);
         ++st.opaqueDrawCalls;
+    }
+    for (std::size_t i = 0; i < m.runs.size(); ++i) {
+        const Resolved& r = m.runResolved[i];
+        if (!r.mesh || !runVisible[i])
+            continue;
+        bindFor(r);
+        setFlat(r);
+        m.drawInstanced(*r.mesh, runStart[i], std::uint32_t(m.runs[i].instances.size()));
+        ++st.opaqueDrawCalls;
+        ++st.instancedRuns;
     }
     if (!runs.empty()) {
         glEnable(GL_BLEND);

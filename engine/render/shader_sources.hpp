@@ -34,6 +34,99 @@ void main() {
 }
 )";
 
+// "Lit/Soldier": rigid limbs posed in the vertex stage, so a whole army of one troop is one
+// instanced draw of one merged mesh that still walks and fights. Per vertex: uv.x = style * 10 +
+// limb (limb 0 does not move; 1 left leg, 2 right leg, 3 left arm, 4 right arm), uv.y = the
+// limb's pivot height in metres (it turns about the model's x axis through (y = pivot, z = 0)).
+// Per instance: colour alpha = the pose: 0 standing, 1 + p walking at phase p of the stride,
+// 2 + p attacking at phase p of the attack cycle, 3 lying. Styles: 0 strikes with the right arm
+// (sword), 1 lowers a spear, 2 draws a bow with both arms.
+inline constexpr const char* kSoldierPose = R"(
+float limbAngle(float limb, float style, float pose) {
+    float p = fract(pose);
+    if (pose >= 1.0 && pose < 2.0) {
+        float s = sin(6.2831853 * p);
+        if (limb == 1.0) return 0.55 * s;
+        if (limb == 2.0) return -0.55 * s;
+        if (limb == 3.0) return -0.4 * s;
+        return 0.4 * s;
+    }
+    if (pose >= 2.0 && pose < 3.0) {
+        if (style < 0.5) {
+            if (limb == 4.0) return p < 0.6 ? mix(0.3, 2.6, p / 0.6) : mix(2.6, 0.3, (p - 0.6) / 0.4);
+            if (limb == 3.0) return 0.6;
+            return 0.0;
+        }
+        if (style < 1.5) {
+            if (limb == 4.0) return 1.35 * sin(3.1415927 * p);
+            if (limb == 3.0) return 0.5;
+            return 0.0;
+        }
+        float draw = smoothstep(0.0, 0.25, p) * (1.0 - smoothstep(0.95, 1.0, p));
+        if (limb == 3.0) return 1.5 * draw;
+        if (limb == 4.0) return 1.45 * draw;
+        return 0.0;
+    }
+    if (pose >= 3.0 && limb >= 3.0) return 2.8; // lying on the back, arms over the head
+    return 0.0;
+}
+void posed(inout vec3 p, inout vec3 n, vec2 uv, float pose) {
+    float code = floor(uv.x + 0.5);
+    float limb = mod(code, 10.0);
+    if (limb < 0.5 || pose < 0.5) return;
+    float a = limbAngle(limb, floor(code / 10.0), pose);
+    float c = cos(a), s = sin(a);
+    float y = p.y - uv.y, z = p.z;
+    p.y = uv.y + y * c + z * s;
+    p.z = z * c - y * s;
+    n = vec3(n.x, n.y * c + n.z * s, n.z * c - n.y * s);
+}
+)";
+
+// The "Lit/Soldier" vertex stage (kSoldierPose goes before it): the army colour tints a vertex by
+// its colour's alpha, so heads, skin and steel keep their own colours.
+inline constexpr const char* kSoldierVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec3 p = aPos;
+    vec3 nm = aNormal;
+    posed(p, nm, aUv, iColor.a);
+    vec4 w = iModel * vec4(p, 1.0);
+    vWorld = w.xyz;
+    vec3 c0 = iModel[0].xyz, c1 = iModel[1].xyz, c2 = iModel[2].xyz;
+    vNormal = c0 * (nm.x / max(dot(c0, c0), 1e-12)) + c1 * (nm.y / max(dot(c1, c1), 1e-12))
+            + c2 * (nm.z / max(dot(c2, c2), 1e-12));
+    vUv = vec2(0.5);
+    vColor = vec4(mix(aColor.rgb, aColor.rgb * iColor.rgb, aColor.a), 1.0);
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Shadow casters of "Lit/Soldier" (kSoldierPose goes before it): posed the same way.
+inline constexpr const char* kSoldierShadowVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in mat4 iModel;
+layout(location = 8) in vec4 iColor;
+uniform mat4 uLightVP;
+void main() {
+    vec3 p = aPos;
+    vec3 n = vec3(0.0, 1.0, 0.0);
+    posed(p, n, aUv, iColor.a);
+    gl_Position = uLightVP * (iModel * vec4(p, 1.0));
+}
+)";
+
 inline constexpr const char* kFogCommon = R"(
 uniform vec3 uCamPos;
 uniform vec4 uFogColor;

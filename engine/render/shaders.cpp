@@ -8,6 +8,7 @@ const std::vector<ShaderInfo>& builtinShaders() {
         {"Lit/Transparent", true, true, false},
         {"Unlit/Color", false, false, true},
         {"Unlit/UnlitAlphaWithFade", false, true, false},
+        {"Lit/Soldier", true, false, true, true},
     };
     return shaders;
 }

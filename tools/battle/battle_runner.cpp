@@ -820,6 +820,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         return std::nullopt;
     }
     auto shoot = [&]() -> bool {
+        if (o.beforeShot)
+            o.beforeShot(w);
         sf::RenderSystem* rs = L.host->renderer();
         if (!rs || !rs->saveScreenshot(o.screenshot, &error)) {
             if (error.empty())

@@ -20,9 +20,14 @@
 #include <sf/math.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace sf {
+class World;
+}
 
 namespace battlerun {
 
@@ -85,6 +90,9 @@ struct Options {
     std::string replayFile, replayDigest, replayVersion;
     /// Add the battle's statistics to the report (Result::stats).
     bool stats = false;
+    /// With screenshot: called with the world (rendering on) just before the picture is taken.
+    /// Benchmarks time frames of the scene there.
+    std::function<void(sf::World&)> beforeShot;
 };
 
 /// Parses the command line (argv[0] is skipped). False with `error` set on a bad option, a missing

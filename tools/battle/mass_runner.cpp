@@ -3,6 +3,7 @@
 #include "host/GameHost.hpp"
 #include "simulation/mass/MassBattleSetup.hpp"
 #include "simulation/mass/MassBattleView.hpp"
+#include "simulation/mass/MassScenery.hpp"
 
 #include <sf/platform/window.hpp>
 
@@ -23,8 +24,8 @@ namespace {
 
 /// Draws the battle into a hidden window and writes the picture: from behind the player's army,
 /// high enough to see both armies (wide), or a few metres from the front line (close).
-bool shootMassBattle(const game::mass::MassBattle& b, const MassRunOptions& o, float halfX, float halfZ,
-                     std::string& error) {
+bool shootMassBattle(const game::mass::MassBattle& b, sf::World& scene, const MassRunOptions& o, float halfX,
+                     float halfZ, MassResult::Picture& picture, std::string& error) {
     sf::platform::WindowDesc desc;
     desc.hidden = true;
     desc.vSync = 0;
@@ -40,7 +41,9 @@ bool shootMassBattle(const game::mass::MassBattle& b, const MassRunOptions& o, f
     }
     sf::render::Renderer& rr = *made.renderer;
     {
+        game::mass::MassScenery scenery(rr, scene);
         game::mass::MassBattleView view(rr, b);
+        view.setScenery(&scenery);
         const sf::Vec2 size(created.window->drawableSize());
         sf::render::Camera cam;
         const float extent = std::max(halfX, halfZ);
@@ -54,14 +57,29 @@ bool shootMassBattle(const game::mass::MassBattle& b, const MassRunOptions& o, f
         cam.farClip = std::max(1000.0f, extent * 6);
         rr.quality().shadowDistance =
             std::min(rr.quality().shadowDistance, o.screenshotClose ? 80.0f : 300.0f);
+        scenery.applyLighting(rr);
+        // The scene's fog is set for its own camera: from high over a big field it would hide the
+        // far army, so it starts beyond the field's middle there.
+        sf::render::Environment& env = rr.environment();
+        const float toMiddle = glm::length(cam.position);
+        env.fogStart = std::max(env.fogStart, toMiddle);
+        env.fogEnd = std::max(env.fogEnd, toMiddle * 3);
         rr.beginFrame(int(size.x), int(size.y));
         rr.setCamera(cam);
-        view.draw(b, cam, size.x / std::max(size.y, 1.0f));
+        view.draw(b, cam, size.x / std::max(size.y, 1.0f), size.y);
         rr.endFrame();
+        picture.drawCalls = rr.stats().drawCalls;
+        picture.glErrors = rr.stats().glErrors;
+        picture.visible = view.list().visible();
+        picture.far = view.list().farCount();
+        picture.arrows = view.list().arrows().size();
+        picture.sceneryParts = scenery.parts();
         if (!rr.saveScreenshot(o.screenshot, &error)) {
             error = "screenshot " + o.screenshot + ": " + error;
             return false;
         }
+        if (o.afterShot)
+            o.afterShot(rr, view, b, cam);
     }
     made.renderer.reset();
     return true;
@@ -140,7 +158,7 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
     r.bytesPerSoldier = b.size() ? b.memoryBytes() / b.size() : 0;
     r.digest = b.digest();
     if (!o.screenshot.empty()) {
-        if (!shootMassBattle(b, o, halfX, halfZ, error))
+        if (!shootMassBattle(b, host->world(), o, halfX, halfZ, r.picture, error))
             return std::nullopt;
         r.screenshot = o.screenshot;
     }
@@ -168,8 +186,17 @@ std::string formatMassResult(const MassResult& r) {
     j["digest"] = fmt::format("{:016x}", r.digest);
     j["seed"] = r.seed;
     j["threads"] = r.threads;
-    if (!r.screenshot.empty())
+    if (!r.screenshot.empty()) {
         j["screenshot"] = r.screenshot;
+        sf::Json p;
+        p["drawCalls"] = r.picture.drawCalls;
+        p["glErrors"] = r.picture.glErrors;
+        p["visible"] = r.picture.visible;
+        p["far"] = r.picture.far;
+        p["arrows"] = r.picture.arrows;
+        p["sceneryParts"] = r.picture.sceneryParts;
+        j["picture"] = p;
+    }
     return j.dump();
 }
 

@@ -10,10 +10,20 @@
 //    "enemy":  {"soldiers": 10000}}
 #include "simulation/mass/CustomBattle.hpp"
 
+#include <sf/render/camera.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace sf::render {
+class Renderer;
+}
+namespace game::mass {
+class MassBattleView;
+}
 
 namespace battlerun {
 
@@ -37,6 +47,12 @@ struct MassRunOptions {
     std::string screenshot;
     double screenshotSeconds = 3;
     bool screenshotClose = false;
+    /// With screenshot: called after the picture is written, with its renderer (the scene's
+    /// lighting applied), the view (the battlefield's scenery set) and the picture's camera, while
+    /// the window's context is current. Benchmarks draw more frames there.
+    std::function<void(sf::render::Renderer&, game::mass::MassBattleView&, const game::mass::MassBattle&,
+                       const sf::render::Camera&)>
+        afterShot;
 };
 
 struct MassResult {
@@ -55,6 +71,12 @@ struct MassResult {
     std::uint64_t seed = 0;
     int threads = 0;
     std::string screenshot; ///< the picture written
+    /// The picture's frame: draw calls, OpenGL errors, soldiers in view and of those far (the few
+    /// triangles), arrows drawn, the battlefield's parts drawn with them.
+    struct Picture {
+        int drawCalls = 0, glErrors = 0;
+        std::size_t visible = 0, far = 0, arrows = 0, sceneryParts = 0;
+    } picture;
 };
 
 /// Bakes the battlefield, places both armies and steps the battle until one army has no living

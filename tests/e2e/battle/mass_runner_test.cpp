@@ -58,6 +58,73 @@ TEST(MassRunner, AScreenshotOfAMassBattleShowsBothArmies) {
     }
 }
 
+// 10,000 a side, wide and close, as a player sees it: each army in its own part of the picture,
+// the battlefield's ground and scenery drawn, heads in skin colour (the army colour tints the
+// tunics only), the far soldiers on their few triangles in the wide view and near ones posed in
+// the close view, no OpenGL error, and draw calls that do not follow the 20,000 soldiers.
+TEST(MassRunner, TenThousandASideWideAndCloseShowArmiesGroundAndScenery) {
+    e2e::TempDir dir;
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "wide");
+        const std::string file = (dir / (close ? "close.png" : "wide.png")).string();
+        std::vector<std::string> args = {"--mass", "10000", "--screenshot", file, "--screenshot-seconds",
+                                         "2"};
+        if (close)
+            args.push_back("--screenshot-close");
+        const auto r = runBattle(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const sf::Json j = r.json();
+        ASSERT_TRUE(j.contains("picture")) << r.out;
+        const sf::Json& p = j["picture"];
+        EXPECT_EQ(p["glErrors"], 0);
+        EXPECT_GT(p["sceneryParts"].get<int>(), 50) << "the battlefield's own meshes";
+        EXPECT_LE(p["drawCalls"].get<int>(), 80) << "five troops, two armies, two levels, arrows, scenery";
+        const int visible = p["visible"], far = p["far"];
+        if (close) {
+            EXPECT_GT(visible - far, 300) << "near soldiers on the posed mesh";
+        } else {
+            EXPECT_GT(visible, 15000) << "the whole field in view";
+            EXPECT_GT(far, visible * 9 / 10) << "far soldiers on their few triangles";
+        }
+
+        const sf::render::ImageResult img = sf::render::loadImage(file);
+        ASSERT_TRUE(img.ok) << img.error;
+        const int w = img.image.width, h = img.image.height;
+        // Counts per half of the picture (top, bottom) and per kind of pixel.
+        int blue[2] = {0, 0}, red[2] = {0, 0}, grass = 0, skin = 0, sky = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const sf::Color c = img.image.pixel(x, y);
+                const int half = y < h / 2 ? 0 : 1;
+                if (c.b > c.r + 0.15f && c.b > c.g + 0.05f && c.b > 0.45f && c.g < 0.6f)
+                    ++blue[half];
+                else if (c.r > c.b + 0.25f && c.r > c.g + 0.2f)
+                    ++red[half];
+                else if (c.g > c.r + 0.05f && c.g > c.b + 0.05f)
+                    ++grass;
+                else if (c.r > 0.55f && c.r > c.g + 0.08f && c.g > c.b + 0.05f && c.r < c.g + 0.35f)
+                    ++skin;
+                if (c.b > 0.75f && c.g > 0.65f && c.r > 0.55f)
+                    ++sky;
+            }
+        const int area = w * h;
+        EXPECT_GT(grass, area / 20) << "the ground";
+        EXPECT_LT(sky, area * 6 / 10) << "not a blank sky";
+        if (close) {
+            // The front line from the player's side: blue in front (bottom), red beyond (top).
+            EXPECT_GT(blue[1], area / 20);
+            EXPECT_GT(red[0] + red[1], area / 100);
+            EXPECT_GT(skin, area / 200) << "heads and hands keep their skin colour";
+        } else {
+            // From behind the player's army: blue nearer (the bottom half), red beyond it.
+            EXPECT_GT(blue[1], blue[0]);
+            EXPECT_GT(red[0], red[1]);
+            EXPECT_GT(blue[1], area / 50);
+            EXPECT_GT(red[0], area / 50);
+        }
+    }
+}
+
 TEST(MassRunner, CustomBattleFilesAreCheckedWithClearErrors) {
     e2e::TempDir dir;
     auto write = [&](const std::string& name, const std::string& text) {

@@ -70,9 +70,76 @@ TEST(MassBattleView, DrawsBothArmiesInInstancedDrawsFlatInSoldiers) {
     const Drawn many = drawBattle(r, 400, {});
     EXPECT_GT(many.player, few.player);
     EXPECT_GT(many.enemy, few.enemy);
-    // Ten batches at most (five troops, two armies) plus the ground, whatever the count.
-    EXPECT_EQ(many.stats.opaqueDrawCalls, few.stats.opaqueDrawCalls);
-    EXPECT_LE(many.stats.opaqueDrawCalls, 11);
+    // Twenty runs at most (five troops, two armies, two levels of detail) plus the ground,
+    // whatever the count.
+    EXPECT_GT(many.stats.drawn, few.stats.drawn);
+    EXPECT_LE(many.stats.opaqueDrawCalls, 21);
+    EXPECT_LE(many.stats.opaqueDrawCalls, few.stats.opaqueDrawCalls + 10) << "a far run per batch at most";
+    EXPECT_EQ(many.stats.glErrors, 0);
+}
+
+// One soldier mesh through "Lit/Soldier", close up: the instance colour tints the tunic, not the
+// head; the pose in the instance colour's alpha moves the limbs (an attack swing and a walking
+// stride give other pictures than standing), in the shadow pass too (no GL error).
+TEST(MassBattleView, TheSoldierShaderTintsTheTunicOnlyAndPosesTheLimbs) {
+    auto gl = sf::test::OffscreenGl::open(kW, kH);
+    if (!gl)
+        GTEST_SKIP() << gl.error;
+    sf::render::Renderer& r = *gl.renderer;
+    r.quality().antiAliasing = 0;
+    const TroopStats sword = rosterTroops()[0];
+    const sf::render::MeshId mesh = r.createMesh(MassBattleView::soldierMesh(sword));
+    ASSERT_TRUE(mesh);
+    const sf::render::Material mat = r.material("Lit/Soldier");
+    ASSERT_EQ(mat.shader, r.findShader("Lit/Soldier"));
+    sf::render::Camera cam;
+    cam.position = {0.7f, 1.5f, 2.2f}; // in front of the soldier, a little to its right
+    r.light().rotation = sf::lookRotation(sf::Vec3(0.3f, -1, -1)); // the sun on its front
+    cam.rotation = sf::lookRotation(sf::Vec3(0, 1.1f, 0) - cam.position);
+    auto shoot = [&](float pose) {
+        const sf::render::InstanceData one[1] = {
+            {sf::Mat4(1.0f), sf::Vec4(MassBattleView::kPlayerColor.r, MassBattleView::kPlayerColor.g,
+                                      MassBattleView::kPlayerColor.b, pose)}};
+        sf::render::Bounds bb{{-1, 0, -1}, {1, 2.2f, 1}};
+        r.beginFrame(kW, kH);
+        r.setCamera(cam);
+        r.drawInstances(mesh, mat, one, bb);
+        r.endFrame();
+        EXPECT_EQ(r.stats().glErrors, 0);
+        EXPECT_EQ(r.stats().instancedRuns, 1);
+        return r.readPixels();
+    };
+    const sf::render::Image standing = shoot(0);
+    (void)r.saveScreenshot(std::filesystem::temp_directory_path() / "sixfronts-mass-view" / "soldier.png");
+    int blue = 0, skin = 0, headBlue = 0;
+    // The head is the top part of the soldier in the picture: rows above the shoulders.
+    const sf::Vec3 headAt = cam.worldToScreenPoint({0, 1.74f, 0}, {float(kW), float(kH)});
+    const int headRow = kH - int(headAt.y), headCol = int(headAt.x);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const sf::Color c = standing.pixel(x, y);
+            const bool isBlue = c.b > c.r + 0.15f && c.b > c.g + 0.05f;
+            blue += isBlue;
+            skin += c.r > c.g + 0.05f && c.g > c.b + 0.05f && c.r > 0.35f;
+            if (std::abs(y - headRow) < 6 && std::abs(x - headCol) < 6)
+                headBlue += isBlue;
+        }
+    EXPECT_GT(blue, 1000) << "the tunic in the army colour";
+    EXPECT_GT(skin, 200) << "the head and hands in skin colour";
+    EXPECT_EQ(headBlue, 0) << "no army colour on the face";
+
+    auto differs = [&](const sf::render::Image& a, const sf::render::Image& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+            n += std::abs(int(a.rgba[i]) - int(b.rgba[i])) +
+                     std::abs(int(a.rgba[i + 2]) - int(b.rgba[i + 2])) >
+                 60;
+        return n;
+    };
+    EXPECT_EQ(differs(standing, shoot(0)), 0) << "the same pose draws the same picture";
+    EXPECT_GT(differs(standing, shoot(2.5f)), 300) << "the sword arm raised in the attack";
+    EXPECT_GT(differs(standing, shoot(1.25f)), 300) << "legs apart in the stride";
+    r.destroyMesh(mesh);
 }
 
 } // namespace

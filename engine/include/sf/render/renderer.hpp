@@ -15,6 +15,7 @@
 #include <sf/render/font.hpp>
 #include <sf/render/ids.hpp>
 #include <sf/render/image.hpp>
+#include <sf/render/instance.hpp>
 #include <sf/render/light.hpp>
 #include <sf/render/mesh.hpp>
 #include <sf/render/particles.hpp>
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,10 +63,11 @@ struct FrameStats {
     int translucentDrawCalls = 0;
     int particleDrawCalls = 0;
     int canvasDrawCalls = 0;
-    int submitted = 0; ///< draw() calls this frame
-    int drawn = 0;     ///< parts inside the camera's view
-    int coarse = 0;    ///< of those, drawn with their coarser level of detail
-    int culled = 0;    ///< parts outside it (or with a stale id)
+    int submitted = 0;     ///< draw() calls this frame, plus the instances handed to drawInstances
+    int instancedRuns = 0; ///< drawInstances runs drawn (inside the view) this frame
+    int drawn = 0;         ///< parts inside the camera's view (a run's instances count when it is)
+    int coarse = 0;        ///< of those, drawn with their coarser level of detail
+    int culled = 0;        ///< parts outside it (or with a stale id)
     int particles = 0;
     int quads2d = 0;
     int shadowCascades = 0; ///< drawn this frame (0: no shadows)
@@ -159,12 +162,22 @@ class Renderer {
     /// One part: a mesh with a material at a world matrix, tinted by `color` (alpha blends on
     /// translucent shaders). Stale ids are skipped (counted in stats().culled).
     void draw(MeshId mesh, const Material& material, const Mat4& world, Color color = {});
+    /// Many instances of one mesh as one instanced draw (and one shadow draw per cascade it
+    /// touches), for callers that cull and choose detail themselves (the mass battle's soldiers):
+    /// no per-instance test, no coarser stand-in, no copy; `instances` must stay valid and unchanged
+    /// until endFrame. `worldBounds` holds every instance: the run is skipped when it is outside
+    /// the view. Opaque shaders only (a translucent one is skipped with a log line).
+    void drawInstances(MeshId mesh, const Material& material, std::span<const InstanceData> instances,
+                       const Bounds& worldBounds);
     /// Queues the live particles of an emitter for this frame.
     void drawParticles(const ParticleEmitter& emitter);
     Canvas2D& canvas();
     /// Draws everything queued into the window's framebuffer (or the framebuffer bound as 0).
     void endFrame();
     const FrameStats& stats() const;
+    /// Waits until the GPU has done every command given so far (timing a frame on a software
+    /// rasteriser, which otherwise works on after endFrame returns).
+    void finish() const;
 
     /// The last frame's pixels (call after endFrame, before the window swaps), rows from the top.
     Image readPixels() const;

@@ -1,0 +1,210 @@
+// Frame time of a big battle on whatever OpenGL the machine has (Mesa llvmpipe in CI: run under
+// SDL_VIDEODRIVER=offscreen), at the "Medium" quality the program starts with on a software
+// rasteriser, 1280 x 720, in one run:
+//
+//   SceneVsMass/N: N a side on Plains after 4 s of battle, drawn (1) as today's scene objects
+//       (`sixfronts-battle --mass-scene N`: ten parts per soldier, the RenderSystem gathering the
+//       world) and (2) by MassBattleView (`--mass N`: one posed mesh per soldier, far ones as a few
+//       triangles, the battlefield's scenery), from the same camera high over the field (the
+//       runner's wide picture). Counters scene_ms, mass_ms, ratio = scene_ms / mass_ms, the draw
+//       calls of each, soldiers visible and far.
+//   Level0: the campaign's first level (`--level 0 --auto`) after 3 s of battle, the scene's own
+//       camera, through the RenderSystem (the campaign's path): frame_ms.
+//   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls.
+//
+// Each frame is timed from the start of the draw to glFinish (the software rasteriser works on
+// after endFrame returns); the simulation is not in it.
+//
+//   SDL_VIDEODRIVER=offscreen build/bench/mass/sf_mass_render_bench
+#include "battle_runner.hpp"
+#include "mass_runner.hpp"
+#include "simulation/mass/MassBattleView.hpp"
+
+#include <sf/core/object.hpp>
+#include <sf/core/transform.hpp>
+#include <sf/core/world.hpp>
+#include <sf/render/renderer.hpp>
+#include <sf/render/scene/camera.hpp>
+#include <sf/render/system/render_system.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kFrames = 3; // timed frames per case, after one untimed
+constexpr int kMedium = 2; // quality level "Medium"
+
+std::string tempShot(const char* name) {
+    return (std::filesystem::temp_directory_path() / (std::string("sixfronts-render-bench-") + name + ".png"))
+        .string();
+}
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct MassFrames {
+    double ms = 0;
+    int drawCalls = 0, visible = 0, far = 0;
+    sf::render::Camera camera;
+};
+
+/// Runs `--mass perSide` for 4 s and times frames of its wide picture at Medium.
+std::optional<MassFrames> massFrames(int perSide, std::string& error) {
+    MassFrames out;
+    battlerun::MassRunOptions mo;
+    mo.maxSeconds = 4;
+    mo.screenshot = tempShot("mass");
+    mo.screenshotSeconds = 4;
+    mo.afterShot = [&](sf::render::Renderer& r, game::mass::MassBattleView& view,
+                       const game::mass::MassBattle& b, const sf::render::Camera& cam) {
+        r.quality().applyLevel(kMedium);
+        out.camera = cam;
+        const float w = 1280, h = 720;
+        double total = 0;
+        for (int f = 0; f <= kFrames; ++f) {
+            const auto t0 = Clock::now();
+            r.beginFrame(int(w), int(h));
+            r.setCamera(cam);
+            view.draw(b, cam, w / h, h);
+            r.endFrame();
+            r.finish();
+            if (f > 0)
+                total += msSince(t0);
+        }
+        out.ms = total / kFrames;
+        out.drawCalls = r.stats().drawCalls;
+        out.visible = int(view.list().visible());
+        out.far = int(view.list().farCount());
+    };
+    if (!battlerun::runMassBattle(battlerun::massBattle(perSide, "Plains"), mo, error))
+        return std::nullopt;
+    std::filesystem::remove(mo.screenshot);
+    return out;
+}
+
+struct SceneFrames {
+    double ms = 0;
+    int drawCalls = 0, drawn = 0;
+};
+
+/// Times frames of a scene battle's world through its RenderSystem at Medium, just before the
+/// runner's picture; from `camera` when given, else the scene's own.
+std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::Camera* camera,
+                                       std::string& error) {
+    SceneFrames out;
+    o.screenshot = tempShot("scene");
+    o.beforeShot = [&](sf::World& w) {
+        sf::RenderSystem* rs = w.system<sf::RenderSystem>();
+        if (!rs)
+            return;
+        if (camera)
+            if (sf::Camera* c = sf::Camera::main(w)) {
+                c->transform().setPositionAndRotation(camera->position, camera->rotation);
+                c->fieldOfView = camera->fieldOfView;
+                c->nearClip = camera->nearClip;
+                c->farClip = camera->farClip;
+            }
+        rs->quality().applyLevel(kMedium);
+        double total = 0;
+        for (int f = 0; f <= kFrames; ++f) {
+            const auto t0 = Clock::now();
+            rs->onBeginFrame();
+            rs->onRender();
+            rs->renderer().finish();
+            if (f > 0)
+                total += msSince(t0);
+        }
+        out.ms = total / kFrames;
+        out.drawCalls = rs->stats().drawCalls;
+        out.drawn = rs->stats().drawn;
+    };
+    if (!battlerun::runBattle(o, error))
+        return std::nullopt;
+    std::filesystem::remove(o.screenshot);
+    return out;
+}
+
+void SceneVsMass(benchmark::State& state) {
+    const int perSide = int(state.range(0));
+    std::string error;
+    std::optional<MassFrames> mass;
+    std::optional<SceneFrames> scene;
+    for (auto _ : state) {
+        mass = massFrames(perSide, error);
+        if (!mass) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        battlerun::Options o;
+        o.level = 0;
+        o.levelGiven = true;
+        o.massScene = perSide;
+        o.maxSeconds = 4;
+        o.screenshotSeconds = 4;
+        scene = sceneFrames(o, &mass->camera, error);
+        if (!scene) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["scene_ms"] = scene->ms;
+    state.counters["mass_ms"] = mass->ms;
+    state.counters["ratio"] = scene->ms / std::max(mass->ms, 1e-6);
+    state.counters["scene_draw_calls"] = scene->drawCalls;
+    state.counters["scene_parts"] = scene->drawn;
+    state.counters["mass_draw_calls"] = mass->drawCalls;
+    state.counters["mass_visible"] = mass->visible;
+    state.counters["mass_far"] = mass->far;
+}
+BENCHMARK(SceneVsMass)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Level0(benchmark::State& state) {
+    std::string error;
+    std::optional<SceneFrames> scene;
+    for (auto _ : state) {
+        battlerun::Options o;
+        o.level = 0;
+        o.levelGiven = true;
+        o.autoPlace = true;
+        o.maxSeconds = 3;
+        o.screenshotSeconds = 3;
+        scene = sceneFrames(o, nullptr, error);
+        if (!scene) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["frame_ms"] = scene->ms;
+    state.counters["draw_calls"] = scene->drawCalls;
+    state.counters["parts"] = scene->drawn;
+}
+BENCHMARK(Level0)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void Mass(benchmark::State& state) {
+    std::string error;
+    std::optional<MassFrames> mass;
+    for (auto _ : state) {
+        mass = massFrames(int(state.range(0)), error);
+        if (!mass) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["frame_ms"] = mass->ms;
+    state.counters["draw_calls"] = mass->drawCalls;
+    state.counters["visible"] = mass->visible;
+    state.counters["far"] = mass->far;
+}
+BENCHMARK(Mass)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
