@@ -363,7 +363,7 @@ std::string usage() {
            "  --threads N        threads of the mass battle simulation and of --sim rows (default: every\n"
            "                     core)\n"
            "  --sim rows|scene   a campaign battle on the rows of the battle simulation (the soldiers'\n"
-           "                     objects as views) or with every soldier's own step (default scene)\n"
+           "                     objects as views; the default) or with every soldier's own step\n"
            "  --seed K           the mass battle's random numbers (--mass and --custom only: nothing\n"
            "                     random decides a scene battle)\n"
            "  --speed S          game speed through the speed control: 0.25, 0.5, 1, 1.5 or 2 (default 1)\n"

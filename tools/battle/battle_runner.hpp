@@ -71,8 +71,9 @@ struct Options {
     /// Threads of the mass battle simulation and of a campaign battle on rows; 0: every core.
     int threads = 0;
     /// A campaign battle (--auto, --placement, --replay) on the rows of the battle simulation
-    /// (RowBattle: the soldiers' objects are views of rows), or per soldier (--sim scene).
-    bool rows = false;
+    /// (RowBattle: the soldiers' objects are views of rows, the default), or per soldier (--sim
+    /// scene).
+    bool rows = true;
     /// Non-empty: draw the battle in a hidden 1280 x 720 window and write the picture after
     /// screenshotSeconds of game time of battle (0: the placement phase, everything bought, just
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.

@@ -50,9 +50,9 @@ namespace game::rows {
 class RowBattle final : public sf::Behaviour {
   public:
     /// A fallen soldier gets its ragdoll only this close to the main camera, world units.
-    float ragdollDistance = 40;
+    float ragdollDistance = 60;
     /// Most ragdolls falling at once (the rest fall by animation), >= 0.
-    int maxRagdolls = 8;
+    int maxRagdolls = 12;
 
     /// Builds the rows of every soldier of the world (battleSoldiers) and takes them over, on a
     /// new scene object "Row Battle". Null with `error` set when the rows cannot be built (see

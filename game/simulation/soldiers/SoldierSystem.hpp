@@ -69,7 +69,7 @@ enum class BattleSimulation {
 class SoldierSystem final : public sf::System {
   public:
     /// See BattleSimulation.
-    BattleSimulation simulation = BattleSimulation::PerSoldier;
+    BattleSimulation simulation = BattleSimulation::Rows;
     /// Threads of the rows' step (0: every core); the battle is the same at any number.
     int rowThreads = 0;
     /// See DeathTiming; EndOfStep unless changed.
