@@ -203,6 +203,11 @@ Row MassBattle::add(Army army, int troop, float x, float z, float yawDegrees) {
     return row;
 }
 
+void MassBattle::setLives(Row row, float lives) {
+    if (row < size() && state_[row] != State::Fallen)
+        lives_[row] = lives;
+}
+
 void MassBattle::step() {
     impl_->arena->execute([&] {
         const std::uint64_t period = std::uint64_t(config_.fieldRefreshSteps);

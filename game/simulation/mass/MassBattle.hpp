@@ -149,6 +149,10 @@ class MassBattle {
     /// One fixed step of fixedStep seconds.
     void step();
 
+    /// Sets a living soldier's lives between steps (a scene's own writer of a soldier's lives: a
+    /// test, a cheat); below 1 it falls at the end of the next step. Ignored for a fallen row.
+    void setLives(Row row, float lives);
+
     // ---- Reads, by row ---------------------------------------------------------------------
     std::size_t size() const { return position_.size(); }
     std::span<const sf::Vec3> positions() const { return position_; }

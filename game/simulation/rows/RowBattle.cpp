@@ -117,6 +117,7 @@ void RowBattle::takeOver(CampaignRows rows) {
     statsIds_.assign(n, kNoStats);
     fallen_.assign(n, 0);
     wasAttacking_.assign(n, 0);
+    shownLives_.assign(n, 0.0f);
     SoldierSystem* system = world().system<SoldierSystem>();
     for (Row r = 0; r < n; ++r) {
         sf::Object* o = rows_.objects[r].get();
@@ -134,6 +135,7 @@ void RowBattle::takeOver(CampaignRows rows) {
         }
         if (Unit* u = o->getComponent<Unit>()) {
             u->setRowView(true);
+            shownLives_[r] = rows_.battle->lives()[r];
             if (system)
                 statsIds_[r] = system->statsOf(*u);
         }
@@ -187,6 +189,15 @@ void RowBattle::onFixedStep() {
     SoldierSystem* system = world().system<SoldierSystem>();
     BattleStats* stats = system ? &system->stats() : nullptr;
     const double dt = double(b.config().fixedStep);
+    // Lives written to a view's Unit since the last step go into its row.
+    for (Row r = 0; r < b.size(); ++r) {
+        if (fallen_[r])
+            continue;
+        const sf::Object* o = objectOf(r);
+        const Unit* u = o ? o->getComponent<Unit>() : nullptr;
+        if (u && u->lives != shownLives_[r])
+            b.setLives(r, u->lives);
+    }
     if (stats)
         for (Row r = 0; r < b.size(); ++r)
             if (!fallen_[r])
@@ -306,7 +317,7 @@ void RowBattle::updateView(Row r, std::optional<sf::Vec3> camera) {
     Unit* u = o->getComponent<Unit>();
     if (!u)
         return;
-    u->lives = b.lives()[r];
+    u->lives = shownLives_[r] = b.lives()[r];
     const Row t = b.targets()[r];
     u->currentTarget = t == kNoRow ? nullptr : objectOf(t);
     u->maxAlliesPerEnemy = std::max(1, b.maxAlliesPerEnemy(r));

@@ -7,7 +7,8 @@
 //
 //  - its transform from the row's position and yaw;
 //  - its Unit's fields mirrored from the row (lives, currentTarget, maxAlliesPerEnemy, dead), so
-//    health bars, statistics panels, the follow camera and tests read what they read before;
+//    health bars, statistics panels, the follow camera and tests read what they read before; a
+//    write to a Unit's lives between steps (a test, a cheat) goes into its row before the next;
 //  - the animation controller's bool "Attacking" from the row's state, the attack and run clips
 //    as the Unit played them, dust while it moves, the health bar shown once it is damaged,
 //    facing away from the camera; an archer's bow arrow shown from a quarter of each cycle until
@@ -94,6 +95,7 @@ class RowBattle final : public sf::Behaviour {
     std::vector<StatsId> statsIds_;
     std::vector<std::uint8_t> fallen_;
     std::vector<std::uint8_t> wasAttacking_;
+    std::vector<float> shownLives_; ///< the lives last written to each view's Unit
     std::unordered_map<std::uint64_t, game::mass::Row> rowBySerial_;
     std::vector<sf::ObjectRef> ragdolls_; ///< still falling, in the order they were cloned
     std::vector<sf::ObjectRef> arrowViews_;

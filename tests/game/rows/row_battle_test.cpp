@@ -185,6 +185,25 @@ TEST(RowBattle, FirstTargetsAreThoseOfThePlainNearestRule) {
     EXPECT_GT(ties, 0) << "the fixture holds a tie";
 }
 
+TEST(RowBattle, LivesWrittenToAUnitGoIntoItsRow) {
+    Battlefield f;
+    sf::Object& k = f.place("Swordsman", {10, 0, 0}, -90);
+    sf::Object& e = f.place("Enemy Swordsman", {-10, 0, 0}, 90);
+    RowBattle& rows = startRows(f);
+    f.frames(2);
+    unitOf(k).lives = 40; // wounded from outside the battle
+    f.frames(1);
+    EXPECT_EQ(rows.battle().lives()[rows.rowOf(k)], 40.0f);
+    EXPECT_EQ(unitOf(k).lives, 40.0f);
+    EXPECT_TRUE(unitOf(k).health.get()->activeSelf()) << "its bar shows";
+    const sf::ObjectRef enemy(e);
+    unitOf(e).lives = 0.5f; // falls at the end of the next step
+    f.frames(1);
+    EXPECT_TRUE(!enemy || unitOf(e).dead) << "fell (its view gave way to a ragdoll, or lies)";
+    EXPECT_EQ(rows.battle().states()[1], State::Fallen);
+    EXPECT_EQ(f.world().countWithTag("Enemy"), 0u);
+}
+
 TEST(RowBattle, ArchersShootRowArrowsDrawnWithoutPhysics) {
     Battlefield f;
     sf::Object& archer = f.place("Archer", {10, 0, 0}, -90);
