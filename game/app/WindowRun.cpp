@@ -1,5 +1,6 @@
 #include "WindowRun.hpp"
 
+#include "battle/ArmyCodePanel.hpp"
 #include "settings/WindowMode.hpp"
 #include <sf/core/assets.hpp>
 #include <sf/log.hpp>
@@ -46,6 +47,17 @@ void toDrawablePixels(std::vector<sf::platform::WindowEvent>& events, sf::Vec2 s
             break;
         }
     }
+}
+
+int takeDroppedArmies(const std::vector<sf::platform::WindowEvent>& events, sf::World& world) {
+    int taken = 0;
+    for (const sf::platform::WindowEvent& e : events) {
+        if (e.type == sf::platform::EventType::FileDropped)
+            taken += game::ArmyCodePanel::importDroppedFile(world, e.text) ? 1 : 0;
+        else if (e.type == sf::platform::EventType::TextDropped)
+            taken += game::ArmyCodePanel::importDroppedText(world, e.text) ? 1 : 0;
+    }
+    return taken;
 }
 
 bool setWindowIcon(sf::platform::Window& window, const std::filesystem::path& contentRoot) {
@@ -181,6 +193,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
                     game::storeFullscreen(host->preferences(), window.fullscreen());
             }
         }
+        takeDroppedArmies(events, world);
         const sf::Vec2 pixels = drawable();
         toDrawablePixels(events, pixels / sf::Vec2(glm::max(window.size(), glm::ivec2(1))));
         if (touch)

@@ -21,6 +21,10 @@ inline constexpr int kNoWindow = 75;
 /// chosen through SDL_VIDEODRIVER. Screenshots need none (they draw off screen).
 bool displayAvailable();
 
+/// Files and text dropped on the window: army codes for the battle scene's placement phase
+/// (ArmyCodePanel); anywhere else they are ignored with a log line. Returns how many were taken.
+int takeDroppedArmies(const std::vector<sf::platform::WindowEvent>& events, sf::World& world);
+
 /// The window's icon inside the content folder (drawn by scripts/icons.sh from the desktop icon).
 inline constexpr const char* kWindowIcon = "pictures/icon.png";
 /// Gives the window the game's icon from `contentRoot`; false (logged, the window keeps no icon)

@@ -290,6 +290,15 @@ bool ArmyCodePanel::importDroppedFile(sf::World& world, const std::filesystem::p
     return panel->importFile(file);
 }
 
+bool ArmyCodePanel::importDroppedText(sf::World& world, std::string_view text) {
+    ArmyCodePanel* panel = world.findComponent<ArmyCodePanel>();
+    if (!panel) {
+        sf::log::info("army code: text was dropped outside a battle's placement; it is ignored");
+        return false;
+    }
+    return panel->importText(text, "the dropped text");
+}
+
 SF_BEHAVIOUR(ArmyCodePanel, "Export and Import of army codes in the placement phase, and their notice",
              SF_FIELD(noticeSeconds, "real seconds a notice stays, > 0"),
              SF_FIELD(exportButton, "run time: the troop panel's Export button"),

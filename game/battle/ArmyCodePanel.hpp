@@ -50,6 +50,8 @@ class ArmyCodePanel final : public sf::Behaviour {
     /// A file dropped on the window: imported by the world's panel while a placement runs.
     /// False (with a log line) when the world has no placement phase to take it.
     static bool importDroppedFile(sf::World& world, const std::filesystem::path& file);
+    /// Text dragged from another program onto the window: imported like the clipboard's.
+    static bool importDroppedText(sf::World& world, std::string_view text);
 
     /// The notice's current sentence (also after it has hidden); empty before the first.
     const std::string& lastNotice() const { return lastNotice_; }

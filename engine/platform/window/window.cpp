@@ -298,6 +298,17 @@ void Window::pollEvents(std::vector<WindowEvent>& out) {
             ev.delta = {v, 0.0f};
             break;
         }
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+            // One event per file (or dragged text); SDL hands over the string, ours to free.
+            ev.type = e.type == SDL_DROPFILE ? EventType::FileDropped : EventType::TextDropped;
+            if (e.drop.file) {
+                ev.text = e.drop.file;
+                SDL_free(e.drop.file);
+            }
+            if (ev.text.empty())
+                continue;
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:

@@ -5,6 +5,7 @@
 // environment), as the game's window runs it.
 #include "e2e_support.hpp"
 
+#include "WindowRun.hpp"
 #include "battle/ArmyCodePanel.hpp"
 #include "battle/ArmyPlacement.hpp"
 #include "battle/CharacterPlacement.hpp"
@@ -299,6 +300,34 @@ TEST_F(SharedArmies, TheButtonsAndTheKeysCopyAndPaste) {
     m.panel->importButton->getComponent<sf::ui::Button>()->click();
     EXPECT_NE(m.panel->lastNotice().find("Nothing imported from the clipboard"), std::string::npos);
     EXPECT_EQ(ArmyPlacement::armyOf(*m.c).size(), 2u);
+}
+
+TEST_F(SharedArmies, FilesAndTextDroppedOnTheWindowAreImported) {
+    e2e::TempDir home;
+    const std::string one = ArmyCode::encode({{0, 4, 4, -90}});
+    const std::string two = ArmyCode::encode({{3, -4, 4, 45}, {2, 4, 12, -90}});
+    const std::filesystem::path file = home / "my army.txt";
+    std::ofstream(file) << one << "\n";
+    using sf::platform::EventType;
+    std::vector<sf::platform::WindowEvent> events(3);
+    events[0].type = EventType::MouseMove; // not a drop
+    events[1].type = EventType::FileDropped;
+    events[1].text = file.string();
+    events[2].type = EventType::TextDropped;
+    events[2].text = two;
+    {
+        // No battle scene: nothing takes them.
+        auto idle = e2e::headlessHost(home);
+        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(game::app::takeDroppedArmies(events, idle->world()), 0);
+    }
+    Machine m(home, 5, "Plains");
+    ASSERT_TRUE(m.ready());
+    EXPECT_EQ(game::app::takeDroppedArmies({events[0], events[1]}, m.host->world()), 1);
+    EXPECT_EQ(ArmyPlacement::armyOf(*m.c), ArmyCode::decode(one).soldiers);
+    EXPECT_EQ(game::app::takeDroppedArmies({events[2]}, m.host->world()), 1);
+    EXPECT_EQ(ArmyPlacement::armyOf(*m.c), ArmyCode::decode(two).soldiers) << "the dropped text replaced it";
+    EXPECT_EQ(m.panel->lastNotice(), "Army imported: All 2 soldiers of the army were placed.");
 }
 
 } // namespace

@@ -125,6 +125,35 @@ TEST_F(WindowTest, PumpReportsKeysButtonsMotionWheelTouchAndQuit) {
     EXPECT_FALSE(w->quitRequested());
 }
 
+TEST_F(WindowTest, DroppedFilesAndTextArriveOneEventEach) {
+    // SDL hands the dropped path over as memory of its own that the pump frees; the begin and
+    // complete events of a drop carry nothing and are left out.
+    SDL_Event e{};
+    for (const char* path : {"/tmp/army one.txt", "/tmp/army-two.txt"}) {
+        e = {};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(path);
+        SDL_PushEvent(&e);
+    }
+    e = {};
+    e.type = SDL_DROPTEXT;
+    e.drop.file = SDL_strdup("SF1-AQQIJAA4rUbA");
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_DROPCOMPLETE;
+    SDL_PushEvent(&e);
+    std::vector<WindowEvent> drops;
+    for (auto& x : pump())
+        if (x.type == EventType::FileDropped || x.type == EventType::TextDropped)
+            drops.push_back(x);
+    ASSERT_EQ(drops.size(), 3u);
+    EXPECT_EQ(drops[0].type, EventType::FileDropped);
+    EXPECT_EQ(drops[0].text, "/tmp/army one.txt");
+    EXPECT_EQ(drops[1].text, "/tmp/army-two.txt");
+    EXPECT_EQ(drops[2].type, EventType::TextDropped);
+    EXPECT_EQ(drops[2].text, "SF1-AQQIJAA4rUbA");
+}
+
 TEST_F(WindowTest, VSyncAndFullScreenCanBeChangedAtRunTime) {
     EXPECT_EQ(w->setVSync(0), 0);
     int one = w->setVSync(1);

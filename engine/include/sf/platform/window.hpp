@@ -54,6 +54,8 @@ enum class EventType {
     PadButtonUp,   ///< key
     PadAxis,       ///< key = axis name ("left x", "right trigger", ...), delta.x = value: sticks
                    ///< in [-1, 1] with y up (pushed away from the player), triggers in [0, 1]
+    FileDropped,   ///< text = the path of a file dropped on the window (one event per file)
+    TextDropped,   ///< text = text dragged from another program and dropped on the window
 };
 
 struct WindowEvent {
