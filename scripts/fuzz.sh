@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-smoke}
-targets_all=(fuzz_wav fuzz_mesh fuzz_anim fuzz_preferences fuzz_command_line fuzz_content)
+targets_all=(fuzz_wav fuzz_mesh fuzz_anim fuzz_preferences fuzz_command_line fuzz_content fuzz_army_code)
 
 # FUZZ_TARGETS limits the build and the smoke run to some targets; FUZZ_NO_BUILD=1 skips building.
 if [ -n "${FUZZ_TARGETS:-}" ]; then read -r -a targets_all <<<"$FUZZ_TARGETS"; fi
@@ -30,13 +30,14 @@ fuzzers=$out/tests/fuzz
 make_seeds() {
   local s=$out/seeds
   rm -rf "$s"
-  mkdir -p "$s"/{fuzz_wav,fuzz_mesh,fuzz_anim,fuzz_preferences,fuzz_command_line,fuzz_content}
+  mkdir -p "$s"/{fuzz_wav,fuzz_mesh,fuzz_anim,fuzz_preferences,fuzz_command_line,fuzz_content,fuzz_army_code}
   cp content/sounds/*.wav "$s/fuzz_wav/"
   cp tests/fuzz/seeds/mesh/* "$s/fuzz_mesh/"
   local f n=0
   for f in content/anim/*.clip.json; do { printf '\0'; cat "$f"; } >"$s/fuzz_anim/clip-$((n++))"; done
   for f in content/anim/*.controller.json; do { printf '\1'; cat "$f"; } >"$s/fuzz_anim/controller-$((n++))"; done
   cp tests/fuzz/seeds/preferences/* "$s/fuzz_preferences/"
+  cp tests/fuzz/seeds/army_code/* "$s/fuzz_army_code/"
   # Command lines: arguments separated by NUL; "@P" names a placement file holding the last part.
   n=0
   while IFS= read -r line; do

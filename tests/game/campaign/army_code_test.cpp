@@ -64,6 +64,15 @@ TEST(ArmyCodeFormat, TheCheckIsTheStandardCrc32) {
     EXPECT_EQ(ArmyCode::crc32("6789", ArmyCode::crc32("12345")), 0xCBF43926u) << "continues a running check";
 }
 
+TEST(ArmyCodeFormat, VersionOneCodesStayReadable) {
+    // Codes players have shared must keep their meaning: the bytes of version 1, pinned (the
+    // fuzz seeds were written by an encoder of their own and agree).
+    EXPECT_EQ(ArmyCode::encode({{0, 4, -36, -90}}), "SF1-AQMACEccwrb4");
+    const game::ArmyCodeResult r = ArmyCode::decode("SF1-AQMACEccwrb4");
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.soldiers, (std::vector<ArmySoldier>{{0, 4, -36, -90}}));
+}
+
 TEST(ArmyCodeFormat, ArmiesComeBackAsTheyWent) {
     std::vector<std::vector<ArmySoldier>> armies = {
         {},
