@@ -71,6 +71,15 @@ TEST(ArmyCodeFormat, VersionOneCodesStayReadable) {
     const game::ArmyCodeResult r = ArmyCode::decode("SF1-AQMACEccwrb4");
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.soldiers, (std::vector<ArmySoldier>{{0, 4, -36, -90}}));
+    // The example of docs/army-codes.md.
+    const game::ArmyCodeResult doc = ArmyCode::decode("SF1-BhMDRwcDRwgBNwcBNwgCFwAgJxhZhFGtBw");
+    ASSERT_TRUE(doc.ok()) << doc.message;
+    EXPECT_EQ(doc.soldiers, (std::vector<ArmySoldier>{{3, -36, -4, -90},
+                                                      {3, -36, 4, -90},
+                                                      {1, -28, -4, -90},
+                                                      {1, -28, 4, -90},
+                                                      {2, -12, 0, -90},
+                                                      {0, -20, 12, -45}}));
 }
 
 TEST(ArmyCodeFormat, ArmiesComeBackAsTheyWent) {
