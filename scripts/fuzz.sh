@@ -47,6 +47,8 @@ make_seeds() {
 --level|12|--placement|@P|--seed|7|[{"troop": 0, "x": 15, "z": -3, "rotation": -90}, {"troop": 2, "x": 21, "z": 5}]
 --level|0|--placement|@P|[{"troop": 4, "x": 11, "z": 9, "rotation": 45}]
 --describe|--level|107|
+--level|40|--army|SF1-BhMDRwcDRwgBNwcBNwgCFwAgJxhZhFGtBw|--speed|0.5|
+--level|2|--army|@@P|SF1-AQMACEccwrb4
 --mass|2000|--max-seconds|5|--frame-time|0.0166|
 --level|3|--auto|--screenshot|/dev/null|--screenshot-seconds|1|
 --headless|--frames|10|--scene|Menu|

@@ -1,6 +1,7 @@
 // Command lines of the game and of the battle runner, and the runner's placement files. The input
 // is split at NUL bytes into arguments. An argument "@P" stands for a placement file holding the
-// input's last part, so placement files and the options around them are fuzzed together.
+// input's last part ("@@P" for "@" and that file's name, as --army takes it), so placement files
+// and the options around them are fuzzed together.
 // Seeds: tests/fuzz/seeds/command_line (command lines of the guides and tests) and the placement
 // files under tests/e2e.
 #include "fuzz_support.hpp"
@@ -23,12 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     parts.push_back(current);
     const std::string placementFile = (fuzz::scratch() / "placement.json").string();
+    const std::string atPlacementFile = "@" + placementFile; // --army @FILE
     fuzz::writeFile(placementFile, parts.back());
 
     std::vector<const char*> argv{"fuzz"};
     const std::size_t arguments = parts.size() > 1 ? parts.size() - 1 : 1;
     for (std::size_t i = 0; i < arguments; ++i)
-        argv.push_back(parts[i] == "@P" ? placementFile.c_str() : parts[i].c_str());
+        argv.push_back(parts[i] == "@P"    ? placementFile.c_str()
+                       : parts[i] == "@@P" ? atPlacementFile.c_str()
+                                           : parts[i].c_str());
     if (argv.size() > 64)
         return 0;
     const int argc = int(argv.size());

@@ -1,7 +1,10 @@
 #include "battle_runner.hpp"
 
+#include "battle/ArmyPlacement.hpp"
+
 #include "mass_runner.hpp"
 
+#include "battle/ArmyPlacement.hpp"
 #include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 #include "battle/CharacterPlacement.hpp"
@@ -355,6 +358,8 @@ std::string usage() {
            "  --auto             buy and place with the built-in strategy\n"
            "  --placement FILE   buy and place the soldiers of a JSON list of {\"troop\", \"x\", \"z\", "
            "\"rotation\"}\n"
+           "  --army CODE|@FILE  place an army code (docs/army-codes.md) as the game's Import does;\n"
+           "                     the report's \"army\" is the code of what was placed\n"
            "  --mass N           N against N mixed soldiers on the mass battle simulation (1..200000)\n"
            "  --mass-scene N     N against N mixed soldiers as scene objects instead of the level's armies\n"
            "                     (1..2000)\n"
@@ -515,6 +520,13 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         } else if (a == "--auto") {
             o.autoPlace = true;
             takesBattleOnly(a);
+        } else if (a == "--army") {
+            const char* v = value();
+            if (!v)
+                return false;
+            o.armyCode = v;
+            o.armyGiven = true;
+            takesBattleOnly(a);
         } else if (a == "--placement") {
             const char* v = value();
             if (!v)
@@ -652,8 +664,8 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         }
         return true;
     }
-    const int ways = int(o.autoPlace) + int(placementGiven) + int(o.mass > 0) + int(o.massScene > 0) +
-                     int(!o.customFile.empty()) + int(!o.replayFile.empty());
+    const int ways = int(o.autoPlace) + int(placementGiven) + int(o.armyGiven) + int(o.mass > 0) +
+                     int(o.massScene > 0) + int(!o.customFile.empty()) + int(!o.replayFile.empty());
     // Nothing random decides a battle of the scene's soldiers (their wandering draws random
     // numbers only once one army is gone), so a seed changed no result there: only the mass
     // battle takes one.
@@ -664,10 +676,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
     if (ways != 1) {
         error = ways == 0
-                    ? "say how to place the player's army: --auto, --placement FILE, --mass N, "
+                    ? "say how to place the player's army: --auto, --placement FILE, --army CODE, --mass N, "
                       "--mass-scene N or --custom FILE"
-                    : "choose one of --auto, --placement FILE, --replay FILE, --mass N, --mass-scene N and "
-                      "--custom FILE";
+                    : "choose one of --auto, --placement FILE, --army CODE, --replay FILE, --mass N, "
+                      "--mass-scene N and --custom FILE";
         return false;
     }
     if (simGiven && (o.mass > 0 || o.massScene > 0 || !o.customFile.empty())) {
@@ -685,6 +697,41 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
     }
     if (placementGiven && !readPlacements(o.placementFile, o.placements, error))
         return false;
+    if (o.armyGiven && !readArmy(o.armyCode, o.army, error))
+        return false;
+    return true;
+}
+
+bool readArmy(const std::string& codeOrFile, std::vector<game::ArmySoldier>& out, std::string& error) {
+    std::string text = codeOrFile;
+    if (!codeOrFile.empty() && codeOrFile[0] == '@') {
+        const std::string file = codeOrFile.substr(1);
+        std::error_code ec;
+        const auto status = std::filesystem::status(file, ec);
+        if (ec || !std::filesystem::is_regular_file(status)) {
+            error = "--army: cannot read " + file + (ec ? ": " + ec.message() : ": not a regular file");
+            return false;
+        }
+        std::ifstream in(file, std::ios::binary);
+        constexpr std::size_t kMaxBytes = 64 * 1024; // the game's limit for a dropped file
+        text.assign(kMaxBytes + 1, '\0');
+        in.read(text.data(), std::streamsize(text.size()));
+        text.resize(std::size_t(in.gcount()));
+        if (!in && !in.eof()) {
+            error = "--army: cannot read " + file;
+            return false;
+        }
+        if (text.size() > kMaxBytes) {
+            error = "--army: " + file + " is too large to hold an army code";
+            return false;
+        }
+    }
+    const game::ArmyCodeResult r = game::ArmyCode::decode(text);
+    if (!r.ok()) {
+        error = "--army: " + r.message;
+        return false;
+    }
+    out = r.soldiers;
     return true;
 }
 
@@ -777,6 +824,16 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     std::vector<sf::ObjectRef> massEnemies;
     if (o.massScene > 0) {
         placeMass(L, o.massScene, massEnemies);
+    } else if (o.armyGiven) {
+        // As the game's Import places it: refusals counted, what stands recorded as the plan.
+        const game::ArmyPlacementReport placed = game::ArmyPlacement::place(cp, o.army);
+        r.refused += placed.refusedTotal();
+        for (const sf::ObjectRef& ref : cp.placedUnits)
+            if (const sf::Object* s = ref.get()) {
+                const sf::Vec3 p = s->transform().position();
+                r.plan.push_back({cp.unitIndex(*s), p.x, p.z,
+                                  game::ArmyCode::normalTurn(s->transform().localEulerAngles().y)});
+            }
     } else {
         std::vector<Placement> plan = o.placements;
         if (o.autoPlace) {
@@ -808,6 +865,8 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.plan = plan;
     }
     r.playerPlaced = int(cp.placedUnits.size());
+    if (const std::vector<game::ArmySoldier> army = game::ArmyPlacement::armyOf(cp); !army.empty())
+        r.army = game::ArmyCode::encode(army);
 
     // The speed control, then the start button (its bindings and the controller's handler).
     if (sf::ui::Dropdown* d = cp.speedSetting.get())
@@ -932,6 +991,8 @@ std::string formatResult(const Result& r) {
     j["enemyLeft"] = r.enemyLeft;
     j["coinsLeft"] = r.coinsLeft;
     j["refused"] = r.refused;
+    if (!r.army.empty())
+        j["army"] = r.army;
     j["stepMeanMs"] = std::round(r.stepMeanMs * 1000.0) / 1000.0;
     j["stepWorstMs"] = std::round(r.stepWorstMs * 1000.0) / 1000.0;
     j["digest"] = fmt::format("{:016x}", r.digest);

@@ -14,6 +14,7 @@
 // campaign's last level is never played from a battle scene). The runner still plays that level's
 // formation and budget: it stores 106 while the scene is created and 107 before its first frame,
 // when the controller reads the budget and the enemy army reads its formation.
+#include "campaign/ArmyCode.hpp"
 #include "simulation/soldiers/BattleStats.hpp"
 
 #include <sf/core/json.hpp>
@@ -51,6 +52,11 @@ struct Options {
     std::vector<Placement> placements;
     bool autoPlace = false;
     std::string placementFile;
+    /// --army CODE or --army @FILE: an army code (docs/army-codes.md) placed as the game's Import
+    /// places it; `army` is the soldiers read from it.
+    std::string armyCode;
+    std::vector<game::ArmySoldier> army;
+    bool armyGiven = false;
     /// Time scale through the speed drop-down: 0.5, 1, 1.5 or 2.
     float speed = 1;
     /// Real seconds per frame, 1e-4 to 1.
@@ -105,6 +111,9 @@ std::string usage();
 /// "rotation": number}. False with `error` naming the file and the entry on failure: not a
 /// regular readable file, not JSON, a wrong field, or a troop index outside the roster.
 bool readPlacements(const std::string& file, std::vector<Placement>& out, std::string& error);
+/// Reads --army's value: a code, or "@FILE" for a file holding one (at most 64 KiB). False with
+/// `error` set to "--army: " and the code's own message (or the file's failure).
+bool readArmy(const std::string& codeOrFile, std::vector<game::ArmySoldier>& out, std::string& error);
 
 struct Result {
     int level = 0;
@@ -145,6 +154,8 @@ struct Result {
     std::string screenshot;
     /// What was bought, in order (the placement file's entries or the built-in plan).
     std::vector<Placement> plan;
+    /// The army code of the soldiers placed (scene battles; empty when none stood).
+    std::string army;
     /// The battle's statistics (with Options::stats).
     std::optional<game::BattleStats> stats;
 };

@@ -4,6 +4,7 @@
 // started battle change nothing. The clipboard is SDL's, under its offscreen driver (the test's
 // environment), as the game's window runs it.
 #include "e2e_support.hpp"
+#include "runner_support.hpp"
 
 #include "WindowRun.hpp"
 #include "battle/ArmyCodePanel.hpp"
@@ -328,6 +329,50 @@ TEST_F(SharedArmies, FilesAndTextDroppedOnTheWindowAreImported) {
     EXPECT_EQ(game::app::takeDroppedArmies({events[2]}, m.host->world()), 1);
     EXPECT_EQ(ArmyPlacement::armyOf(*m.c), ArmyCode::decode(two).soldiers) << "the dropped text replaced it";
     EXPECT_EQ(m.panel->lastNotice(), "Army imported: All 2 soldiers of the army were placed.");
+}
+
+TEST(SharedArmiesRunner, TheRunnerPlacesACodeAsTheGameDoes) {
+    // The built-in army of level 40, as a code, fights the same battle when it comes back; on the
+    // first level the budget and the refusals are the game's; a bad code is a bad argument.
+    const e2e::RunOutput automatic = e2e::runBattle({"--level", "40", "--auto"});
+    ASSERT_EQ(automatic.status, 0) << automatic.err;
+    const sf::Json a = automatic.json();
+    ASSERT_TRUE(a.contains("army")) << automatic.out;
+    const std::string code = a["army"];
+    const game::ArmyCodeResult read = ArmyCode::decode(code);
+    ASSERT_TRUE(read.ok()) << read.message;
+    EXPECT_EQ(int(read.soldiers.size()), a["playerPlaced"].get<int>());
+
+    e2e::TempDir dir;
+    std::ofstream(dir / "army.txt") << code.substr(0, 10) << "\n" << code.substr(10) << "\n";
+    for (const std::string& arg : {code, "@" + (dir / "army.txt").string()}) {
+        const e2e::RunOutput again = e2e::runBattle({"--level", "40", "--army", arg});
+        ASSERT_EQ(again.status, 0) << again.err;
+        const sf::Json b = again.json();
+        EXPECT_EQ(b["army"], code);
+        EXPECT_EQ(b["refused"], 0);
+        EXPECT_EQ(b["digest"], a["digest"]) << "the same army, the same battle";
+        EXPECT_EQ(b["winner"], a["winner"]);
+    }
+
+    const e2e::RunOutput small = e2e::runBattle({"--level", "0", "--army", code});
+    ASSERT_EQ(small.status, 0) << small.err;
+    const sf::Json c = small.json();
+    EXPECT_GT(c["refused"].get<int>(), 0);
+    EXPECT_EQ(c["refused"].get<int>() + c["playerPlaced"].get<int>(), int(read.soldiers.size()));
+
+    for (const auto& [arg, says] : std::vector<std::pair<std::string, std::string>>{
+             {"SF1-garbage", "--army: The army code is damaged"},
+             {"SF9-AAAA", "newer version"},
+             {"@" + (dir / "none.txt").string(), "--army: cannot read"},
+             {"@" + dir.path().string(), "not a regular file"}}) {
+        const e2e::RunOutput bad = e2e::runBattle({"--level", "0", "--army", arg});
+        EXPECT_EQ(bad.status, 2) << arg;
+        EXPECT_NE(bad.err.find(says), std::string::npos) << bad.err;
+    }
+    const e2e::RunOutput both = e2e::runBattle({"--level", "0", "--army", code, "--auto"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("choose one of"), std::string::npos) << both.err;
 }
 
 } // namespace
