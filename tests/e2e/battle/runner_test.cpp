@@ -32,7 +32,7 @@ TEST(BattleRunner, BadArgumentsSayWhatIsWrongAndExitWithTwo) {
         const char* says;
     };
     const Case cases[] = {
-        {{}, "--auto, --placement FILE, --mass N, --mass-scene N or --custom FILE"},
+        {{}, "--auto, --placement FILE, --army CODE, --mass N, --mass-scene N or --custom FILE"},
         {{"--auto"}, "--level N is needed"},
         {{"--level"}, "--level needs a value"},
         {{"--level", "108", "--auto"}, "from 0 to 107"},
