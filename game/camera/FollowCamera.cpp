@@ -175,12 +175,13 @@ void FollowCamera::readPointer() {
                 touchId_ = t.id;
                 pressAt_ = t.position;
                 touchSpoiled_ = overUi(t.position);
+                pressPick_ = touchSpoiled_ || !inBattle ? sf::ObjectRef{} : pickRef(t.position);
             } else if (t.id == touchId_) {
                 if (moved(t.position))
                     touchSpoiled_ = true;
                 if (t.phase == sf::TouchPhase::Ended || t.phase == sf::TouchPhase::Canceled) {
                     if (!touchSpoiled_ && t.phase == sf::TouchPhase::Ended && inBattle)
-                        clickAt(t.position);
+                        release(t.position);
                     touchId_ = -1;
                 }
             }
@@ -193,12 +194,13 @@ void FollowCamera::readPointer() {
     if (in.mouseButtonDown(0)) {
         pressed_ = !overUi(in.mousePosition());
         pressAt_ = in.mousePosition();
+        pressPick_ = pressed_ && inBattle ? pickRef(pressAt_) : sf::ObjectRef{};
     }
     if (pressed_ && in.mouseButton(0) && moved(in.mousePosition()))
         pressed_ = false; // a drag
     if (in.mouseButtonUp(0)) {
         if (pressed_ && !moved(in.mousePosition()) && inBattle)
-            clickAt(in.mousePosition());
+            release(in.mousePosition());
         pressed_ = false;
     }
 }
@@ -261,6 +263,22 @@ sf::Object* FollowCamera::pick(sf::Vec2 screenPoint) {
         }
     }
     return best;
+}
+
+sf::ObjectRef FollowCamera::pickRef(sf::Vec2 screenPoint) {
+    sf::Object* s = pick(screenPoint);
+    return s ? s->ref() : sf::ObjectRef{};
+}
+
+void FollowCamera::release(sf::Vec2 screenPoint) {
+    // The soldier under the pointer when it went down: the one the player saw, even if it has
+    // walked on since (a running soldier crosses many pixels in a slow click).
+    sf::Object* seen = livingSoldierOf(pressPick_.get());
+    pressPick_ = {};
+    if (seen)
+        follow(*seen);
+    else
+        clickAt(screenPoint);
 }
 
 bool FollowCamera::clickAt(sf::Vec2 screenPoint) {

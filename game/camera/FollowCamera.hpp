@@ -23,7 +23,8 @@
 // When the followed soldier dies the camera stays on the spot where it fell (its body) for
 // `bodySeconds` of real time, not counted while the game is paused, then goes back to the rig.
 //
-// Picking: the click's camera ray against the physics world (soldiers' capsules and the ground);
+// Picking: at the press (the soldier the player saw; at the release when the press found none),
+// the camera's ray through the point against the physics world (soldiers' capsules and the ground);
 // a ray that passes a soldier within `pickRadius` of its body's axis before reaching the ground
 // picks it too, so a small, distant soldier can be clicked. Clicks over the user interface, drags
 // (the pointer moved more than `clickSlop` pixels between press and release) and clicks outside
@@ -105,6 +106,9 @@ class FollowCamera final : public sf::Behaviour {
 
   private:
     void readPointer();
+    /// A click's release: follows the soldier picked at its press, else what the release point picks.
+    void release(sf::Vec2 screenPoint);
+    sf::ObjectRef pickRef(sf::Vec2 screenPoint);
     void readWheel();
     void enterBody();
     void buildPanel();
@@ -131,6 +135,7 @@ class FollowCamera final : public sf::Behaviour {
     // Pointer: a press that may become a click.
     bool pressed_ = false;
     sf::Vec2 pressAt_{0, 0};
+    sf::ObjectRef pressPick_; ///< the soldier under the pointer at the press
     int touchId_ = -1;
     bool touchSpoiled_ = false;
     sf::Ref<CharacterPlacement> controller_;

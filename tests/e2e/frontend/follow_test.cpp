@@ -144,6 +144,26 @@ TEST_F(Follow, AClickRayPicksTheSoldierNotTheGroundNorTheInterface) {
         << "a click on the interface is not the ground";
 }
 
+// A slow click on a running soldier: the soldier under the pointer when the button went down is
+// the one followed, though it has run on by the release.
+TEST_F(Follow, ASlowClickFollowsTheSoldierSeenAtThePress) {
+    battle(0, 4, 0.5);
+    game::FollowCamera& f = follow();
+    sf::Object& s = soldier(3);
+    const sf::Vec3 before = s.transform().position();
+    w().setInputSource(&script);
+    const std::uint64_t press = next();
+    const sf::Vec2 at = chestOf(s);
+    script.moveMouse(at, press);
+    script.holdMouseButton(0, press, press + 90);
+    frames(90);
+    EXPECT_FALSE(f.following()) << "not before the release";
+    EXPECT_GT(glm::length(s.transform().position() - before), 3.0f) << "it ran on meanwhile";
+    EXPECT_NE(f.pick(at), &s) << "the release point alone no longer picks it";
+    frames(3);
+    EXPECT_EQ(f.target.get(), &s);
+}
+
 TEST_F(Follow, TheViewKeepsBehindAndAboveWithTheLivesShownAndTheGroundGoesBack) {
     battle(0, 4, 2.0);
     game::FollowCamera& f = follow();
