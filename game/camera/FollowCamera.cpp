@@ -476,8 +476,11 @@ void FollowCamera::buildPanel() {
     livesLabel.raycastTarget = false;
     livesText_ = lives.ref();
     sf::Object& hint = element(w, p, "Hint", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-48, 34});
-    label(hint, "Wheel: zoom    Esc or a click on the ground: back to the field", 22, kDimColour, A::Center,
-          false);
+    const CharacterPlacement* c = controller_.get();
+    label(hint,
+          c && c->mobile ? "Pinch: zoom    Tap the ground or the joystick: back"
+                         : "Wheel: zoom    Esc or a click on the ground: back to the field",
+          22, kDimColour, A::Center, false);
     panel = p.ref();
     p.setActive(false);
 

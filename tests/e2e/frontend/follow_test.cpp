@@ -179,6 +179,7 @@ TEST_F(Follow, TheViewKeepsBehindAndAboveWithTheLivesShownAndTheGroundGoesBack) 
     EXPECT_EQ(panelText("Name"), "Swordsman");
     EXPECT_EQ(panelText("Army"), "Your army");
     EXPECT_EQ(panelText("Health/Lives"), "100 / 100");
+    EXPECT_EQ(panelText("Hint").rfind("Wheel: zoom", 0), 0u);
 
     // Keys that would slide the rig do nothing while the view follows.
     w().setInputSource(&script);
@@ -328,6 +329,7 @@ TEST_F(Follow, TheJoysticksKnobTakesTheViewBackOnAPhone) {
     script.touch(2, sf::TouchPhase::Ended, again, next() + 1);
     frames(3);
     ASSERT_EQ(f.target.get(), &soldier(0));
+    EXPECT_EQ(panelText("Hint").rfind("Pinch: zoom", 0), 0u) << "the phone's own words";
     frames(10);
     const sf::Vec3 rigBefore = rig().transform().position();
     Pointer(*host).click("Battle UI/Phone/Joystick");
