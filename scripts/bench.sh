@@ -23,6 +23,9 @@
 #   --out DIR          where the files go (default bench/results).
 #   --no-build         run what is built already.
 #
+# Programs that draw (sf_render_bench, sf_mass_render_bench: today's scene-object battle against the
+# mass battle's view on the machine's OpenGL) run under SDL_VIDEODRIVER=offscreen unless it is set.
+#
 # Benchmarks are never run by ctest; their figures go to bench/results/, never into READMEs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -85,7 +88,8 @@ fi
 
 # Quick mode leaves out the cases that take most of a full run (each is still run in full mode).
 # The plain reference paths of target choice at 2,000 and more soldiers take over a minute alone.
-quick_exclude='/10000|plain/spread/(2000|4000)|plain/nearest/4000|BM_Battle(Opening|Melee)/4000|BM_CrowdStep/4000/[0-9]'
+# SceneVsMass/2000 and Mass/50000 (sf_mass_render_bench) set up whole big battles before drawing.
+quick_exclude='/10000|plain/spread/(2000|4000)|plain/nearest/4000|BM_Battle(Opening|Melee)/4000|BM_CrowdStep/4000/[0-9]|SceneVsMass/2000|Mass/50000'
 
 date=$(date -u +%F)
 cores=$(nproc)

@@ -2,6 +2,9 @@
 // SDL_VIDEODRIVER=offscreen), at the "Medium" quality the program starts with on a software
 // rasteriser, 1280 x 720, in one run:
 //
+// Wall milliseconds (median of the frames) and the process's CPU milliseconds per frame (every
+// rasteriser thread; steadier on a loaded machine) are both reported.
+//
 //   SceneVsMass/N: N a side on Plains after 4 s of battle, drawn (1) as today's scene objects
 //       (`sixfronts-battle --mass-scene N`: ten parts per soldier, the RenderSystem gathering the
 //       world) and (2) by MassBattleView (`--mass N`: one posed mesh per soldier, far ones as a few
@@ -13,7 +16,7 @@
 //   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls.
 //
 // Each frame is timed from the start of the draw to glFinish (the software rasteriser works on
-// after endFrame returns); the simulation is not in it.
+// after endFrame returns); the simulation is not in it. Five frames after an untimed one, median.
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/mass/sf_mass_render_bench
 #include "battle_runner.hpp"
@@ -29,16 +32,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kFrames = 3; // timed frames per case, after one untimed
+constexpr int kFrames = 5; // timed frames per case, after one untimed; the median is reported
 constexpr int kMedium = 2; // quality level "Medium"
 
 std::string tempShot(const char* name) {
@@ -50,8 +56,20 @@ double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
+/// CPU seconds of the whole process so far (the software rasteriser's threads included): the work
+/// of a frame, whatever else the machine runs.
+double processCpuMs() {
+    return double(std::clock()) * 1000.0 / double(CLOCKS_PER_SEC);
+}
+
+/// The median of the timed frames: a shared machine's load spikes move the mean, not the median.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 struct MassFrames {
-    double ms = 0;
+    double ms = 0, cpuMs = 0;
     int drawCalls = 0, visible = 0, far = 0;
     sf::render::Camera camera;
 };
@@ -68,18 +86,22 @@ std::optional<MassFrames> massFrames(int perSide, std::string& error) {
         r.quality().applyLevel(kMedium);
         out.camera = cam;
         const float w = 1280, h = 720;
-        double total = 0;
+        std::vector<double> times, cpu;
         for (int f = 0; f <= kFrames; ++f) {
             const auto t0 = Clock::now();
+            const double c0 = processCpuMs();
             r.beginFrame(int(w), int(h));
             r.setCamera(cam);
             view.draw(b, cam, w / h, h);
             r.endFrame();
             r.finish();
-            if (f > 0)
-                total += msSince(t0);
+            if (f > 0) {
+                times.push_back(msSince(t0));
+                cpu.push_back(processCpuMs() - c0);
+            }
         }
-        out.ms = total / kFrames;
+        out.ms = median(times);
+        out.cpuMs = median(cpu);
         out.drawCalls = r.stats().drawCalls;
         out.visible = int(view.list().visible());
         out.far = int(view.list().farCount());
@@ -91,7 +113,7 @@ std::optional<MassFrames> massFrames(int perSide, std::string& error) {
 }
 
 struct SceneFrames {
-    double ms = 0;
+    double ms = 0, cpuMs = 0;
     int drawCalls = 0, drawn = 0;
 };
 
@@ -113,16 +135,20 @@ std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::C
                 c->farClip = camera->farClip;
             }
         rs->quality().applyLevel(kMedium);
-        double total = 0;
+        std::vector<double> times, cpu;
         for (int f = 0; f <= kFrames; ++f) {
             const auto t0 = Clock::now();
+            const double c0 = processCpuMs();
             rs->onBeginFrame();
             rs->onRender();
             rs->renderer().finish();
-            if (f > 0)
-                total += msSince(t0);
+            if (f > 0) {
+                times.push_back(msSince(t0));
+                cpu.push_back(processCpuMs() - c0);
+            }
         }
-        out.ms = total / kFrames;
+        out.ms = median(times);
+        out.cpuMs = median(cpu);
         out.drawCalls = rs->stats().drawCalls;
         out.drawn = rs->stats().drawn;
     };
@@ -158,6 +184,9 @@ void SceneVsMass(benchmark::State& state) {
     state.counters["scene_ms"] = scene->ms;
     state.counters["mass_ms"] = mass->ms;
     state.counters["ratio"] = scene->ms / std::max(mass->ms, 1e-6);
+    state.counters["scene_cpu_ms"] = scene->cpuMs;
+    state.counters["mass_cpu_ms"] = mass->cpuMs;
+    state.counters["cpu_ratio"] = scene->cpuMs / std::max(mass->cpuMs, 1e-6);
     state.counters["scene_draw_calls"] = scene->drawCalls;
     state.counters["scene_parts"] = scene->drawn;
     state.counters["mass_draw_calls"] = mass->drawCalls;
@@ -183,6 +212,7 @@ void Level0(benchmark::State& state) {
         }
     }
     state.counters["frame_ms"] = scene->ms;
+    state.counters["frame_cpu_ms"] = scene->cpuMs;
     state.counters["draw_calls"] = scene->drawCalls;
     state.counters["parts"] = scene->drawn;
 }
@@ -199,6 +229,7 @@ void Mass(benchmark::State& state) {
         }
     }
     state.counters["frame_ms"] = mass->ms;
+    state.counters["frame_cpu_ms"] = mass->cpuMs;
     state.counters["draw_calls"] = mass->drawCalls;
     state.counters["visible"] = mass->visible;
     state.counters["far"] = mass->far;
