@@ -347,8 +347,7 @@ void placeMass(LoadedLevel& L, int n, std::vector<sf::ObjectRef>& enemies) {
 } // namespace
 
 std::string usage() {
-    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--sim "
-           "rows|scene] [--speed S] "
+    return "usage: sixfronts-battle --level N (--auto | --placement FILE | --mass-scene N) [--speed S] "
            "[--frame-time T]\n"
            "                        [--max-seconds M] [--screenshot FILE [--screenshot-seconds S]]\n"
            "       sixfronts-battle (--mass N | --custom FILE) [--level N] [--seed K] [--max-seconds M]\n"
@@ -365,10 +364,7 @@ std::string usage() {
            "                     (1..2000)\n"
            "  --custom FILE      a custom battle (battlefield, armies, troop mix, blocks) on the mass\n"
            "                     battle simulation; the format is in docs/content.md\n"
-           "  --threads N        threads of the mass battle simulation and of --sim rows (default: every\n"
-           "                     core)\n"
-           "  --sim rows|scene   a campaign battle on the rows of the battle simulation (the soldiers'\n"
-           "                     objects as views; the default) or with every soldier's own step\n"
+           "  --threads N        threads of the battle simulation (default: every core)\n"
            "  --seed K           the mass battle's random numbers (--mass and --custom only: nothing\n"
            "                     random decides a scene battle)\n"
            "  --speed S          game speed through the speed control: 0.25, 0.5, 1, 1.5 or 2 (default 1)\n"
@@ -464,7 +460,7 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
 }
 
 bool parseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-    bool placementGiven = false, seedGiven = false, simGiven = false;
+    bool placementGiven = false, seedGiven = false;
     // The first option given that only a battle takes (--describe refuses it).
     std::string battleOnly;
     auto takesBattleOnly = [&](const std::string& option) {
@@ -617,17 +613,6 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
             }
             o.threads = int(n);
             takesBattleOnly(a);
-        } else if (a == "--sim") {
-            const char* v = value();
-            if (!v)
-                return false;
-            if (std::strcmp(v, "rows") != 0 && std::strcmp(v, "scene") != 0) {
-                error = std::string("--sim needs rows or scene, got ") + v;
-                return false;
-            }
-            o.rows = std::strcmp(v, "rows") == 0;
-            simGiven = true;
-            takesBattleOnly(a);
         } else if (a == "--screenshot") {
             const char* v = value();
             if (!v)
@@ -680,11 +665,6 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                       "--mass-scene N or --custom FILE"
                     : "choose one of --auto, --placement FILE, --army CODE, --replay FILE, --mass N, "
                       "--mass-scene N and --custom FILE";
-        return false;
-    }
-    if (simGiven && (o.mass > 0 || o.massScene > 0 || !o.customFile.empty())) {
-        error = "--sim chooses how a campaign battle is played (--auto, --placement, --replay); --mass and "
-                "--custom are always rows, --mass-scene always scene objects";
         return false;
     }
     if ((o.mass > 0 || !o.customFile.empty()) && o.screenshotStats) {
@@ -819,7 +799,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.caption = caption->text;
     r.speed = o.speed;
     r.frameTime = o.frameTime;
-    r.rows = o.rows && o.massScene == 0;
+    r.rows = o.massScene == 0;
 
     std::vector<sf::ObjectRef> massEnemies;
     if (o.massScene > 0) {
@@ -902,7 +882,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     }
     if (auto* soldiers = w.system<game::SoldierSystem>()) {
         soldiers->simulation =
-            o.rows && o.massScene == 0 ? game::BattleSimulation::Rows : game::BattleSimulation::PerSoldier;
+            o.massScene == 0 ? game::BattleSimulation::Rows : game::BattleSimulation::PerSoldier;
         soldiers->rowThreads = o.threads;
     }
     cp.updateStartButton(); // the mass armies are put in placedUnits directly

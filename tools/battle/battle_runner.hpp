@@ -68,18 +68,16 @@ struct Options {
     /// > 0: N against N mixed soldiers on the mass battle simulation (mass_runner.hpp), no scene
     /// object per soldier. 1..kMaxMassPerSide.
     int mass = 0;
-    /// > 0: N against N mixed soldiers placed directly as scene objects with today's soldier
-    /// behaviours (benchmarks against the mass simulation); the level's formation is left out.
+    /// > 0: N against N mixed soldiers placed directly as scene objects, each stepped by its own
+    /// Unit, navigation agent and physics body (the per-soldier design, the baseline the mass
+    /// benchmarks compare with); the level's formation is left out.
     /// 1..2000.
     int massScene = 0;
     /// Non-empty: a custom battle file played on the mass battle simulation (mass_runner.hpp).
     std::string customFile;
-    /// Threads of the mass battle simulation and of a campaign battle on rows; 0: every core.
+    /// Threads of the battle simulation's step (mass battles and campaign battles on rows); 0:
+    /// every core.
     int threads = 0;
-    /// A campaign battle (--auto, --placement, --replay) on the rows of the battle simulation
-    /// (RowBattle: the soldiers' objects are views of rows, the default), or per soldier (--sim
-    /// scene).
-    bool rows = true;
     /// Non-empty: draw the battle in a hidden 1280 x 720 window and write the picture after
     /// screenshotSeconds of game time of battle (0: the placement phase, everything bought, just
     /// before the start), then stop. Needs a display or SDL_VIDEODRIVER=offscreen.
@@ -148,7 +146,7 @@ struct Result {
     std::uint64_t digest = 0;
     float speed = 1;
     double frameTime = 0;
-    /// Played on rows (--sim rows).
+    /// Played on rows (every campaign battle; not --mass-scene, the per-soldier baseline).
     bool rows = false;
     /// The picture written (screenshot runs only).
     std::string screenshot;

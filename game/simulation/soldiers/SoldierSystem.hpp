@@ -62,7 +62,9 @@ enum class BattleSimulation {
     /// Every soldier as a row of the battle simulation for numbers; the soldiers' objects are
     /// views of their rows (game/simulation/rows/RowBattle.hpp).
     Rows,
-    /// Every soldier's own Unit, navigation agent and physics body (the per-soldier step).
+    /// Every soldier's own Unit, navigation agent and physics body (the per-soldier step): no
+    /// campaign battle plays it any more; it is the baseline the mass benchmarks compare with
+    /// (the runner's --mass-scene) and what the soldier tests drive directly.
     PerSoldier,
 };
 

@@ -1,5 +1,5 @@
 // Every level of the campaign is won by the battle runner's built-in placement, through the real
-// scene, controller and soldiers. One test per country campaign, so ctest can run them side by
+// scene and controller, the soldiers on rows. One test per country campaign, so ctest can run them side by
 // side; labelled "slow" (the sanitizer suite leaves them out).
 #include "runner_support.hpp"
 

@@ -1,4 +1,4 @@
-// Campaign battles on rows through the battle runner (--sim rows): the level's scene, controller
+// Campaign battles on rows through the battle runner: the level's scene, controller
 // and formation, the soldiers' objects as views of their rows. One battle is one battle whatever
 // the number of threads, the game speed and the frame time.
 #include "runner_support.hpp"
@@ -21,7 +21,7 @@ sf::Json outcome(const sf::Json& j) {
 
 TEST(RowsRunner, OneBattleAtAnyThreadsSpeedAndFrameTime) {
     // Level 40: every troop type, archers on both sides, a turret and scenery on the field.
-    const auto reference = e2e::runBattle({"--level", "40", "--auto", "--sim", "rows", "--threads", "1"});
+    const auto reference = e2e::runBattle({"--level", "40", "--auto", "--threads", "1"});
     ASSERT_EQ(reference.status, 0) << reference.err;
     const sf::Json ref = reference.json();
     ASSERT_TRUE(ref.is_object()) << reference.out;
@@ -37,7 +37,7 @@ TEST(RowsRunner, OneBattleAtAnyThreadsSpeedAndFrameTime) {
         {"--speed", "0.5", "--frame-time", "0.006944444444444444"},
     };
     for (const auto& v : variants) {
-        std::vector<std::string> args = {"--level", "40", "--auto", "--sim", "rows"};
+        std::vector<std::string> args = {"--level", "40", "--auto"};
         args.insert(args.end(), v.begin(), v.end());
         std::string label;
         for (const auto& a : v)
@@ -50,7 +50,7 @@ TEST(RowsRunner, OneBattleAtAnyThreadsSpeedAndFrameTime) {
 }
 
 TEST(RowsRunner, StatsOnRowsAddUp) {
-    const auto r = e2e::runBattle({"--level", "40", "--auto", "--sim", "rows", "--stats"});
+    const auto r = e2e::runBattle({"--level", "40", "--auto", "--stats"});
     ASSERT_EQ(r.status, 0) << r.err;
     const sf::Json j = r.json();
     ASSERT_TRUE(j.contains("stats")) << r.out;
@@ -76,23 +76,17 @@ TEST(RowsRunner, StatsOnRowsAddUp) {
     EXPECT_NEAR(s["seconds"].get<double>(), j["decidedSeconds"].get<double>(), 1e-9);
 }
 
-TEST(RowsRunner, SimIsForCampaignBattlesOnly) {
-    struct Case {
-        std::vector<std::string> args;
-        const char* says;
-    };
-    const std::vector<Case> cases = {
-        {{"--level", "0", "--auto", "--sim", "crowd"}, "--sim needs rows or scene, got crowd"},
-        {{"--mass", "10", "--sim", "rows"}, "--sim chooses how a campaign battle is played"},
-        {{"--level", "0", "--mass-scene", "10", "--sim", "scene"}, "--sim chooses how a campaign battle"},
-        {{"--describe", "--level", "0", "--sim", "rows"}, "--describe takes only --level, not --sim"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.says);
-        const auto r = e2e::runBattle(c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    }
+TEST(RowsRunner, OnlyTheBaselineBattleIsPlayedPerSoldier) {
+    // --mass-scene is the per-soldier design the benchmarks compare with; a campaign battle is rows.
+    const auto baseline = e2e::runBattle({"--level", "0", "--mass-scene", "20", "--max-seconds", "2"});
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    EXPECT_EQ(baseline.json()["simulation"], "scene") << baseline.out;
+    const auto campaign = e2e::runBattle({"--level", "0", "--auto"});
+    ASSERT_EQ(campaign.status, 0) << campaign.err;
+    EXPECT_EQ(campaign.json()["simulation"], "rows") << campaign.out;
+    const auto gone = e2e::runBattle({"--level", "0", "--auto", "--sim", "scene"});
+    EXPECT_EQ(gone.status, 2);
+    EXPECT_NE(gone.err.find("unknown option --sim"), std::string::npos) << gone.err;
 }
 
 } // namespace
