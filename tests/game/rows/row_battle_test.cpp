@@ -204,6 +204,62 @@ TEST(RowBattle, LivesWrittenToAUnitGoIntoItsRow) {
     EXPECT_EQ(f.world().countWithTag("Enemy"), 0u);
 }
 
+TEST(RowBattle, SpreadingSoldiersShareOutTheEnemiesThroughTheirViews) {
+    // The level's spreadUnits reaches the rows through Unit::spread: three melee soldiers, enemy A
+    // nearer to each than B. The first takes A, the second finds A taken and takes B, the third
+    // finds both taken, raises its limit to 2 and takes A. An archer among them takes the nearest.
+    Battlefield f;
+    sf::Object& k1 = f.place("Swordsman", {6, 0, 0}, -90, true);
+    sf::Object& k2 = f.place("Swordsman", {6, 0, 1}, -90, true);
+    sf::Object& k3 = f.place("Swordsman", {6, 0, -1}, -90, true);
+    sf::Object& archer = f.place("Archer", {7, 0, 3}, -90, true);
+    sf::Object& a = f.place("Enemy Swordsman", {-6, 0, 0}, 90);
+    sf::Object& b = f.place("Enemy Swordsman", {-6, 0, 6}, 90);
+    RowBattle& rows = startRows(f);
+    EXPECT_TRUE(rows.battle().config().spreadPlayer);
+    f.frames(1);
+    EXPECT_EQ(unitOf(k1).currentTarget.get(), &a);
+    EXPECT_EQ(unitOf(k2).currentTarget.get(), &b);
+    EXPECT_EQ(unitOf(k3).currentTarget.get(), &a);
+    EXPECT_EQ(unitOf(k3).maxAlliesPerEnemy, 2);
+    EXPECT_EQ(unitOf(k1).maxAlliesPerEnemy, 1);
+    EXPECT_EQ(unitOf(archer).currentTarget.get(), &a) << "archers take the nearest";
+    EXPECT_EQ(unitOf(a).currentTarget.get(), &k1) << "enemies take the nearest";
+}
+
+class RowWandering : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RowWandering, SurvivorsWanderInTheWalkAreaOnlyWhenThereIsOne) {
+    FieldOptions o;
+    o.walkArea = GetParam(); // a box of 76 x 46 over the ground
+    Battlefield f(o);
+    sf::Object& k = f.place("Heavy Knight", {3, 0, 0}, -90);
+    f.place("Enemy Swordsman", {-3, 0, 0}, 90);
+    RowBattle& rows = startRows(f);
+    ASSERT_LT(f.framesUntil(3000, [&] { return f.world().countWithTag("Enemy") == 0; }), 3000);
+    f.frames(2);
+    const sf::Vec3 from = k.transform().position();
+    float farthest = 0;
+    for (int i = 0; i < 300; ++i) {
+        f.frames(1);
+        const sf::Vec3 p = k.transform().position();
+        farthest = std::max(farthest, glm::distance(p, from));
+        EXPECT_LE(std::fabs(p.x), 38.01f);
+        EXPECT_LE(std::fabs(p.z), 23.01f);
+    }
+    if (GetParam()) {
+        EXPECT_GT(farthest, 3.0f) << "walks to random points of the area";
+        EXPECT_FALSE(k.getComponent<sf::anim::Animator>()->getBool("Attacking"));
+    } else {
+        EXPECT_EQ(farthest, 0.0f) << "no walk area: stands still";
+    }
+    EXPECT_EQ(rows.battle().states()[rows.rowOf(k)] == State::Moving, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(WalkArea, RowWandering, ::testing::Bool(), [](const auto& i) {
+    return i.param ? std::string("WithArea") : std::string("Without");
+});
+
 TEST(RowBattle, ArchersShootRowArrowsDrawnWithoutPhysics) {
     Battlefield f;
     sf::Object& archer = f.place("Archer", {10, 0, 0}, -90);
