@@ -1,6 +1,7 @@
 #include <sf/store/preferences.hpp>
 
 #include <sf/log.hpp>
+#include <sf/store/atomic_file.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -202,18 +203,6 @@ fs::path folderOf(const fs::path& file) {
     return dir.empty() ? fs::path(".") : dir;
 }
 
-// fsync of a folder: filesystems that cannot do it say EINVAL; that is not a failure of ours.
-int syncFolder(const fs::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int err = 0;
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        err = errno;
-    ::close(fd);
-    return err;
-}
-
 // Reads the whole file. Returns 0, ENOENT when there is none, EISDIR for a folder, ENODATA when the
 // path holds something else that is not a regular file (a FIFO, a socket, a device), or another
 // errno. Opened without blocking, so a FIFO with no writer never hangs the game.
@@ -256,20 +245,6 @@ int readFile(const fs::path& file, std::string& out) {
     return 0;
 }
 
-// A write past the process's file-size limit raises SIGXFSZ, whose default action kills the game
-// with no message. Ignored, the write fails with EFBIG and the store reports it like any other
-// failed write. A handler someone else installed is left alone.
-void ignoreFileSizeSignal() {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-        !(current.sa_flags & SA_SIGINFO)) {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        ::sigaction(SIGXFSZ, &ignore, nullptr);
-    }
-}
-
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -302,32 +277,11 @@ Preferences::Preferences(fs::path file) : file_(std::move(file)) {
     load();
 }
 
-// Temporaries left by processes that died mid-write ("<name>.tmp-<pid>-<n>", or "<name>.tmp-<pid>"
-// from older versions, of a pid no longer running) are removed; the store itself is whole either way.
-static void removeStaleTemporaries(const fs::path& file) {
-    const std::string prefix = file.filename().string() + ".tmp-";
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(folderOf(file), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        std::string digits = name.substr(prefix.size());
-        if (auto dash = digits.find('-'); dash != std::string::npos) {
-            const std::string n = digits.substr(dash + 1);
-            if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos)
-                continue;
-            digits.resize(dash);
-        }
-        if (digits.empty() || digits.size() > 9 ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = pid_t(std::stol(digits));
-        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-            ::unlink(it->path().c_str());
-    }
-}
+Preferences::Preferences(InMemory) : inMemory_(true) {}
 
+// Temporaries left by processes that died mid-write ("<name>.tmp-<pid>-<n>", or "<name>.tmp-<pid>"
+// from older versions, of a pid no longer running) are removed by load(); the store itself is whole
+// either way.
 void Preferences::load() {
     removeStaleTemporaries(file_);
     std::string text;
@@ -379,7 +333,7 @@ void Preferences::moveAside(const std::string& reason) {
         fs::path aside = n == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, n));
         err = renameNoReplace(file_, aside);
         if (err == 0) {
-            syncFolder(folderOf(file_));
+            flushFolder(folderOf(file_));
             damagedCopy_ = aside;
             openStatus_ = PrefStatus::RecoveredFromDamage;
             log::error("preference store {} is damaged ({}); kept as {}, starting with an empty store",
@@ -479,6 +433,10 @@ void Preferences::reportWriteFailure(const char* step, int err) {
 }
 
 PrefStatus Preferences::write() {
+    if (inMemory_) {
+        dirty_ = false;
+        return PrefStatus::Ok;
+    }
     lastWriteFailed_ = true; // until the rename and the folder sync have succeeded
     if (memoryOnly_) {
         if (reportedFailures_.insert("memory only").second)
@@ -487,60 +445,16 @@ PrefStatus Preferences::write() {
                       file_.string());
         return PrefStatus::WriteFailed;
     }
-    const fs::path dir = folderOf(file_);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        reportWriteFailure("create the folder", ec.value());
+    const AtomicWriteResult written = writeFileAtomically(file_, serialize(values_));
+    if (!written.ok()) {
+        // A failed folder flush leaves the new file in place, but not yet safe from a power cut:
+        // the whole write is tried again on the next change.
+        reportWriteFailure(std::string_view(written.failedStep) == "replace the file" ? "replace the store"
+                                                                                      : written.failedStep,
+                           written.error);
         return PrefStatus::WriteFailed;
     }
-    const std::string text = serialize(values_);
-    // Named after this process and a counter, so two running copies of the game never write into
-    // one temporary. Created exclusively and never through a symlink: a file or link planted under
-    // the name is skipped, never written through.
-    fs::path tmp;
-    int fd = -1;
-    int openErr = EEXIST;
-    for (int attempt = 0; attempt < 64 && fd < 0 && openErr == EEXIST; ++attempt) {
-        tmp = fmt::format("{}.tmp-{}-{}", file_.string(), ::getpid(), tempCounter_++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        openErr = fd < 0 ? errno : 0;
-    }
-    if (fd < 0) {
-        reportWriteFailure("create the temporary file", openErr);
-        return PrefStatus::WriteFailed;
-    }
-    auto fail = [&](const char* step, int err) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(tmp.c_str());
-        reportWriteFailure(step, err);
-        return PrefStatus::WriteFailed;
-    };
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail("write the temporary file", errno);
-        }
-        done += size_t(n);
-    }
-    if (::fsync(fd) != 0)
-        return fail("flush the temporary file", errno);
-    int closeResult = ::close(fd);
-    fd = -1;
-    if (closeResult != 0)
-        return fail("close the temporary file", errno);
-    if (::rename(tmp.c_str(), file_.c_str()) != 0)
-        return fail("replace the store", errno);
-    // The new file is in place; the folder sync makes the rename itself survive a power cut.
     dirty_ = false;
-    if (int err = syncFolder(dir)) {
-        reportWriteFailure("flush the folder", err);
-        dirty_ = true; // try the whole write again on the next change
-        return PrefStatus::WriteFailed;
-    }
     if (!reportedFailures_.empty()) {
         log::info("preference store {}: writing works again", file_.string());
         reportedFailures_.clear();

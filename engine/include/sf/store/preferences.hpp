@@ -5,13 +5,13 @@
 // another type gives 0 (or ""). Keys and string values are arbitrary UTF-8 (embedded NUL
 // included); text that is not valid UTF-8 is refused with InvalidText and changes nothing.
 //
-// Every change is written through at once, atomically: "<name>.tmp-<pid>-<n>" is created beside
-// the store (exclusively, never through a symlink), fsync'd, renamed over the store, and the folder is
-// fsync'd, so a crash or kill at any moment leaves either the old or the new file (opening the store removes
-// temporaries of processes that are gone). A set that changes nothing (same type, same value, file already in
-// step) writes nothing. Preferences::Batch groups several changes into one write. A write past the process's
-// file-size limit fails with EFBIG like any other failed write (the store ignores SIGXFSZ unless a handler is
-// installed).
+// Every change is written through at once, atomically (sf::store::writeFileAtomically,
+// atomic_file.hpp): "<name>.tmp-<pid>-<n>" is created beside the store (exclusively, never through a
+// symlink), fsync'd, renamed over the store, and the folder is fsync'd, so a crash or kill at any moment
+// leaves either the old or the new file (opening the store removes temporaries of processes that are gone). A
+// set that changes nothing (same type, same value, file already in step) writes nothing. Preferences::Batch
+// groups several changes into one write. A write past the process's file-size limit fails with EFBIG like any
+// other failed write (the store ignores SIGXFSZ unless a handler is installed).
 //
 // File format (UTF-8 JSON; the type of each value is kept):
 //
@@ -65,6 +65,11 @@ class Preferences {
     /// Opens the store at `file` and reads it when it exists (no file: an empty store, Ok).
     /// The folder and the file are created on the first write.
     explicit Preferences(std::filesystem::path file);
+    /// A store with no file: it starts empty, every change is kept in memory only and reports Ok
+    /// (a scratch store, e.g. for a battle watched again, whose writes must not reach the
+    /// player's file). path() is empty.
+    struct InMemory {};
+    explicit Preferences(InMemory);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
@@ -126,9 +131,9 @@ class Preferences {
     std::map<std::string, Value> values_;
     PrefStatus openStatus_ = PrefStatus::Ok;
     bool lastWriteFailed_ = false;
-    bool memoryOnly_ = false;  // Unreadable: never touch the file
-    unsigned tempCounter_ = 0; // makes each temporary file name of this process new
-    bool dirty_ = false;       // memory differs from the file
+    bool memoryOnly_ = false; // Unreadable: never touch the file
+    bool inMemory_ = false;   // made with InMemory: no file at all
+    bool dirty_ = false;      // memory differs from the file
     int batchDepth_ = 0;
     std::set<std::string> reportedFailures_; // "step: errno" already logged
 };
