@@ -3,6 +3,7 @@
 namespace sf {
 
 void Random::setSeed(std::uint64_t seed) {
+    seed_ = seed;
     state_ = 0;
     inc_ = (seed << 1u) | 1u;
     nextU32();

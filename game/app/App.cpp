@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "battle/MassBattleController.hpp"
+#include "battle/ReplaySession.hpp"
 #include "camera/PhoneLayout.hpp"
 
 namespace game::app {
@@ -14,13 +15,15 @@ namespace game::app {
 std::string usage() {
     return "usage: sixfronts [--headless] [--scene NAME] [--frames N] [--screenshot FILE]\n"
            "                 [--width W] [--height H] [--fullscreen] [--phone] [--threads N]\n"
-           "                 [--custom FILE] [--version]\n"
+           "                 [--custom FILE] [--replay FILE] [--version]\n"
            "  --headless         run without a window and print what happened\n"
            "  --scene NAME       start in this scene (default: position 0 of content/scenes.json)\n"
            "  --frames N         frames to run (headless default 180, 1/60 s each; windowed: until closed)\n"
            "  --screenshot FILE  draw the scene for --frames frames (default 60) and write the last as a "
            "PNG\n"
            "  --width W, --height H  window size in pixels (default 1280 x 720)\n"
+           "  --replay FILE      watch a battle's replay file (the data folder's replays/ keeps the\n"
+           "                     last 20 battles) in its battle scene, then compare its end\n"
            "  --threads N        threads the battle simulation may use (default: every core)\n"
            "  --custom FILE      start in the custom battle of this file (its battlefield, armies\n"
            "                     and troop mix; the Custom battle screen saves the same format)\n"
@@ -101,6 +104,15 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
                 error = a + " needs a whole number of pixels from 16 to 16384, got " + v;
                 return false;
             }
+        } else if (a == "--replay") {
+            const char* v = value("a replay file");
+            if (!v)
+                return false;
+            game::replay::Replay replay;
+            if (!game::replay::readReplayFile(v, replay, error))
+                return false;
+            o.replayFile = v;
+            o.replay = std::move(replay);
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--phone") {
@@ -131,6 +143,10 @@ bool parseOptions(int argc, const char* const* argv, Options& o, std::string& er
         error = "--custom starts on its own battlefield; it cannot be combined with --scene";
         return false;
     }
+    if (o.replay && (!o.scene.empty() || !o.custom.empty())) {
+        error = "--replay opens its own battle scene; it cannot be combined with --scene or --custom";
+        return false;
+    }
     if (o.headless && !o.screenshot.empty()) {
         error = "--screenshot draws in a window; it cannot be combined with --headless";
         return false;
@@ -143,6 +159,8 @@ void applyLayout(const Options& o) {
 }
 
 sf::Status loadStartScene(game::GameHost& host, const Options& o) {
+    if (o.replay)
+        return game::ReplaySession::watch(host.world(), *o.replay, true);
     if (!o.custom.empty()) {
         mass::CustomBattle setup;
         std::string error;

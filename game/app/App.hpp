@@ -3,10 +3,12 @@
 // headless run. The windowed run (WindowRun.hpp) builds the same host with drawing and sound and
 // calls the same World::frame in its loop after feeding World::input() from the window's events.
 #include "host/GameHost.hpp"
+#include "replay/ReplayFile.hpp"
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,10 @@ struct Options {
     /// The phone layout: battle scenes show the touch joystick instead of the keyboard-and-mouse
     /// camera rig, and in a window the left mouse button acts as a finger (ctrl: two fingers).
     bool phone = false;
+    /// --replay FILE: the file and the replay read from it (through the game's one replay parser);
+    /// the program opens the battle scene straight into it instead of the start scene.
+    std::string replayFile;
+    std::optional<game::replay::Replay> replay;
     /// Threads the battle simulation may use (1..1024); 0: every core.
     int threads = 0;
     /// --custom FILE: start in this custom battle (a custom battle file, docs/content.md) on its
@@ -64,7 +70,8 @@ void applyLayout(const Options& options);
 /// standing for a touch screen. Null with `error` set when the host cannot be built.
 std::unique_ptr<game::GameHost> createHeadlessHost(const Options& options, std::string* error);
 
-/// Loads the chosen start scene (Options::custom's battlefield with that battle requested, else
+/// Loads the chosen start scene (with --replay, the replay's battle scene, watching it:
+/// ReplaySession; Options::custom's battlefield with that battle requested, else
 /// Options::scene, else position 0) into the host's world. A custom battle file that cannot be read
 /// is refused with the reader's message (file, field, what was expected). A scene
 /// file that is neither in the scene list nor in Options::extraScenes is refused with a message

@@ -83,8 +83,8 @@ std::string BattleStatsPage::lengthText(double seconds) {
 void BattleStatsPage::onCreate() {
     sf::World& w = world();
     sf::Object& panel = object();
-    // Between the message and the row of Retry / Next / Menu.
-    sf::Object& open = button(w, panel, "Statistics", "Statistics", {0.5f, 0}, {0, 150}, {260, 56});
+    // Between the message and the row of Retry / Next / Menu, left of "Watch again".
+    sf::Object& open = button(w, panel, "Statistics", "Statistics", {0.5f, 0}, {-150, 150}, {260, 56});
     openButton = open.ref();
     // The page goes beside the end panel, last among its siblings so that it is drawn above.
     sf::Object* canvas = panel.parent();

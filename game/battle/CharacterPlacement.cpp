@@ -5,7 +5,11 @@
 
 #include "battle/ArmyCodePanel.hpp"
 #include "battle/BattleSpeed.hpp"
+#include "battle/BattleRecorder.hpp"
 #include "battle/BattleStatsPage.hpp"
+#include "battle/ReplayDirector.hpp"
+#include "battle/ReplaySession.hpp"
+#include "battle/WatchAgainButton.hpp"
 
 #include "battle/BattleServices.hpp"
 #include "battle/CharacterPlacementDetail.hpp"
@@ -137,6 +141,11 @@ void CharacterPlacement::onCreate() {
         return;
     }
     detail::setText(levelInfo, levelCaption(level, *record));
+    // A battle watched again is played by its director; every other battle keeps a replay file.
+    if (ReplaySession::watching(world()))
+        object().addComponent<ReplayDirector>();
+    else
+        object().addComponent<BattleRecorder>();
 }
 
 // ---- First frame ------------------------------------------------------------------------------
@@ -315,6 +324,8 @@ void CharacterPlacement::startBattle() {
         army->startEnemies();
     // On rows unless the world's SoldierSystem asks for the per-soldier step.
     rows::RowBattle::startIfChosen(world());
+    if (BattleRecorder* recorder = getComponent<BattleRecorder>())
+        recorder->battleStarted();
     startSequence(battleUI());
     battleStarted = true;
     // The indicator shows the true share from the battle's first frame; it eases from there.
@@ -336,10 +347,15 @@ sf::Sequence CharacterPlacement::battleUI() {
 void CharacterPlacement::endGame() {
     battleStarted = false;
     detail::setBool(gamePanel, "show", false);
-    // The end panels' statistics page (built once, filled when opened).
-    if (sf::anim::Animator* panel = endPanel.get())
+    if (BattleRecorder* recorder = getComponent<BattleRecorder>())
+        recorder->battleEnded();
+    // The end panels' statistics page (built once, filled when opened) and Watch again.
+    if (sf::anim::Animator* panel = endPanel.get()) {
         if (!panel->getComponent<BattleStatsPage>())
             panel->object().addComponent<BattleStatsPage>();
+        if (ReplaySession::lastBattle() && !panel->getComponent<WatchAgainButton>())
+            panel->object().addComponent<WatchAgainButton>();
+    }
 }
 
 // ---- Speed ------------------------------------------------------------------------------------

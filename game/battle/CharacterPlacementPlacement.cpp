@@ -6,6 +6,7 @@
 // the erased soldier's troop, found by the soldier's name ("Spearman(Clone)" -> "Spearman").
 #include "battle/CharacterPlacement.hpp"
 
+#include "battle/BattleRecorder.hpp"
 #include "battle/CharacterPlacementDetail.hpp"
 #include "simulation/soldiers/SoldierSwitch.hpp"
 #include "simulation/soldiers/Unit.hpp"
@@ -88,6 +89,8 @@ void CharacterPlacement::placeUnit(sf::Vec3 position, bool placingGridCell) {
     disableUnit(soldier->ref());
     updateRotation(soldier->ref());
     placedUnits.push_back(soldier->ref());
+    if (BattleRecorder* recorder = getComponent<BattleRecorder>())
+        recorder->placed(*soldier, selected, rotation);
     coins -= troop.troopCosts;
     showCoins();
     if (levelData->grid)

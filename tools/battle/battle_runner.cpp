@@ -5,13 +5,16 @@
 #include "mass_runner.hpp"
 
 #include "battle/ArmyPlacement.hpp"
+#include "battle/BattleDigest.hpp"
 #include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 #include "battle/CharacterPlacement.hpp"
+#include "battle/ReplayDirector.hpp"
 #include "campaign/Campaign.hpp"
 #include "campaign/LevelData.hpp"
 #include "campaign/TroopRoster.hpp"
 #include "host/GameHost.hpp"
+#include "replay/ReplayFile.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/Unit.hpp"
@@ -34,6 +37,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace battlerun {
 
@@ -111,70 +115,8 @@ sf::Json shortest(float f) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-void mix(std::uint64_t& h, const void* data, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < n; ++i) {
-        h ^= b[i];
-        h *= 0x100000001b3ull;
-    }
-}
-void mixFloat(std::uint64_t& h, float f) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    mix(h, &bits, sizeof bits);
-}
-
-bool alive(const sf::Object& o) {
-    const game::Unit* u = o.getComponent<game::Unit>();
-    return u && !u->dead;
-}
-
-std::uint64_t survivorsDigest(sf::World& w) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::string_view tag : {"Knight", "Enemy"}) {
-        for (sf::Object* o : w.findAllWithTag(tag)) {
-            if (!alive(*o))
-                continue;
-            mix(h, o->name().data(), o->name().size());
-            const sf::Vec3 p = o->transform().position();
-            mixFloat(h, p.x);
-            mixFloat(h, p.y);
-            mixFloat(h, p.z);
-            const game::Unit* u = o->getComponent<game::Unit>();
-            mixFloat(h, u ? u->lives : -1.0f);
-        }
-        mix(h, "|", 1);
-    }
-    return h;
-}
-
-/// Watches the battle step by step from after every soldier (it is created last): at the first
-/// fixed step in which one army has no living soldier left it takes the survivors' digest. That
-/// step does not depend on the frame time or the speed (the controller only notices the end in a
-/// later frame), so neither does the digest.
-class BattleObserver final : public sf::Behaviour {
-  public:
-    bool decided = false;
-    std::uint64_t decidedStep = 0; ///< fixed steps since the battle start
-    std::uint64_t digest = 0;
-    std::uint64_t startStep = 0;
-
-    void onFixedStep() override {
-        if (decided)
-            return;
-        auto anyAlive = [&](std::string_view tag) {
-            for (sf::Object* o : world().findAllWithTag(tag))
-                if (alive(*o))
-                    return true;
-            return false;
-        };
-        if (anyAlive("Knight") && anyAlive("Enemy"))
-            return;
-        decided = true;
-        decidedStep = world().time().fixedStepCount - startStep;
-        digest = survivorsDigest(world());
-    }
-};
+using game::BattleObserver;
+using game::survivorsDigest;
 
 /// The scene of a level, loaded with "level" stored, and its controller; with a hidden window
 /// around the world when the run takes a picture.
@@ -397,17 +339,12 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
         error = "cannot read the placement file " + file;
         return false;
     }
-    sf::Json j;
-    try {
-        j = sf::Json::parse(in, nullptr, false);
-    } catch (const std::exception& e) {
-        error = "cannot read the placement file " + file + ": " + e.what();
-        return false;
-    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         error = "cannot read the placement file " + file;
         return false;
     }
+    sf::Json j = sf::Json::parse(text, nullptr, false);
     if (j.is_discarded()) {
         error = "the placement file " + file + " is not JSON";
         return false;
@@ -417,44 +354,11 @@ bool readPlacements(const std::string& file, std::vector<Placement>& out, std::s
                 " must hold a JSON list of {\"troop\", \"x\", \"z\", \"rotation\"}";
         return false;
     }
-    out.clear();
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        const sf::Json& e = j[i];
-        auto bad = [&](const char* what) {
-            error = fmt::format("the placement file {}: entry {}: {}", file, i, what);
-            return false;
-        };
-        if (!e.is_object())
-            return bad("expected an object {\"troop\", \"x\", \"z\", \"rotation\"}");
-        for (auto it = e.begin(); it != e.end(); ++it)
-            if (it.key() != "troop" && it.key() != "x" && it.key() != "z" && it.key() != "rotation")
-                return bad(("unknown key \"" + it.key() + "\"").c_str());
-        if (!e.contains("troop") || !e["troop"].is_number_integer())
-            return bad("\"troop\" must be a whole number");
-        if (!e.contains("x") || !e["x"].is_number() || !e.contains("z") || !e["z"].is_number())
-            return bad("\"x\" and \"z\" must be numbers");
-        Placement p;
-        const std::size_t troops = game::troopRoster().size();
-        const bool negative = e["troop"].is_number_integer() && !e["troop"].is_number_unsigned() &&
-                              e["troop"].get<std::int64_t>() < 0;
-        if (negative || e["troop"].get<std::uint64_t>() >= troops)
-            return bad(fmt::format("\"troop\" {} is no troop index (0 to {})", e["troop"].dump(), troops - 1)
-                           .c_str());
-        p.troop = int(e["troop"].get<std::uint64_t>());
-        const double x = e["x"].get<double>(), z = e["z"].get<double>();
-        if (!std::isfinite(x) || !std::isfinite(z) || std::fabs(x) > 1e6 || std::fabs(z) > 1e6)
-            return bad("\"x\" and \"z\" must be finite and within 1e6");
-        p.x = float(x);
-        p.z = float(z);
-        if (e.contains("rotation")) {
-            if (!e["rotation"].is_number())
-                return bad("\"rotation\" must be a number of degrees");
-            const double r = e["rotation"].get<double>();
-            if (!std::isfinite(r) || std::fabs(r) > 1e6)
-                return bad("\"rotation\" must be finite and within 1e6");
-            p.rotation = int(std::lround(r));
-        }
-        out.push_back(p);
+    // The entries go through the replay files' own checks (one parser for both).
+    std::string why;
+    if (!game::replay::parsePlacementList(text, out, why)) {
+        error = fmt::format("the placement file {}: {}", file, why);
+        return false;
     }
     return true;
 }
@@ -789,7 +693,15 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     sf::World& w = L.host->world();
     const double dt = o.frameTime;
 
-    waitForPlacementPhase(L, dt);
+    // A replay of the game's (its soldiers carry the enemy count they were bought after) is bought
+    // as the game watches it again: from the first frame, making the enemy's soldiers in between.
+    const bool exact = o.massScene == 0 && !o.autoPlace &&
+                       std::any_of(o.placements.begin(), o.placements.end(),
+                                   [](const Placement& p) { return p.after.has_value() || p.y.has_value(); });
+    if (exact)
+        w.frame(dt);
+    else
+        waitForPlacementPhase(L, dt);
     game::CharacterPlacement& cp = *L.controller;
 
     Result r;
@@ -839,9 +751,11 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
                     *badInput = true;
                 return std::nullopt;
             }
-            if (!buyAsPlayer(L, p))
+            if (!exact && !buyAsPlayer(L, p))
                 ++r.refused;
         }
+        if (exact)
+            r.refused = game::ReplayDirector::placeRecorded(cp, L.army.get(), plan);
         r.plan = plan;
     }
     r.playerPlaced = int(cp.placedUnits.size());
@@ -988,88 +902,34 @@ std::string formatResult(const Result& r) {
 
 bool writeReplay(const std::string& file, const Options& o, const Result& r, std::string_view version,
                  std::string& error) {
-    sf::Json j;
-    j["replay"] = 1;
-    j["version"] = std::string(version);
-    j["level"] = r.level;
-    sf::Json plan = sf::Json::array();
-    for (const Placement& p : r.plan)
-        plan.push_back(sf::Json{
-            {"troop", p.troop}, {"x", shortest(p.x)}, {"z", shortest(p.z)}, {"rotation", p.rotation}});
-    j["placement"] = plan;
-    j["seed"] = o.seed;
-    j["winner"] = r.winner;
-    j["digest"] = fmt::format("{:016x}", r.digest);
-    const std::string text = j.dump(1) + "\n";
-    // Written beside the target and renamed over it, so a reader never sees half a file.
-    const std::string tmp = fmt::format("{}.tmp-{}", file, ::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            error = "cannot write the replay file " + file;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        error = "cannot write the replay file " + file + ": " + ec.message();
+    game::replay::Replay replay;
+    replay.version = std::string(version);
+    replay.recorded = game::replay::utcNow();
+    replay.level = r.level;
+    replay.placement = r.plan;
+    replay.seed = o.seed;
+    replay.winner = r.winner;
+    replay.digest = game::replay::digestText(r.digest);
+    const sf::store::AtomicWriteResult written = game::replay::writeReplayFile(file, replay);
+    if (!written.ok()) {
+        error = "cannot write the replay file " + file + ": " + written.message(file);
         return false;
     }
     return true;
 }
 
 bool readReplay(const std::string& file, Options& o, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "cannot read the replay file " + file + ": not a regular file";
+    game::replay::Replay replay;
+    if (!game::replay::readReplayFile(file, replay, error))
         return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    const sf::Json j = sf::Json::parse(in, nullptr, false);
-    auto bad = [&](const char* what) {
-        error = fmt::format("the replay file {}: {}", file, what);
-        return false;
-    };
-    if (j.is_discarded() || !j.is_object())
-        return bad("not a JSON object");
-    if (!j.contains("replay") || j["replay"] != 1)
-        return bad("not a replay (\"replay\": 1 missing)");
-    if (!j.contains("level") || !j["level"].is_number_integer() || j["level"].get<std::int64_t>() < 0 ||
-        j["level"].get<std::int64_t>() >= game::kLevelCount)
-        return bad("\"level\" must be a level index");
-    if (!j.contains("digest") || !j["digest"].is_string() || j["digest"].get<std::string>().size() != 16)
-        return bad("\"digest\" must be 16 hexadecimal digits");
-    if (!j.contains("version") || !j["version"].is_string())
-        return bad("\"version\" must be a string");
-    if (!j.contains("placement") || !j["placement"].is_array())
-        return bad("\"placement\" must be a list");
-    // The placement entries go through the placement file's checks.
-    const std::string tmp = fmt::format("{}.placement-{}", file, ::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << j["placement"].dump();
-    }
-    std::vector<Placement> plan;
-    std::string why;
-    const bool ok = readPlacements(tmp, plan, why);
-    std::filesystem::remove(tmp, ec);
-    if (!ok)
-        return bad(why.c_str());
-    o.level = int(j["level"].get<std::int64_t>());
+    o.level = replay.level;
     o.levelGiven = true;
-    o.placements = std::move(plan);
+    o.placements = std::move(replay.placement);
     o.placementFile = file;
     o.replayFile = file;
-    o.replayDigest = j["digest"].get<std::string>();
-    o.replayVersion = j["version"].get<std::string>();
-    if (j.contains("seed") && j["seed"].is_number_unsigned())
-        o.seed = j["seed"].get<std::uint64_t>();
+    o.replayDigest = replay.digest;
+    o.replayVersion = replay.version;
+    o.seed = replay.seed;
     return true;
 }
 

@@ -15,6 +15,7 @@
 // formation and budget: it stores 106 while the scene is created and 107 before its first frame,
 // when the controller reads the budget and the enemy army reads its formation.
 #include "campaign/ArmyCode.hpp"
+#include "replay/ReplayFile.hpp"
 #include "simulation/soldiers/BattleStats.hpp"
 
 #include <sf/core/json.hpp>
@@ -33,13 +34,10 @@ class World;
 namespace battlerun {
 
 /// One soldier to buy: a troop index of the scene's list, a ground position (x, z; the height is
-/// found below it) and the yaw in degrees (-90 faces the enemy).
-struct Placement {
-    int troop = 0;
-    float x = 0;
-    float z = 0;
-    int rotation = -90;
-};
+/// found below it) and the yaw in degrees (-90 faces the enemy). Entries of the game's replay files
+/// also carry the height and the enemy soldiers deployed before it (see replay/ReplayFile.hpp):
+/// such a placement is bought exactly as recorded (ReplayDirector::placeRecorded).
+using Placement = game::replay::Placement;
 
 enum class Mode { Battle, Describe };
 
@@ -158,12 +156,12 @@ struct Result {
     std::optional<game::BattleStats> stats;
 };
 
-/// A replay file: {"replay": 1, "version", "level", "placement": [...], "seed", "winner",
-/// "digest"}; written to a temporary beside `file` and renamed over it.
+/// A replay file (replay/ReplayFile.hpp: "replay", "version", "level", "placement", "seed",
+/// "winner", "digest"), written atomically (sf::store::writeFileAtomically).
 bool writeReplay(const std::string& file, const Options& options, const Result& result,
                  std::string_view version, std::string& error);
-/// Reads a replay file into `options` (level, placements, replay digest and version). False with
-/// `error` naming the file and what is wrong.
+/// Reads a replay file into `options` (level, placements, seed, replay digest and version) through
+/// the game's one replay parser. False with `error` naming the file and what is wrong.
 bool readReplay(const std::string& file, Options& options, std::string& error);
 
 /// The "stats" object of the report: the battle's length, per army one row per troop type and the

@@ -76,7 +76,10 @@ int main(int argc, char** argv) {
     }
     if (!options.replayFile.empty()) {
         const std::string digest = fmt::format("{:016x}", result->digest);
-        if (digest != options.replayDigest) {
+        if (options.replayDigest.empty()) {
+            std::cerr << "sixfronts-battle: the replay " << options.replayFile
+                      << " holds no result (its battle was not finished): nothing to compare with\n";
+        } else if (digest != options.replayDigest) {
             if (options.replayVersion != SF_VERSION)
                 std::cerr << "sixfronts-battle: the replay " << options.replayFile
                           << " was recorded by version " << options.replayVersion << "; this is version "

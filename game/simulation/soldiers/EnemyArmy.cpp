@@ -89,6 +89,25 @@ sf::Object* EnemyArmy::spawnNew(sf::Vec3 position, const sf::TemplateRef& unit) 
     return clone;
 }
 
+bool EnemyArmy::spawnNext() {
+    if (!spawning_)
+        return false;
+    const EnemyArmyLevel* level = levelData ? levelData->level(levelIndex_) : nullptr;
+    const std::int64_t g = level ? std::max(level->gridSize, 0) : 0;
+    const std::size_t before = spawnedEnemies.size();
+    while (level && nextCell_ < g * g) {
+        bool set = false;
+        if (!spawnCell(*level, nextCell_++, set))
+            break;
+        if (spawnedEnemies.size() > before)
+            return true;
+    }
+    // Nothing left: the waiting sequence would find no cell either.
+    stopSequence(sequence_);
+    spawning_ = false;
+    return false;
+}
+
 void EnemyArmy::startEnemies() {
     if (spawning_) {
         // The battle starts before the formation is complete: the rest of it comes at once.

@@ -51,6 +51,10 @@ class EnemyArmy final : public sf::Behaviour {
     static sf::Vec3 probePoint(sf::Vec3 anchor, int gridSize, int x, int z);
     /// Whether the whole formation has been cloned (or there is none to clone).
     bool formationComplete() const { return !spawning_; }
+    /// Clones the formation's next soldier now, ahead of its time (the cells with no soldier, or
+    /// no ground, are passed over). False when the formation is complete. A battle watched again
+    /// uses it to make both armies' soldiers in the order in which they were first made.
+    bool spawnNext();
 
   private:
     /// Clones cell `cell` (index x * g + z) if it is set; false when the list ends before it.

@@ -93,6 +93,11 @@ const BadCase kBadCases[] = {
     {{"--width", "16385"}, "--width needs a whole number of pixels from 16 to 16384, got 16385"},
     {{"--headless", "--screenshot", "a.png"},
      "--screenshot draws in a window; it cannot be combined with --headless"},
+    {{"--replay"}, "--replay needs a replay file"},
+    {{"--replay", "/nonexistent/replay.json"},
+     "cannot read the replay file /nonexistent/replay.json: No such file or directory"},
+    {{"--replay", "/"}, "cannot read the replay file /: not a regular file"},
+    {{"--replay", "/dev/null"}, "cannot read the replay file /dev/null: not a regular file"},
 };
 
 TEST(AppOptions, BadCommandLinesGiveOneLineAndStatus2) {
@@ -118,7 +123,7 @@ TEST(AppOptions, HelpListsEveryOptionAndRunsNothing) {
     EXPECT_EQ(game::app::run(cl.argc(), cl.argv(), out, err), 0);
     EXPECT_EQ(err.str(), "");
     for (const char* option : {"--headless", "--scene", "--frames", "--screenshot", "--width", "--height",
-                               "--fullscreen", "--phone", "--version"})
+                               "--fullscreen", "--phone", "--replay", "--version"})
         EXPECT_NE(out.str().find(option), std::string::npos) << option << " missing from\n" << out.str();
 }
 
