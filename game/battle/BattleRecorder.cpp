@@ -6,6 +6,7 @@
 #include "campaign/CampaignProgress.hpp"
 #include "replay/ReplayFolder.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
+#include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
 #include <sf/log.hpp>
@@ -38,6 +39,8 @@ void BattleRecorder::battleStarted() {
     replay_.version = replay::gameVersion();
     replay_.level = store ? store->getInt(kCurrentLevelKey) : 0;
     replay_.seed = world().random().seed();
+    const SoldierSystem* soldiers = world().system<SoldierSystem>();
+    replay_.rows = soldiers && soldiers->simulation == BattleSimulation::Rows;
     replay_.recorded = replay::utcNow();
     // The soldiers on the field, in the controller's order (erased ones are gone from it).
     for (const sf::ObjectRef& unit : cp->placedUnits) {

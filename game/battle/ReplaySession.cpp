@@ -2,6 +2,7 @@
 
 #include "campaign/CampaignProgress.hpp"
 #include "campaign/LevelData.hpp"
+#include "simulation/soldiers/SoldierSystem.hpp"
 #include "simulation/soldiers/StoreAccess.hpp"
 
 #include <sf/core/world.hpp>
@@ -19,6 +20,8 @@ struct State {
     std::optional<replay::Replay> watching;
     std::uint64_t number = 0;
     std::optional<replay::Replay> last;
+    /// The world's simulation choice before the watch (restored by stop).
+    BattleSimulation simulation = BattleSimulation::PerSoldier;
 };
 
 State& state() {
@@ -53,6 +56,11 @@ sf::Status ReplaySession::watch(sf::World& world, const replay::Replay& replay, 
     world.random().setSeed(replay.seed);
 
     State& s = state();
+    if (SoldierSystem* soldiers = world.system<SoldierSystem>()) {
+        if (!watching(world))
+            s.simulation = soldiers->simulation;
+        soldiers->simulation = replay.rows ? BattleSimulation::Rows : BattleSimulation::PerSoldier;
+    }
     s.world = &world;
     s.watching = replay;
     ++s.number;
@@ -85,6 +93,8 @@ void ReplaySession::stop(sf::World& world, std::uint64_t number) {
         return;
     if (StoreAccess* access = world.system<StoreAccess>())
         access->restore();
+    if (SoldierSystem* soldiers = world.system<SoldierSystem>())
+        soldiers->simulation = s.simulation;
     s.world = nullptr;
     s.watching.reset();
 }

@@ -194,6 +194,12 @@ bool parseReplay(std::string_view text, Replay& out, std::string& error) {
             return bad("\"seed\" must be a whole number from 0");
         r.seed = j["seed"].get<std::uint64_t>();
     }
+    if (j.contains("simulation")) {
+        const Json& sim = j["simulation"];
+        if (!sim.is_string() || (sim != "scene" && sim != "rows"))
+            return bad("\"simulation\" must be \"scene\" or \"rows\"");
+        r.rows = sim == "rows";
+    }
     if (j.contains("winner")) {
         const Json& w = j["winner"];
         if (!w.is_string() || (w != "player" && w != "enemy" && w != "none"))
@@ -244,6 +250,7 @@ std::string formatReplay(const Replay& r) {
     }
     s += r.placement.empty() ? "],\n" : "\n ],\n";
     s += field("seed", r.seed) + ",\n";
+    s += field("simulation", r.rows ? "rows" : "scene") + ",\n";
     s += field("winner", r.winner);
     if (!r.digest.empty())
         s += ",\n" + field("digest", r.digest);

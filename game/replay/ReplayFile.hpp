@@ -9,6 +9,7 @@
 //       {"troop": 0, "x": 11, "y": 0.52, "z": -3, "rotation": -90, "after": 12}
 //     ],
 //     "seed": 1592642285,                // the world's random numbers
+//     "simulation": "scene",             // "scene" (every soldier's own step) or "rows"
 //     "winner": "player",                // "player", "enemy" or "none" (not finished)
 //     "digest": "0a1b2c3d4e5f6071",      // the survivors at the deciding step; absent: unfinished
 //     "recorded": "2027-01-02T10:20:31Z" // optional, UTC
@@ -60,6 +61,9 @@ struct Replay {
     int level = 0;
     std::vector<Placement> placement;
     std::uint64_t seed = 0x5EED5EEDull;
+    /// The battle was played on the rows of the battle simulation ("simulation": "rows"), not
+    /// with every soldier's own step ("scene", the default).
+    bool rows = false;
     /// "player", "enemy" or "none".
     std::string winner = "none";
     /// 16 lower-case hexadecimal digits; empty: the battle was not finished when it was written.

@@ -908,6 +908,7 @@ bool writeReplay(const std::string& file, const Options& o, const Result& r, std
     replay.level = r.level;
     replay.placement = r.plan;
     replay.seed = o.seed;
+    replay.rows = r.rows;
     replay.winner = r.winner;
     replay.digest = game::replay::digestText(r.digest);
     const sf::store::AtomicWriteResult written = game::replay::writeReplayFile(file, replay);
@@ -930,6 +931,7 @@ bool readReplay(const std::string& file, Options& o, std::string& error) {
     o.replayDigest = replay.digest;
     o.replayVersion = replay.version;
     o.seed = replay.seed;
+    o.rows = replay.rows; // a --sim after --replay still chooses
     return true;
 }
 

@@ -35,6 +35,7 @@ Replay sample() {
     r.level = 41;
     r.seed = std::numeric_limits<std::uint64_t>::max();
     r.winner = "enemy";
+    r.rows = true;
     r.digest = "0a1b2c3d4e5f6071";
     r.recorded = "2027-01-02T10:20:31Z";
     // Floats with no short decimal form, a negative zero, the largest values allowed.
@@ -65,6 +66,7 @@ TEST(ReplayFile, RoundTripsEveryFieldBitForBit) {
     EXPECT_EQ(back.level, r.level);
     EXPECT_EQ(back.seed, r.seed);
     EXPECT_EQ(back.winner, r.winner);
+    EXPECT_EQ(back.rows, r.rows);
     EXPECT_EQ(back.digest, r.digest);
     EXPECT_EQ(back.recorded, r.recorded);
     ASSERT_EQ(back.placement.size(), r.placement.size());
@@ -107,6 +109,7 @@ TEST(ReplayFile, ReadsTheRunnersFirstFormat) {
     EXPECT_FALSE(r.placement[0].after.has_value());
     EXPECT_EQ(r.seed, 1592614637u);
     EXPECT_EQ(r.digest, "eb455ea64de3e6b8");
+    EXPECT_FALSE(r.rows);
     // Keys a later version may add at the top level are passed over.
     ASSERT_TRUE(parseReplay(R"({"replay": 2, "version": "1.0", "level": 3, "placement": [], "camera": {}})",
                             r, error))
@@ -152,6 +155,8 @@ TEST(ReplayFile, ForeignAndDamagedTextIsRefusedWithAMessage) {
         {R"({"replay": 1, "level": 3, "version": "1", "placement": []})", "\"digest\""},
         {R"({"replay": 2, "level": 3, "version": "1", "placement": [], "winner": "draw"})", "\"winner\""},
         {R"({"replay": 2, "level": 3, "version": "1", "placement": [], "seed": -4})", "\"seed\""},
+        {R"({"replay": 2, "level": 3, "version": "1", "placement": [], "simulation": "fast"})",
+         "\"simulation\""},
         {R"({"replay": 2, "level": 3, "version": "1", "placement": [{"troop": 0, "x": 1e400, "z": 1}]})",
          "out of range"},
     };
