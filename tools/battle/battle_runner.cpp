@@ -711,7 +711,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         r.caption = caption->text;
     r.speed = o.speed;
     r.frameTime = o.frameTime;
-    r.rows = o.massScene == 0;
+    r.rows = o.massScene == 0 && !o.replayPerSoldier;
 
     std::vector<sf::ObjectRef> massEnemies;
     if (o.massScene > 0) {
@@ -795,8 +795,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
         return r;
     }
     if (auto* soldiers = w.system<game::SoldierSystem>()) {
-        soldiers->simulation =
-            o.massScene == 0 ? game::BattleSimulation::Rows : game::BattleSimulation::PerSoldier;
+        soldiers->simulation = r.rows ? game::BattleSimulation::Rows : game::BattleSimulation::PerSoldier;
         soldiers->rowThreads = o.threads;
     }
     cp.updateStartButton(); // the mass armies are put in placedUnits directly
@@ -931,7 +930,8 @@ bool readReplay(const std::string& file, Options& o, std::string& error) {
     o.replayDigest = replay.digest;
     o.replayVersion = replay.version;
     o.seed = replay.seed;
-    o.rows = replay.rows; // a --sim after --replay still chooses
+    // A replay recorded before campaign battles moved to rows plays per soldier, as it was played.
+    o.replayPerSoldier = !replay.rows;
     return true;
 }
 

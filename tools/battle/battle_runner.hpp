@@ -91,6 +91,9 @@ struct Options {
     std::string recordFile;
     /// Set by --replay (readReplay): the file, the digest and the game version it recorded.
     std::string replayFile, replayDigest, replayVersion;
+    /// Set by --replay for a replay played with every soldier's own step ("simulation": "scene",
+    /// every replay of format 1): it is played so again.
+    bool replayPerSoldier = false;
     /// Add the battle's statistics to the report (Result::stats).
     bool stats = false;
     /// With screenshot: called with the world (rendering on) just before the picture is taken.
