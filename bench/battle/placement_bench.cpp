@@ -55,7 +55,7 @@ struct Battle {
         for (int i = 0; i < soldiers; ++i)
             c->placeUnit({2.0f + 1.5f * float(i / 36), 0.0f, -26.0f + 1.5f * float(i % 36)}, true);
         // The pointer over an empty spot of the player's half.
-        sf::Camera* camera = sf::Camera::main(w);
+        sf::render::Camera* camera = sf::render::Camera::main(w);
         const sf::Vec3 s = camera->worldToScreenPoint({20, 0, 28});
         w.input().setMousePosition({s.x, s.y});
         host->runFrames(1, 1.0 / 60.0);

@@ -35,7 +35,7 @@ std::unique_ptr<MassBattle> block(int soldiers) {
 void prepare(benchmark::State& st, bool partial) {
     const int n = int(st.range(0));
     auto battle = block(n);
-    sf::render::Camera cam;
+    sf::render::CameraView cam;
     const float side = std::sqrt(float(n)) * 1.5f;
     cam.position = partial ? sf::Vec3(-side * 0.5f, 4, -side * 0.5f) : sf::Vec3(0, side * 1.1f, -1);
     cam.rotation = sf::lookRotation(partial ? sf::Vec3(1, -0.1f, 1) : sf::Vec3(0, -1, 0.001f));

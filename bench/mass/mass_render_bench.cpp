@@ -71,7 +71,7 @@ double median(std::vector<double> v) {
 struct MassFrames {
     double ms = 0, cpuMs = 0;
     int drawCalls = 0, visible = 0, far = 0;
-    sf::render::Camera camera;
+    sf::render::CameraView camera;
 };
 
 /// Runs `--mass perSide` for 4 s and times frames of its wide picture at Medium.
@@ -82,7 +82,7 @@ std::optional<MassFrames> massFrames(int perSide, std::string& error) {
     mo.screenshot = tempShot("mass");
     mo.screenshotSeconds = 4;
     mo.afterShot = [&](sf::render::Renderer& r, game::mass::MassBattleView& view,
-                       const game::mass::MassBattle& b, const sf::render::Camera& cam) {
+                       const game::mass::MassBattle& b, const sf::render::CameraView& cam) {
         r.quality().applyLevel(kMedium);
         out.camera = cam;
         const float w = 1280, h = 720;
@@ -119,16 +119,16 @@ struct SceneFrames {
 
 /// Times frames of a scene battle's world through its RenderSystem at Medium, just before the
 /// runner's picture; from `camera` when given, else the scene's own.
-std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::Camera* camera,
+std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::CameraView* camera,
                                        std::string& error) {
     SceneFrames out;
     o.screenshot = tempShot("scene");
     o.beforeShot = [&](sf::World& w) {
-        sf::RenderSystem* rs = w.system<sf::RenderSystem>();
+        sf::render::RenderSystem* rs = w.system<sf::render::RenderSystem>();
         if (!rs)
             return;
         if (camera)
-            if (sf::Camera* c = sf::Camera::main(w)) {
+            if (sf::render::Camera* c = sf::render::Camera::main(w)) {
                 c->transform().setPositionAndRotation(camera->position, camera->rotation);
                 c->fieldOfView = camera->fieldOfView;
                 c->nearClip = camera->nearClip;

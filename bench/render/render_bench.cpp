@@ -26,6 +26,7 @@
 #include <memory>
 
 using namespace sf;
+using namespace sf::render;
 
 namespace {
 
@@ -92,14 +93,14 @@ void deploy(Scene& s, int count) {
 void drawFrame(Scene& s, float spread) {
     render::Renderer& r = *s.gl.renderer;
     r.beginFrame(kWidth, kHeight);
-    render::Camera cam;
+    render::CameraView cam;
     cam.position = {0, 18.0f + spread * 0.35f, -22.0f - spread * 0.55f};
     cam.rotation = fromEuler({38, 0, 0});
     cam.fieldOfView = 55;
     cam.farClip = 400;
     r.setCamera(cam);
-    render::Material lit = r.material("Lit");
-    render::Material ground = lit;
+    render::DrawMaterial lit = r.material("Lit");
+    render::DrawMaterial ground = lit;
     ground.castShadows = false;
     r.draw(r.findMesh("plane"), ground, glm::scale(Mat4(1.0f), Vec3(30, 1, 30)), {0.47f, 0.60f, 0.33f, 1});
     const Color palette[2][5] = {

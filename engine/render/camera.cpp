@@ -7,22 +7,31 @@
 
 namespace sf::render {
 
-Mat4 Camera::view() const {
+Mat4 CameraView::view() const {
     Mat4 world = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(glm::normalize(rotation));
     return glm::inverse(world);
 }
 
-Mat4 Camera::projection(float aspect) const {
+Mat4 CameraView::projection(float widthOverHeight) const {
     float fov = std::clamp(fieldOfView, 1.0f, 179.0f) * kDegToRad;
     float n = std::max(nearClip, 1e-4f);
     float f = std::max(farClip, n * 1.001f);
-    return glm::perspectiveLH_NO(fov, std::max(aspect, 1e-4f), n, f);
+    // Left-handed, OpenGL depth (-1 at n, +1 at f); the same operations as glm's LH_NO projection.
+    const float w = std::max(widthOverHeight, 1e-4f);
+    const float tanHalfFov = std::tan(fov / 2.0f);
+    Mat4 m(0.0f);
+    m[0][0] = 1.0f / (w * tanHalfFov);
+    m[1][1] = 1.0f / tanHalfFov;
+    m[2][2] = (f + n) / (f - n);
+    m[2][3] = 1.0f;
+    m[3][2] = -(2.0f * f * n) / (f - n);
+    return m;
 }
 
-Ray Camera::screenPointToRay(Vec2 point, Vec2 viewport) const {
+Ray CameraView::screenPointToRay(Vec2 point, Vec2 viewport) const {
     Vec2 size = glm::max(viewport, Vec2(1.0f));
-    float aspect = size.x / size.y;
-    Mat4 inv = glm::inverse(viewProjection(aspect));
+    float widthOverHeight = size.x / size.y;
+    Mat4 inv = glm::inverse(viewProjection(widthOverHeight));
     Vec2 ndc = point / size * 2.0f - 1.0f;
     Vec4 a = inv * Vec4(ndc, -1.0f, 1.0f);
     Vec4 b = inv * Vec4(ndc, 1.0f, 1.0f);
@@ -30,7 +39,7 @@ Ray Camera::screenPointToRay(Vec2 point, Vec2 viewport) const {
     return {pa, glm::normalize(pb - pa)};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 viewport) const {
+Vec3 CameraView::worldToScreenPoint(Vec3 world, Vec2 viewport) const {
     Vec2 size = glm::max(viewport, Vec2(1.0f));
     Vec4 clip = viewProjection(size.x / size.y) * Vec4(world, 1.0f);
     float depth = glm::dot(world - position, forward());
@@ -40,13 +49,13 @@ Vec3 Camera::worldToScreenPoint(Vec3 world, Vec2 viewport) const {
     return {(ndc + 1.0f) * 0.5f * size, depth};
 }
 
-std::array<Vec3, 8> Camera::frustumCorners(float aspect, float near, float far) const {
+std::array<Vec3, 8> CameraView::frustumCorners(float widthOverHeight, float near, float far) const {
     float t = std::tan(std::clamp(fieldOfView, 1.0f, 179.0f) * kDegToRad * 0.5f);
     Vec3 f = forward(), u = up(), r = right();
     std::array<Vec3, 8> c{};
     float d[2] = {near, far};
     for (int k = 0; k < 2; ++k) {
-        float hh = d[k] * t, hw = hh * aspect;
+        float hh = d[k] * t, hw = hh * widthOverHeight;
         Vec3 mid = position + f * d[k];
         c[std::size_t(k * 4 + 0)] = mid - r * hw - u * hh;
         c[std::size_t(k * 4 + 1)] = mid + r * hw - u * hh;

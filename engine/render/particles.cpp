@@ -5,7 +5,7 @@
 
 namespace sf::render {
 
-float ParticleEmitter::random01() {
+float ParticleSimulation::random01() {
     // xorshift32: small, fast and the same on every platform.
     if (rng_ == 0)
         rng_ = 0x9E3779B9u;
@@ -15,7 +15,7 @@ float ParticleEmitter::random01() {
     return float(rng_ >> 8) * (1.0f / 16777216.0f);
 }
 
-void ParticleEmitter::play() {
+void ParticleSimulation::play() {
     if (!emitting_ && !oneShotAlive_)
         rng_ = settings.seed ? settings.seed : 1u;
     emitting_ = true;
@@ -25,21 +25,21 @@ void ParticleEmitter::play() {
     burstPending_ = settings.burst > 0;
 }
 
-void ParticleEmitter::stop() {
+void ParticleSimulation::stop() {
     emitting_ = false;
     oneShotAlive_ = false;
     burstPending_ = false;
 }
 
-void ParticleEmitter::clear() {
+void ParticleSimulation::clear() {
     particles_.clear();
 }
 
-bool ParticleEmitter::isPlaying() const {
+bool ParticleSimulation::isPlaying() const {
     return emitting_ || oneShotAlive_;
 }
 
-Color ParticleEmitter::colorOf(const Particle& p) const {
+Color ParticleSimulation::colorOf(const Particle& p) const {
     const auto& keys = settings.colorOverLife;
     if (keys.empty())
         return {};
@@ -59,12 +59,12 @@ Color ParticleEmitter::colorOf(const Particle& p) const {
     return keys.back().color;
 }
 
-float ParticleEmitter::sizeOf(const Particle& p) const {
+float ParticleSimulation::sizeOf(const Particle& p) const {
     float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     return settings.sizeStart + (settings.sizeEnd - settings.sizeStart) * t;
 }
 
-void ParticleEmitter::emit(const Mat4& world) {
+void ParticleSimulation::emit(const Mat4& world) {
     const ParticleSettings& s = settings;
     if (int(particles_.size()) >= std::max(s.maxParticles, 0))
         return;
@@ -92,7 +92,7 @@ void ParticleEmitter::emit(const Mat4& world) {
     particles_.push_back(p);
 }
 
-void ParticleEmitter::update(float dt, const Mat4& world) {
+void ParticleSimulation::update(float dt, const Mat4& world) {
     if (!(dt > 0))
         return;
     // Long frames are split so particles born late in the frame are not all stacked at one spot.

@@ -106,7 +106,7 @@ struct ParticleInstance {
 
 struct Item {
     MeshId mesh;
-    Material material;
+    DrawMaterial material;
     Mat4 world;
     Color color;
 };
@@ -143,7 +143,7 @@ constexpr int kPrograms = 3;
 // A run handed over whole by drawInstances: the caller's instances, kept until endFrame.
 struct ExternalRun {
     MeshId mesh;
-    Material material;
+    DrawMaterial material;
     std::span<const Instance> instances;
     Vec3 center{0};
     float radius = 0;
@@ -192,7 +192,7 @@ struct Renderer::Impl {
     // Frame state.
     bool inFrame = false;
     int width = 1, height = 1;
-    Camera camera;
+    CameraView camera;
     std::vector<Item> items;
     std::vector<ExternalRun> runs;
     std::vector<Resolved> runResolved;
@@ -675,7 +675,7 @@ std::vector<std::string> Renderer::shaderNames() const {
     return out;
 }
 
-Material Renderer::material(std::string_view shaderName, TextureId picture) const {
+DrawMaterial Renderer::material(std::string_view shaderName, TextureId picture) const {
     ShaderId s = findShader(shaderName);
     if (!s) {
         log::warn("renderer: no shader named \"{}\", drawing with \"Lit\"", shaderName);
@@ -773,27 +773,27 @@ void Renderer::beginFrame(int width, int height) {
     m.stats = {};
 }
 
-void Renderer::setCamera(const Camera& camera) {
+void Renderer::setCamera(const CameraView& camera) {
     impl_->camera = camera;
 }
-const Camera& Renderer::camera() const {
+const CameraView& Renderer::camera() const {
     return impl_->camera;
 }
 
-void Renderer::draw(MeshId mesh, const Material& material, const Mat4& world, Color color) {
+void Renderer::draw(MeshId mesh, const DrawMaterial& material, const Mat4& world, Color color) {
     impl_->items.push_back({mesh, material, world, color});
     ++impl_->stats.submitted;
 }
 
-void Renderer::drawInstances(MeshId mesh, const Material& material, std::span<const InstanceData> instances,
-                             const Bounds& worldBounds) {
+void Renderer::drawInstances(MeshId mesh, const DrawMaterial& material,
+                             std::span<const InstanceData> instances, const Bounds& worldBounds) {
     if (instances.empty())
         return;
     impl_->runs.push_back({mesh, material, instances, worldBounds.center(), worldBounds.radius()});
     impl_->stats.submitted += int(instances.size());
 }
 
-void Renderer::drawParticles(const ParticleEmitter& e) {
+void Renderer::drawParticles(const ParticleSimulation& e) {
     auto& out = e.settings.blend == ParticleBlend::Additive ? impl_->particlesAdd : impl_->particlesAlpha;
     for (const Particle& p : e.particles()) {
         Color c = e.colorOf(p);
@@ -840,7 +840,7 @@ void Renderer::endFrame() {
     }
     st.samples = samples;
 
-    const Camera& cam = m.camera;
+    const CameraView& cam = m.camera;
     float aspect = float(m.width) / float(m.height);
     Mat4 viewProj = cam.viewProjection(aspect);
     auto planes = frustumPlanes(viewProj);

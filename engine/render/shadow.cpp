@@ -23,7 +23,7 @@ std::array<float, kMaxShadowCascades + 1> cascadeSplits(float near, float distan
     return s;
 }
 
-ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection,
+ShadowSetup fitShadowCascades(const CameraView& camera, float widthOverHeight, Vec3 lightDirection,
                               const QualitySettings& q, float casterReach) {
     ShadowSetup setup;
     float dist = std::min(q.shadowDistance, camera.farClip);
@@ -41,7 +41,7 @@ ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDire
         ShadowCascade& c = setup.cascades[std::size_t(i)];
         c.splitNear = splits[std::size_t(i)];
         c.splitFar = splits[std::size_t(i + 1)];
-        auto corners = camera.frustumCorners(aspect, c.splitNear, c.splitFar);
+        auto corners = camera.frustumCorners(widthOverHeight, c.splitNear, c.splitFar);
         Vec3 lo(1e30f), hi(-1e30f);
         if (q.shadowProjection == ShadowProjection::StableFit) {
             // A sphere depends only on the slice's shape, so turning the camera leaves its size

@@ -116,7 +116,7 @@ int runWindowed(const Options& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     sf::World& world = host->world();
-    sf::RenderSystem& rs = *host->renderer();
+    sf::render::RenderSystem& rs = *host->renderer();
     // Without a GPU the "Medium" level keeps live play smooth (the settings menu can raise it);
     // screenshots take their time and keep the default level.
     if (!shot && rs.renderer().softwareRendering())

@@ -68,14 +68,14 @@ template <class T> sf::ui::Text* textInside(const sf::Ref<T>& widget) {
 /// Every renderer among the active parts of `root` (root first, then depth-first). Parts drawn
 /// by the core's MeshShape (primitive cubes) get an equivalent MeshRenderer first, so that their
 /// material can be changed.
-inline std::vector<sf::MeshRenderer*> renderersOf(sf::Object& root) {
+inline std::vector<sf::render::MeshRenderer*> renderersOf(sf::Object& root) {
     std::vector<sf::Object*> plain;
     for (sf::MeshShape* shape : root.getComponentsInChildren<sf::MeshShape>())
-        if (!shape->object().getComponent<sf::MeshRenderer>())
+        if (!shape->object().getComponent<sf::render::MeshRenderer>())
             plain.push_back(&shape->object());
     for (sf::Object* o : plain)
-        sf::MeshRenderer::of(*o);
-    return root.getComponentsInChildren<sf::MeshRenderer>();
+        sf::render::MeshRenderer::of(*o);
+    return root.getComponentsInChildren<sf::render::MeshRenderer>();
 }
 
 /// A picture of the user interface from a troop's picture field (a plain name or a picture).

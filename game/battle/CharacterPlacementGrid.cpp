@@ -68,7 +68,7 @@ void CharacterPlacement::createBorder() {
     const int gs = gridSize;
     if (gs < 0)
         return;
-    const sf::Shader shader = sf::Shader::find(detail::kFadeShader);
+    const sf::render::Shader shader = sf::render::Shader::find(detail::kFadeShader);
     for (int i = 0; i <= gs; ++i) {     // rows along z
         for (int j = 0; j <= gs; ++j) { // columns along x
             const bool edgeRow = i == 0 || i == gs;
@@ -85,7 +85,7 @@ void CharacterPlacement::createBorder() {
             sf::Object& post = world().createPrimitiveCube("Border post");
             post.setParent(&root, false);
             post.transform().setPosition(hit->point);
-            sf::MeshRenderer& r = sf::MeshRenderer::of(post);
+            sf::render::MeshRenderer& r = sf::render::MeshRenderer::of(post);
             r.material.shader = shader;
             r.material.color = levelData->borderColor;
             if (edgeRow && edgeColumn)
@@ -164,7 +164,7 @@ void CharacterPlacement::showGrid() {
 sf::Vec3 CharacterPlacement::getPosition() {
     sf::Object* preview = currentDemoCharacter.get();
     std::optional<sf::physics::SceneRayHit> hit;
-    if (sf::Camera* camera = sf::Camera::main(world())) {
+    if (sf::render::Camera* camera = sf::render::Camera::main(world())) {
         const auto ray = camera->screenPointToRay(pointerScreen());
         hit = sf::physics::raycast(world(), ray.origin, ray.direction, sf::physics::kUnlimitedDistance,
                                    sf::physics::kAllLayers, false);

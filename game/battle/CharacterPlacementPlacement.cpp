@@ -67,7 +67,7 @@ bool CharacterPlacement::canPlace(sf::Vec3 position, bool placingGridCell) {
         return true;
     if (sf::ui::isPointerOverUI(world()))
         return false;
-    const sf::Camera* camera = sf::Camera::main(world());
+    const sf::render::Camera* camera = sf::render::Camera::main(world());
     if (!camera)
         return false;
     return glm::distance(camera->transform().position(), position) <=
@@ -199,8 +199,8 @@ void CharacterPlacement::changeDemo() {
     preview->setTag("Untagged"); // counts for neither army
     currentDemoCharacter = preview;
     disableUnit(preview->ref());
-    const sf::Shader shader = sf::Shader::find(detail::kFadeShader);
-    for (sf::MeshRenderer* r : detail::renderersOf(*preview)) {
+    const sf::render::Shader shader = sf::render::Shader::find(detail::kFadeShader);
+    for (sf::render::MeshRenderer* r : detail::renderersOf(*preview)) {
         r->material.shader = shader;
         sf::Color& c = r->material.color;
         c.a = (c.r + c.g + c.b) / 3.0f * levelData->demoCharacterAlpha;
@@ -215,8 +215,8 @@ sf::Object* CharacterPlacement::newTile(sf::Color color) {
     if (!tile)
         return nullptr;
     tile->transform().setLocalScale(kTileScale);
-    const sf::Shader shader = sf::Shader::find(detail::kFadeShader);
-    for (sf::MeshRenderer* r : detail::renderersOf(*tile)) {
+    const sf::render::Shader shader = sf::render::Shader::find(detail::kFadeShader);
+    for (sf::render::MeshRenderer* r : detail::renderersOf(*tile)) {
         r->material.shader = shader;
         r->material.color = color;
     }

@@ -65,14 +65,14 @@ void CharacterPlacement::pointerInput() {
         // The tile shows whether a soldier could be placed here now (after this frame's
         // placement, so a soldier just placed turns it invalid at once).
         const Troop* troop = selectedTroop();
-        const sf::Camera* camera = sf::Camera::main(world());
+        const sf::render::Camera* camera = sf::render::Camera::main(world());
         const bool invalid =
             p.x < 0 || unitsInRange(p) != nullptr || !troop || troop->troopCosts > coins || !camera ||
             glm::distance(camera->transform().position(), p) > static_cast<float>(levelData->placeRange) ||
             !withinGrid(p);
         const sf::Color color = invalid ? levelData->invalidPosition : levelData->tileColor;
         if (sf::Object* tile = preview->findChild(kTileName); tile && tile->parent() == preview)
-            for (sf::MeshRenderer* r : detail::renderersOf(*tile))
+            for (sf::render::MeshRenderer* r : detail::renderersOf(*tile))
                 r->material.color = color;
     } else if (in.mouseButton(kLeftButton) || erasingUsingKey ||
                (pad && (in.padButton("a") || in.padButton("b")))) {

@@ -111,7 +111,7 @@ void MassBattleController::placeCamera() {
         rig->transform().setRotation(sf::lookRotation(sf::Vec3(0, 0, 0) - eye));
     }
     // The campaign's fog is for a field of some tens of metres: push it out past the armies.
-    if (sf::RenderSettings* settings = sf::RenderSettings::find(world())) {
+    if (sf::render::RenderSettings* settings = sf::render::RenderSettings::find(world())) {
         sf::render::Environment& env = settings->environment();
         env.fogStart = std::max(env.fogStart, extent * 1.5f);
         env.fogEnd = std::max(env.fogEnd, extent * 4.0f + 100.0f);

@@ -73,10 +73,10 @@ void PlacementArea::onFirstFrame() {
     }
     sf::Object& o = world().createObject("Placement Area");
     o.transform().setPosition(centre);
-    sf::MeshRenderer& mr = o.addComponent<sf::MeshRenderer>();
+    sf::render::MeshRenderer& mr = o.addComponent<sf::render::MeshRenderer>();
     mr.mesh.name = "placement area";
     mr.mesh.data = std::move(mesh);
-    mr.material.shader = sf::Shader::find(detail::kFadeShader);
+    mr.material.shader = sf::render::Shader::find(detail::kFadeShader);
     mr.material.color = {1, 1, 1, 1};
     mr.material.castShadows = false;
     tint_ = o;

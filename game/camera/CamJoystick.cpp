@@ -17,7 +17,7 @@ constexpr float kKnobTravel = 2.5f;
 
 void CamJoystick::onFirstFrame() {
     cameraController = nullptr;
-    if (sf::Camera* camera = sf::Camera::main(world()))
+    if (sf::render::Camera* camera = sf::render::Camera::main(world()))
         if (sf::Transform* parent = camera->transform().parent())
             cameraController = parent->object();
     direction = {0, 0, 0};
@@ -90,7 +90,7 @@ void CamJoystick::Zoom() {
         const float previous = glm::length((a.position - a.delta) - (b.position - b.delta));
         const float current = glm::length(a.position - b.position);
         const float step = zoomSpeed * ((previous - current) * 0.001f);
-        sf::Camera* camera = sf::Camera::main(world());
+        sf::render::Camera* camera = sf::render::Camera::main(world());
         if (camera) {
             // One-sided limits: a step is refused only once the view is already past its limit.
             if (step > 0 && camera->fieldOfView < kWidestView)

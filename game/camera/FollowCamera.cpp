@@ -123,7 +123,7 @@ FollowCamera* FollowCamera::active(sf::World& world) {
 }
 
 void FollowCamera::onFirstFrame() {
-    if (sf::Camera* c = sf::Camera::main(world()))
+    if (sf::render::Camera* c = sf::render::Camera::main(world()))
         camera_ = c->object().ref();
     controller_ = world().findComponent<CharacterPlacement>();
     currentDistance = std::clamp(distance, minDistance, maxDistance);
@@ -223,7 +223,7 @@ bool FollowCamera::takeEscape() {
 // ---- Picking ------------------------------------------------------------------------------------
 
 sf::Object* FollowCamera::pick(sf::Vec2 screenPoint) {
-    const sf::Camera* cam = sf::Camera::main(world());
+    const sf::render::Camera* cam = sf::render::Camera::main(world());
     if (!cam)
         return nullptr;
     const auto ray = cam->screenPointToRay(screenPoint);
@@ -420,7 +420,7 @@ void FollowCamera::placeMarker() {
     sf::Object* m = marker.get();
     if (!m)
         return;
-    const sf::Camera* cam = sf::Camera::main(world());
+    const sf::render::Camera* cam = sf::render::Camera::main(world());
     const sf::Object* canvasObject = m->parent();
     const auto* area = canvasObject ? canvasObject->getComponent<sf::ui::UiRect>() : nullptr;
     auto* rect = m->getComponent<sf::ui::UiRect>();

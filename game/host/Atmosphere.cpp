@@ -8,7 +8,7 @@
 namespace game {
 
 void Atmosphere::onCreate() {
-    sf::RenderSettings* settings = sf::RenderSettings::find(world());
+    sf::render::RenderSettings* settings = sf::render::RenderSettings::find(world());
     if (!settings)
         return;
     sf::render::Environment& env = settings->environment();

@@ -53,12 +53,12 @@ std::unique_ptr<GameHost> GameHost::create(GameHostOptions options, std::string*
     audio.output.forceSilent = !options.sound;
     w.addSystem<sf::audio::AudioSystem>(audio);
     h->ui_ = &w.addSystem<sf::ui::UiSystem>();
-    sf::RenderSettings::ensure(w);
+    sf::render::RenderSettings::ensure(w);
     w.addSystem<StoreAccess>(*h->prefs_);
     w.addSystem<AdvertSystem>(h->adverts_, tickAdverts);
 
     if (options.rendering) {
-        sf::RenderSystem& rs = w.addSystem<sf::RenderSystem>();
+        sf::render::RenderSystem& rs = w.addSystem<sf::render::RenderSystem>();
         if (!rs.ok()) {
             if (error)
                 *error = rs.error();
@@ -93,7 +93,7 @@ int GameHost::runFrames(int n, double dt) {
 
 void GameHost::setScreenSize(sf::Vec2 pixels) {
     ui_->setScreenSize(pixels);
-    sf::RenderSettings::ensure(*world_).setScreenSize(pixels);
+    sf::render::RenderSettings::ensure(*world_).setScreenSize(pixels);
 }
 
 } // namespace game

@@ -34,7 +34,9 @@
 #include <string>
 
 namespace sf {
+namespace render {
 class RenderSystem;
+} // namespace render
 namespace ui {
 class UiRenderer;
 class UiSystem;
@@ -83,7 +85,7 @@ class GameHost {
     /// The data folder the preference store lives in.
     const std::filesystem::path& dataDir() const { return dataDir_; }
     /// Null when headless.
-    sf::RenderSystem* renderer() { return render_; }
+    sf::render::RenderSystem* renderer() { return render_; }
     sf::ui::UiSystem& ui() { return *ui_; }
 
     /// Loads a scene at once (by name or scene-list position).
@@ -104,7 +106,7 @@ class GameHost {
     bool installedAdverts_ = false; // this host put adverts_ into the front end's slot
     std::unique_ptr<sf::World> world_;
     std::unique_ptr<sf::ui::UiRenderer> uiRenderer_;
-    sf::RenderSystem* render_ = nullptr;
+    sf::render::RenderSystem* render_ = nullptr;
     sf::ui::UiSystem* ui_ = nullptr;
 };
 

@@ -20,7 +20,7 @@ struct Drawing {
 
 } // namespace
 
-void installMassBattleDrawing(sf::World& world, sf::RenderSystem& render) {
+void installMassBattleDrawing(sf::World& world, sf::render::RenderSystem& render) {
     auto state = std::make_shared<Drawing>();
     sf::World* w = &world;
     render.addOverlay([w, state](sf::render::Renderer& renderer, sf::Vec2 drawable) {

@@ -6,12 +6,14 @@
 // is made for each new battle and let go when the scene has none.
 namespace sf {
 class World;
+namespace render {
 class RenderSystem;
+} // namespace render
 } // namespace sf
 
 namespace game {
 
 /// Adds the overlay to `render`, the render system of `world`, once per world.
-void installMassBattleDrawing(sf::World& world, sf::RenderSystem& render);
+void installMassBattleDrawing(sf::World& world, sf::render::RenderSystem& render);
 
 } // namespace game

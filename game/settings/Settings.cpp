@@ -59,8 +59,8 @@ int Settings::indexOfSamples(int samples) {
 sf::store::Preferences* Settings::store() const {
     return StoreAccess::of(world());
 }
-sf::RenderSettings* Settings::render() const {
-    return sf::RenderSettings::find(world());
+sf::render::RenderSettings* Settings::render() const {
+    return sf::render::RenderSettings::find(world());
 }
 
 void Settings::storeInt(const char* key, int v) {
@@ -240,7 +240,7 @@ void Settings::applyCamera() {
 }
 
 void Settings::applyQuality() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? rs->quality().level : 0;
     const int n = qualityLevelCount();
     const int level = checkedInt(
@@ -251,7 +251,7 @@ void Settings::applyQuality() {
 }
 
 void Settings::applyAnisotropic() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? int(rs->quality().anisotropicFiltering) : 0;
     const int v = checkedInt(
         kAnisotropicFiltering, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
@@ -261,7 +261,7 @@ void Settings::applyAnisotropic() {
 }
 
 void Settings::applyBlendWeights() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? std::max(indexOfBones(rs->quality().skinWeights), 0) : 0;
     const int v = checkedInt(
         kBlendWeights, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
@@ -271,7 +271,7 @@ void Settings::applyBlendWeights() {
 }
 
 void Settings::applyAntiAliasing() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current =
         rs && indexOfSamples(rs->quality().antiAliasing) >= 0 ? rs->quality().antiAliasing : 0;
     const int v = checkedInt(
@@ -282,7 +282,7 @@ void Settings::applyAntiAliasing() {
 }
 
 void Settings::applyVsync() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().vSyncCount, 0, 2) : 0;
     const int v = checkedInt(
         kVsync, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
@@ -292,7 +292,7 @@ void Settings::applyVsync() {
 }
 
 void Settings::applyTexture() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().textureLimit, 0, 3) : 0;
     const int v = checkedInt(
         kTextureQuality, [](int x) { return x >= 0 && x <= 3; }, current, "0..3");
@@ -303,7 +303,7 @@ void Settings::applyTexture() {
 
 void Settings::applyAmbient() {
     const float v = checkedFloat(kAmbientLight, brightnessSlider.get());
-    if (sf::RenderSettings* rs = render())
+    if (sf::render::RenderSettings* rs = render())
         rs->setAmbientLight(sf::Color{v, v, v, 1});
     showValue(brightnessSlider, v);
 }
@@ -317,7 +317,7 @@ void Settings::applyVolume() {
 }
 
 void Settings::applyShadowDistance() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const sf::ui::Slider* sl = shadowDistanceSlider.get();
     const float lo = sl ? std::min(sl->minValue, sl->maxValue) : 0.0f;
     const float hi = sl ? std::max(sl->minValue, sl->maxValue) : 1e9f;
@@ -339,7 +339,7 @@ void Settings::applyShadowDistance() {
 }
 
 void Settings::applyCascades() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? std::clamp(rs->quality().shadowCascades / 2, 0, 2) : 0;
     const int v = checkedInt(
         kShadowCascades, [](int x) { return x >= 0 && x <= 2; }, current, "0..2");
@@ -349,7 +349,7 @@ void Settings::applyCascades() {
 }
 
 void Settings::applyProjection() {
-    sf::RenderSettings* rs = render();
+    sf::render::RenderSettings* rs = render();
     const int current = rs ? std::clamp(int(rs->quality().shadowProjection), 0, 1) : 0;
     const int v = checkedInt(
         kShadowProjection, [](int x) { return x == 0 || x == 1; }, current, "0..1");
@@ -367,7 +367,7 @@ void Settings::SetQuality(int qualityLevel) {
         return;
     }
     storeInt(kQualityLevel, qualityLevel);
-    if (sf::RenderSettings* rs = render()) {
+    if (sf::render::RenderSettings* rs = render()) {
         rs->quality().applyLevel(qualityLevel);
         // A preset sets every detail to the level's own value, stored, so that the controls show
         // what the preset chose (a detail changed afterwards is the player's and stays).
@@ -463,7 +463,7 @@ void Settings::SetAmbientLight() {
         return;
     const float v = s->value;
     storeFloat(kAmbientLight, v);
-    if (sf::RenderSettings* rs = render())
+    if (sf::render::RenderSettings* rs = render())
         rs->setAmbientLight(sf::Color{v, v, v, 1});
 }
 
@@ -514,7 +514,7 @@ void Settings::SetShadowDistance() {
     if (!s)
         return;
     storeInt(kShadowDistance, truncated(s->value));
-    if (sf::RenderSettings* rs = render())
+    if (sf::render::RenderSettings* rs = render())
         rs->quality().shadowDistance = s->value;
 }
 

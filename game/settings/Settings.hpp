@@ -31,7 +31,9 @@ namespace sf {
 namespace store {
 class Preferences;
 } // namespace store
+namespace render {
 class RenderSettings;
+} // namespace render
 } // namespace sf
 
 namespace game {
@@ -152,7 +154,7 @@ class Settings final : public sf::Behaviour {
     void showWindowMode();
 
     sf::store::Preferences* store() const;
-    sf::RenderSettings* render() const;
+    sf::render::RenderSettings* render() const;
 
     sf::ObjectRef generalPanel_, musicPanel_, lightingPanel_, cameraPanel_;
 };

@@ -239,7 +239,7 @@ bool buyAsPlayer(LoadedLevel& L, const Placement& p) {
                                           sf::physics::kUnlimitedDistance, sf::physics::kAllLayers, false);
     if (!hit || !hit->object || !hit->object->compareTag("Battle ground") || !(hit->point.x > 0))
         return false;
-    const sf::Camera* camera = sf::Camera::main(w);
+    const sf::render::Camera* camera = sf::render::Camera::main(w);
     if (!camera || !cp.levelData ||
         glm::distance(camera->transform().position(), hit->point) > float(cp.levelData->placeRange))
         return false;
@@ -775,7 +775,7 @@ std::optional<Result> runBattle(const Options& o, std::string& error, bool* badI
     auto shoot = [&]() -> bool {
         if (o.beforeShot)
             o.beforeShot(w);
-        sf::RenderSystem* rs = L.host->renderer();
+        sf::render::RenderSystem* rs = L.host->renderer();
         if (!rs || !rs->saveScreenshot(o.screenshot, &error)) {
             if (error.empty())
                 error = "no renderer for the screenshot";

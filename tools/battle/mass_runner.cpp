@@ -45,7 +45,7 @@ bool shootMassBattle(const game::mass::MassBattle& b, sf::World& scene, const Ma
         game::mass::MassBattleView view(rr, b);
         view.setScenery(&scenery);
         const sf::Vec2 size(created.window->drawableSize());
-        sf::render::Camera cam;
+        sf::render::CameraView cam;
         const float extent = std::max(halfX, halfZ);
         if (o.screenshotClose) {
             cam.position = {12, 5, -14};

@@ -51,7 +51,7 @@ struct MassRunOptions {
     /// lighting applied), the view (the battlefield's scenery set) and the picture's camera, while
     /// the window's context is current. Benchmarks draw more frames there.
     std::function<void(sf::render::Renderer&, game::mass::MassBattleView&, const game::mass::MassBattle&,
-                       const sf::render::Camera&)>
+                       const sf::render::CameraView&)>
         afterShot;
 };
 

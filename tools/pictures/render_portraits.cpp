@@ -43,7 +43,7 @@ struct Bounds {
 /// position (the built-in meshes fill a unit box, the cylinder and capsule two units tall).
 Bounds boundsOf(sf::Object& root) {
     Bounds b;
-    for (sf::MeshRenderer* r : root.getComponentsInChildren<sf::MeshRenderer>()) {
+    for (sf::render::MeshRenderer* r : root.getComponentsInChildren<sf::render::MeshRenderer>()) {
         const sf::Transform& t = r->transform();
         sf::Vec3 half = t.lossyScale() * 0.5f;
         if (r->mesh.name == "cylinder" || r->mesh.name == "capsule")
@@ -59,7 +59,7 @@ Bounds boundsOf(sf::Object& root) {
 
 bool shoot(game::GameHost& host, sf::Color background, const std::filesystem::path& file,
            std::string& error) {
-    sf::RenderSettings::ensure(host.world()).environment().background = background;
+    sf::render::RenderSettings::ensure(host.world()).environment().background = background;
     host.world().frame(1.0 / 60.0);
     return host.renderer()->saveScreenshot(file, &error);
 }
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
         }
         host->setScreenSize({float(kDrawn), float(kDrawn)});
         sf::World& w = host->world();
-        sf::render::Environment& env = sf::RenderSettings::ensure(w).environment();
+        sf::render::Environment& env = sf::render::RenderSettings::ensure(w).environment();
         env.fog = false;
 
         const sf::TemplateRef t = host->assets().loadTemplate(type.playerTemplate, &error);
@@ -123,10 +123,10 @@ int main(int argc, char** argv) {
 
         sf::Object& cam = w.createObject("Portrait Camera");
         cam.setTag("MainCamera");
-        cam.addComponent<sf::Camera>().fieldOfView = 30.0f;
+        cam.addComponent<sf::render::Camera>().fieldOfView = 30.0f;
         sf::Object& sun = w.createObject("Portrait Sun");
         sun.transform().setRotation(sf::fromEuler({40, 30, 0}));
-        sf::Light& light = sun.addComponent<sf::Light>();
+        sf::render::Light& light = sun.addComponent<sf::render::Light>();
         light.shadows = false;
         light.intensity = 1.25f;
 

@@ -5,13 +5,13 @@
 
 #include <filesystem>
 
-namespace sf {
+namespace sf::render {
 
 // ---- shaders --------------------------------------------------------------------------------
 
 Shader Shader::find(std::string_view name) {
     Shader s;
-    int i = render::builtinShaderIndex(name);
+    int i = builtinShaderIndex(name);
     if (i < 0)
         return s;
     s.name_ = std::string(name);
@@ -22,39 +22,47 @@ Shader Shader::find(std::string_view name) {
 namespace {
 std::string knownShaders() {
     std::string out;
-    for (const auto& s : render::builtinShaders())
+    for (const auto& s : builtinShaders())
         out += (out.empty() ? "" : ", ") + s.name;
     return out;
 }
 } // namespace
 
-bool FieldTraits<Shader>::read(const Json& j, Shader& v, LoadContext& ctx) {
+} // namespace sf::render
+
+namespace sf {
+
+bool FieldTraits<render::Shader>::read(const Json& j, render::Shader& v, LoadContext& ctx) {
     if (!j.is_string())
-        return ctx.expected("a shader name (" + knownShaders() + ")", j);
-    Shader s = Shader::find(j.get<std::string>());
+        return ctx.expected("a shader name (" + render::knownShaders() + ")", j);
+    render::Shader s = render::Shader::find(j.get<std::string>());
     if (!s)
-        return ctx.expected("a shader name (" + knownShaders() + ")", j);
+        return ctx.expected("a shader name (" + render::knownShaders() + ")", j);
     v = s;
     return true;
 }
 
-Json FieldTraits<Shader>::write(const Shader& v, WriteContext&) {
+Json FieldTraits<render::Shader>::write(const render::Shader& v, WriteContext&) {
     return v ? Json(v.name()) : Json(nullptr);
 }
+
+} // namespace sf
+
+namespace sf::render {
 
 // ---- pictures -------------------------------------------------------------------------------
 
 namespace {
 void registerPictureLoader(AssetRegistry& assets) {
-    if (assets.hasLoader<render::Image>())
+    if (assets.hasLoader<Image>())
         return;
-    assets.registerLoader<render::Image>([](const std::filesystem::path& file, std::string& error) {
-        render::ImageResult r = render::loadImage(file);
+    assets.registerLoader<Image>([](const std::filesystem::path& file, std::string& error) {
+        ImageResult r = loadImage(file);
         if (!r.ok) {
             error = r.error;
-            return std::shared_ptr<render::Image>();
+            return std::shared_ptr<Image>();
         }
-        return std::make_shared<render::Image>(std::move(r.image));
+        return std::make_shared<Image>(std::move(r.image));
     });
 }
 } // namespace
@@ -73,7 +81,7 @@ Picture loadPicture(AssetRegistry& assets, std::string_view name, std::string* e
         if (!assets.isRegularContentFile(base + ext))
             continue;
         std::string err;
-        auto img = assets.load<render::Image>(base + ext, &err);
+        auto img = assets.load<Image>(base + ext, &err);
         if (!img) {
             if (error)
                 *error = err;
@@ -88,7 +96,11 @@ Picture loadPicture(AssetRegistry& assets, std::string_view name, std::string* e
     return p;
 }
 
-bool FieldTraits<Picture>::read(const Json& j, Picture& v, LoadContext& ctx) {
+} // namespace sf::render
+
+namespace sf {
+
+bool FieldTraits<render::Picture>::read(const Json& j, render::Picture& v, LoadContext& ctx) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
         v = {};
         return true;
@@ -96,30 +108,34 @@ bool FieldTraits<Picture>::read(const Json& j, Picture& v, LoadContext& ctx) {
     if (!j.is_string())
         return ctx.expected("a picture name (content/pictures/<name>.png) or null", j);
     std::string error;
-    Picture p = loadPicture(ctx.assets(), j.get<std::string>(), &error);
+    render::Picture p = render::loadPicture(ctx.assets(), j.get<std::string>(), &error);
     if (!p)
         return ctx.fail(error);
     v = std::move(p);
     return true;
 }
 
-Json FieldTraits<Picture>::write(const Picture& v, WriteContext&) {
+Json FieldTraits<render::Picture>::write(const render::Picture& v, WriteContext&) {
     return v ? Json(v.name) : Json(nullptr);
 }
+
+} // namespace sf
+
+namespace sf::render {
 
 // ---- meshes ---------------------------------------------------------------------------------
 
 namespace {
 void registerMeshLoader(AssetRegistry& assets) {
-    if (assets.hasLoader<render::MeshData>())
+    if (assets.hasLoader<MeshData>())
         return;
-    assets.registerLoader<render::MeshData>([](const std::filesystem::path& file, std::string& error) {
-        render::MeshFileResult r = render::readMeshFile(file);
+    assets.registerLoader<MeshData>([](const std::filesystem::path& file, std::string& error) {
+        MeshFileResult r = readMeshFile(file);
         if (!r.ok) {
             error = r.error;
-            return std::shared_ptr<render::MeshData>();
+            return std::shared_ptr<MeshData>();
         }
-        return std::make_shared<render::MeshData>(std::move(r.mesh));
+        return std::make_shared<MeshData>(std::move(r.mesh));
     });
 }
 } // namespace
@@ -127,7 +143,7 @@ void registerMeshLoader(AssetRegistry& assets) {
 MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok, std::string* error) {
     MeshRef m;
     m.name = std::string(name);
-    for (const std::string& b : render::builtinMeshNames()) {
+    for (const std::string& b : builtinMeshNames()) {
         if (b == name) {
             if (ok)
                 *ok = true;
@@ -136,7 +152,7 @@ MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok, std::st
     }
     registerMeshLoader(assets);
     std::string err;
-    auto data = assets.load<render::MeshData>("meshes/" + std::string(name) + ".mesh.json", &err);
+    auto data = assets.load<MeshData>("meshes/" + std::string(name) + ".mesh.json", &err);
     if (!data) {
         if (ok)
             *ok = false;
@@ -150,21 +166,25 @@ MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok, std::st
     return m;
 }
 
-bool FieldTraits<MeshRef>::read(const Json& j, MeshRef& v, LoadContext& ctx) {
+} // namespace sf::render
+
+namespace sf {
+
+bool FieldTraits<render::MeshRef>::read(const Json& j, render::MeshRef& v, LoadContext& ctx) {
     if (!j.is_string() || j.get<std::string>().empty())
         return ctx.expected(
             "a mesh name (cube, sphere, capsule, cylinder, plane, quad or content/meshes/<name>.mesh.json)",
             j);
     bool ok = false;
     std::string error;
-    MeshRef m = loadMesh(ctx.assets(), j.get<std::string>(), &ok, &error);
+    render::MeshRef m = render::loadMesh(ctx.assets(), j.get<std::string>(), &ok, &error);
     if (!ok)
         return ctx.fail(error);
     v = std::move(m);
     return true;
 }
 
-Json FieldTraits<MeshRef>::write(const MeshRef& v, WriteContext&) {
+Json FieldTraits<render::MeshRef>::write(const render::MeshRef& v, WriteContext&) {
     return v.name;
 }
 

@@ -5,7 +5,7 @@
 #include <sf/core/transform.hpp>
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::render {
 
 Camera* Camera::main(World& world) {
     for (Object* o : world.findAllWithTag("MainCamera"))
@@ -18,8 +18,8 @@ Camera* Camera::main(World& world) {
     return nullptr;
 }
 
-render::Camera Camera::view() const {
-    render::Camera c;
+CameraView Camera::view() const {
+    CameraView c;
     c.position = transform().position();
     c.rotation = transform().rotation();
     c.fieldOfView = fieldOfView;
@@ -34,7 +34,7 @@ Vec2 Camera::screenSize() const {
     return {1280, 720};
 }
 
-render::Ray Camera::screenPointToRay(Vec2 point) const {
+Ray Camera::screenPointToRay(Vec2 point) const {
     return view().screenPointToRay(point, screenSize());
 }
 
@@ -47,4 +47,4 @@ SF_COMPONENT(Camera, "The view the scene is drawn from (looks along the object's
              SF_FIELD(nearClip, "metres to the near plane, > 0"),
              SF_FIELD(farClip, "metres to the far plane"));
 
-} // namespace sf
+} // namespace sf::render

@@ -2,7 +2,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::render {
 
 Light* Light::main(World& world) {
     for (Light* l : world.findComponents<Light>())
@@ -16,4 +16,4 @@ SF_COMPONENT(Light, "The sun: a directional light shining along the object's +z"
              SF_FIELD(shadows, "casts shadows"),
              SF_FIELD(shadowStrength, "0 no darkening .. 1 black shadows"));
 
-} // namespace sf
+} // namespace sf::render

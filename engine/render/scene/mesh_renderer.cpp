@@ -4,7 +4,7 @@
 #include <sf/core/object.hpp>
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::render {
 
 MeshRenderer& MeshRenderer::of(Object& object) {
     if (MeshRenderer* r = object.getComponent<MeshRenderer>())
@@ -27,4 +27,4 @@ SF_COMPONENT(MeshRenderer, "Draws a mesh at the object's pose with a material",
              SF_FIELD(mesh, "cube, sphere, capsule, cylinder, plane, quad, or a mesh file of content/meshes"),
              SF_FIELD(material, "shader, colour, picture and shadow casting"));
 
-} // namespace sf
+} // namespace sf::render

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-namespace sf {
+namespace sf::render {
 
 void ParticleEmitter::applySettings() {
-    render::ParticleSettings& s = sim_.settings;
+    ParticleSettings& s = sim_.settings;
     s.looping = looping;
     s.duration = duration;
     s.rate = rate;
@@ -23,15 +23,14 @@ void ParticleEmitter::applySettings() {
     s.sizeStart = sizeStart;
     s.sizeEnd = sizeEnd;
     if (s.colorOverLife.size() != colorOverLife.size() ||
-        !std::equal(colorOverLife.begin(), colorOverLife.end(), s.colorOverLife.begin(),
-                    [](const render::ColorKey& a, const render::ColorKey& b) {
-                        return a.time == b.time && a.color == b.color;
-                    }))
+        !std::equal(
+            colorOverLife.begin(), colorOverLife.end(), s.colorOverLife.begin(),
+            [](const ColorKey& a, const ColorKey& b) { return a.time == b.time && a.color == b.color; }))
         s.colorOverLife = colorOverLife;
     s.gravity = gravity;
     s.drag = drag;
     s.maxParticles = maxParticles;
-    s.blend = additive ? render::ParticleBlend::Additive : render::ParticleBlend::Alpha;
+    s.blend = additive ? ParticleBlend::Additive : ParticleBlend::Alpha;
     // Each emitter its own pattern, the same in every run (creation order is deterministic).
     s.seed = std::uint32_t(serial() * 2654435761u) | 1u;
 }
@@ -91,4 +90,4 @@ SF_COMPONENT(ParticleEmitter, "A particle effect: soft puffs or glowing sparks e
              SF_FIELD(maxParticles, "live particles at most"),
              SF_FIELD(additive, "glowing instead of translucent"));
 
-} // namespace sf
+} // namespace sf::render

@@ -2,7 +2,7 @@
 
 #include <sf/core/world.hpp>
 
-namespace sf {
+namespace sf::render {
 
 RenderSettings* RenderSettings::find(World& world) {
     return world.system<RenderSettings>();
@@ -14,4 +14,4 @@ RenderSettings& RenderSettings::ensure(World& world) {
     return world.addSystem<RenderSettings>();
 }
 
-} // namespace sf
+} // namespace sf::render

@@ -10,10 +10,10 @@
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
 
-namespace sf {
+namespace sf::render {
 
 RenderSystem::RenderSystem() {
-    auto r = render::Renderer::create();
+    auto r = Renderer::create();
     if (!r.renderer) {
         error_ = r.error;
         log::error("render: {}", r.error);
@@ -28,25 +28,25 @@ void RenderSystem::onAdded() {
     settings_ = &RenderSettings::ensure(world());
 }
 
-render::TextureId RenderSystem::texture(const Picture& picture) {
+TextureId RenderSystem::texture(const Picture& picture) {
     if (!picture || !renderer_)
         return {};
     auto it = textures_.find(picture.image.get());
     if (it != textures_.end())
         return it->second;
-    render::TextureId id = renderer_->createTexture(*picture.image);
+    TextureId id = renderer_->createTexture(*picture.image);
     textures_[picture.image.get()] = id;
     return id;
 }
 
-render::MeshId RenderSystem::mesh(const MeshRef& m) {
+MeshId RenderSystem::mesh(const MeshRef& m) {
     if (!renderer_)
         return {};
     if (m.builtin()) {
         auto it = meshNames_.find(m.name);
         if (it != meshNames_.end())
             return it->second;
-        render::MeshId id = renderer_->findMesh(m.name);
+        MeshId id = renderer_->findMesh(m.name);
         if (!id)
             log::warn("render: no mesh named \"{}\"", m.name);
         meshNames_[m.name] = id;
@@ -55,7 +55,7 @@ render::MeshId RenderSystem::mesh(const MeshRef& m) {
     auto it = meshes_.find(m.data.get());
     if (it != meshes_.end())
         return it->second;
-    render::MeshId id = renderer_->createMesh(*m.data);
+    MeshId id = renderer_->createMesh(*m.data);
     meshes_[m.data.get()] = id;
     return id;
 }
@@ -74,7 +74,7 @@ void RenderSystem::onRender() {
     if (!frameBegun_)
         onBeginFrame(); // added in the middle of a frame
     frameBegun_ = false;
-    render::Renderer& r = *renderer_;
+    Renderer& r = *renderer_;
     // The world's settings are the truth; the renderer takes them every frame.
     r.quality() = settings_->quality();
     r.environment() = settings_->environment();
@@ -89,13 +89,13 @@ void RenderSystem::onRender() {
             log::warn("render: the scene \"{}\" has no live camera; using a default view",
                       world().sceneName());
         warnedNoCamera_ = true;
-        render::Camera view;
+        CameraView view;
         view.position = {0, 9, -14};
         view.rotation = lookRotation(-view.position);
         r.setCamera(view);
     }
-    render::DirectionalLight& sun = r.light();
-    sun = render::DirectionalLight{}; // no Light in the scene: the default afternoon sun
+    DirectionalLight& sun = r.light();
+    sun = DirectionalLight{}; // no Light in the scene: the default afternoon sun
     if (Light* l = Light::main(world())) {
         sun.rotation = l->transform().rotation();
         sun.color = l->color;
@@ -115,14 +115,14 @@ void RenderSystem::onRender() {
             mr->resolvedName_ = mr->mesh.name;
         }
         const Material& m = mr->material;
-        render::Material gm;
-        gm.shader = render::ShaderId{std::uint32_t(m.shader ? m.shader.index() : 0), 1};
-        gm.picture = m.picture ? texture(m.picture) : render::TextureId{};
+        DrawMaterial gm;
+        gm.shader = ShaderId{std::uint32_t(m.shader ? m.shader.index() : 0), 1};
+        gm.picture = m.picture ? texture(m.picture) : TextureId{};
         gm.castShadows = m.castShadows;
         r.draw(mr->resolvedMesh_, gm, mr->transform().localToWorldMatrix(), m.color);
     }
     // The core's placeholder shapes (primitive cubes), lit in their colour.
-    render::Material plain = r.material("Lit");
+    DrawMaterial plain = r.material("Lit");
     for (MeshShape* ms : world().findComponents<MeshShape>()) {
         if (!ms->live() || !ms->visible)
             continue;
@@ -150,4 +150,4 @@ bool RenderSystem::saveScreenshot(const std::filesystem::path& path, std::string
     return renderer_->saveScreenshot(path, error);
 }
 
-} // namespace sf
+} // namespace sf::render

@@ -209,8 +209,8 @@ MassBattleView::~MassBattleView() {
     renderer_.destroyMesh(arrow_);
 }
 
-void MassBattleView::draw(const MassBattle& battle, const sf::render::Camera& camera, float widthOverHeight,
-                          float heightPixels) {
+void MassBattleView::draw(const MassBattle& battle, const sf::render::CameraView& camera,
+                          float widthOverHeight, float heightPixels) {
     if (scenery_) {
         scenery_->draw(renderer_);
     } else if (drawGround_) {

@@ -46,7 +46,7 @@ class MassBattleView {
     /// between Renderer::setCamera and endFrame); `widthOverHeight`: the frame's width / height,
     /// `heightPixels` its height (it sets where the far level of detail begins). The draw list
     /// keeps the instances the renderer reads in endFrame: do not draw twice before it.
-    void draw(const MassBattle& battle, const sf::render::Camera& camera, float widthOverHeight,
+    void draw(const MassBattle& battle, const sf::render::CameraView& camera, float widthOverHeight,
               float heightPixels = 720.0f);
     const MassDrawList& list() const { return list_; }
 
@@ -63,7 +63,7 @@ class MassBattleView {
     std::vector<sf::render::MeshId> meshes_; ///< troop * kMassLods + lod
     sf::render::MeshId arrow_;
     sf::render::MeshId ground_;
-    sf::render::Material soldier_, groundMaterial_;
+    sf::render::DrawMaterial soldier_, groundMaterial_;
     const MassScenery* scenery_ = nullptr;
     bool drawGround_ = true;
     MassDrawList list_;

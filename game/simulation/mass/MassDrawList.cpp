@@ -26,7 +26,7 @@ float fraction(float v) {
 
 } // namespace
 
-MassDrawView MassDrawView::fromCamera(const sf::render::Camera& camera, float widthOverHeight,
+MassDrawView MassDrawView::fromCamera(const sf::render::CameraView& camera, float widthOverHeight,
                                       float heightPixels) {
     MassDrawView v;
     v.planes = sf::render::frustumPlanes(camera.viewProjection(widthOverHeight));

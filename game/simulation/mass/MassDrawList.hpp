@@ -54,7 +54,7 @@ struct MassDrawView {
     float arrowDistance = std::numeric_limits<float>::infinity();
 
     /// The view of a camera on a viewport `heightPixels` tall (`widthOverHeight`: width / height).
-    static MassDrawView fromCamera(const sf::render::Camera& camera, float widthOverHeight,
+    static MassDrawView fromCamera(const sf::render::CameraView& camera, float widthOverHeight,
                                    float heightPixels);
 };
 

@@ -13,7 +13,7 @@ namespace game::mass {
 MassScenery::MassScenery(sf::render::Renderer& renderer, sf::World& world) : renderer_(renderer) {
     std::unordered_map<const void*, sf::render::MeshId> meshes;
     std::unordered_map<const void*, sf::render::TextureId> pictures;
-    auto meshOf = [&](const sf::MeshRef& ref) {
+    auto meshOf = [&](const sf::render::MeshRef& ref) {
         if (ref.builtin())
             return renderer_.findMesh(ref.name);
         auto [it, added] = meshes.try_emplace(ref.data.get());
@@ -23,14 +23,14 @@ MassScenery::MassScenery(sf::render::Renderer& renderer, sf::World& world) : ren
         }
         return it->second;
     };
-    for (sf::MeshRenderer* mr : world.findComponents<sf::MeshRenderer>()) {
+    for (sf::render::MeshRenderer* mr : world.findComponents<sf::render::MeshRenderer>()) {
         if (!mr->live())
             continue;
         Part p;
         p.mesh = meshOf(mr->mesh);
         if (!p.mesh)
             continue;
-        const sf::Material& m = mr->material;
+        const sf::render::Material& m = mr->material;
         p.material.shader = sf::render::ShaderId{std::uint32_t(m.shader ? m.shader.index() : 0), 1};
         p.material.castShadows = m.castShadows;
         if (m.picture) {
@@ -45,7 +45,7 @@ MassScenery::MassScenery(sf::render::Renderer& renderer, sf::World& world) : ren
         p.color = m.color;
         parts_.push_back(p);
     }
-    const sf::render::Material plain = renderer_.material("Lit");
+    const sf::render::DrawMaterial plain = renderer_.material("Lit");
     for (sf::MeshShape* ms : world.findComponents<sf::MeshShape>()) {
         if (!ms->live() || !ms->visible)
             continue;
@@ -58,11 +58,11 @@ MassScenery::MassScenery(sf::render::Renderer& renderer, sf::World& world) : ren
         p.color = ms->color;
         parts_.push_back(p);
     }
-    if (sf::RenderSettings* rs = sf::RenderSettings::find(world)) {
+    if (sf::render::RenderSettings* rs = sf::render::RenderSettings::find(world)) {
         hasEnvironment_ = true;
         environment_ = rs->environment();
     }
-    if (sf::Light* l = sf::Light::main(world)) {
+    if (sf::render::Light* l = sf::render::Light::main(world)) {
         hasLight_ = true;
         light_.rotation = l->transform().rotation();
         light_.color = l->color;

@@ -34,7 +34,7 @@ class MassScenery {
   private:
     struct Part {
         sf::render::MeshId mesh;
-        sf::render::Material material;
+        sf::render::DrawMaterial material;
         sf::Mat4 world{1.0f};
         sf::Color color;
     };

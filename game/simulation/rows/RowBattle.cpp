@@ -298,7 +298,7 @@ void RowBattle::fall(Row r, SoldierSystem* system) {
             h->setActive(false);
     if (auto* s = o->getComponent<sf::audio::AudioSource>())
         s->stop();
-    for (sf::ParticleEmitter* p2 : o->getComponentsInChildren<sf::ParticleEmitter>())
+    for (sf::render::ParticleEmitter* p2 : o->getComponentsInChildren<sf::render::ParticleEmitter>())
         p2->stop();
     for (sf::anim::Animator* a : o->getComponentsInChildren<sf::anim::Animator>()) {
         a->setBool(kAttacking, false);
@@ -330,7 +330,7 @@ void RowBattle::updateView(Row r, std::optional<sf::Vec3> camera) {
             a->setBool(kAttacking, attacking);
         playClip(u->source.get(), attacking ? u->attackAudio : u->runAudio);
     }
-    if (sf::ParticleEmitter* dust = u->dustEffect.get()) {
+    if (sf::render::ParticleEmitter* dust = u->dustEffect.get()) {
         const bool playing = dust->isPlaying();
         if (!attacking && !playing)
             dust->play();

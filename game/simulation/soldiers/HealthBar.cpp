@@ -35,7 +35,7 @@ void HealthBar::refresh() {
     position.x = -0.5f * width * (1.0f - t);
     f->transform().setLocalScale(scale);
     f->transform().setLocalPosition(position);
-    if (auto* r = f->getComponent<sf::MeshRenderer>()) {
+    if (auto* r = f->getComponent<sf::render::MeshRenderer>()) {
         const auto mix = [t](float a, float b) { return a + (b - a) * t; };
         r->material.color = {mix(emptyColor.r, fullColor.r), mix(emptyColor.g, fullColor.g),
                              mix(emptyColor.b, fullColor.b), mix(emptyColor.a, fullColor.a)};

@@ -40,7 +40,7 @@ void disableUnit(sf::Object& soldier, bool spreadUnits) {
         archer->setEnabled(false);
     if (sf::Object* health = soldier.findChild("Health"))
         health->setActive(false);
-    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>())
+    for (sf::render::ParticleEmitter* p : soldier.getComponentsInChildren<sf::render::ParticleEmitter>())
         p->object().setActive(false);
     setStart(soldier, false);
 }
@@ -57,7 +57,7 @@ void enableUnit(sf::Object& soldier) {
         archer->setEnabled(true);
     if (sf::Object* health = soldier.findChild("Health"))
         health->setActive(true);
-    for (sf::ParticleEmitter* p : soldier.getComponentsInChildren<sf::ParticleEmitter>(true))
+    for (sf::render::ParticleEmitter* p : soldier.getComponentsInChildren<sf::render::ParticleEmitter>(true))
         p->object().setActive(true);
     setStart(soldier, true);
 }

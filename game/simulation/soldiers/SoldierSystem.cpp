@@ -295,7 +295,7 @@ std::optional<sf::Vec3> SoldierSystem::mainCameraPosition() {
     if (!t.inFixedStep || t.frameCount != cameraFrame_ || t.fixedStepCount != cameraStep_) {
         cameraFrame_ = t.frameCount;
         cameraStep_ = t.fixedStepCount;
-        const sf::Camera* c = sf::Camera::main(world());
+        const sf::render::Camera* c = sf::render::Camera::main(world());
         camera_ = c ? std::optional<sf::Vec3>(c->transform().position()) : std::nullopt;
     }
     return camera_;

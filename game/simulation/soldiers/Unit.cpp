@@ -66,7 +66,7 @@ void Unit::onFirstFrame() {
         defaultStoppingDistance = a->stoppingDistance;
     // 5.
     sf::Object* d = object().findChild("dust");
-    dustEffect = d ? d->getComponent<sf::ParticleEmitter>() : nullptr;
+    dustEffect = d ? d->getComponent<sf::render::ParticleEmitter>() : nullptr;
     // 6.
     area = world().findComponent<WalkArea>();
 }
@@ -103,7 +103,7 @@ void Unit::onFixedStep() {
     // 4. Dust while moving, none while fighting. "Attacking" is read once per step and followed
     // through this step's own changes (nothing else writes it meanwhile).
     bool fighting = attacking();
-    if (sf::ParticleEmitter* dust = dustEffect.get()) {
+    if (sf::render::ParticleEmitter* dust = dustEffect.get()) {
         const bool playing = dust->isPlaying();
         if (!fighting && !playing)
             dust->play();

@@ -54,16 +54,16 @@ class Unit final : public sf::Behaviour {
     bool spread = false;
 
     // --- Run-time state, set on the first active frame (authored values are overwritten).
-    sf::Ref<sf::nav::NavAgent> agent;        ///< the soldier's own navigation agent
-    sf::ObjectRef health;                    ///< child "Health": hidden until first damaged
-    sf::ObjectRef healthbar;                 ///< "Health"/"Healthbar": carries the bar (max = startLives)
-    float startLives = 0;                    ///< lives on the first active frame
-    float defaultStoppingDistance = 0;       ///< the agent's stopping distance then: the reach, metres
-    sf::Ref<sf::anim::Animator> animator;    ///< drives the bool "Attacking"
-    sf::Ref<sf::audio::AudioSource> source;  ///< attack / run clips
-    sf::Vec3 randomTarget{0, 0, 0};          ///< wandering destination; zero: none
-    sf::Ref<WalkArea> area;                  ///< the scene's walk area; may be empty
-    sf::Ref<sf::ParticleEmitter> dustEffect; ///< on child "dust"; may be empty
+    sf::Ref<sf::nav::NavAgent> agent;       ///< the soldier's own navigation agent
+    sf::ObjectRef health;                   ///< child "Health": hidden until first damaged
+    sf::ObjectRef healthbar;                ///< "Health"/"Healthbar": carries the bar (max = startLives)
+    float startLives = 0;                   ///< lives on the first active frame
+    float defaultStoppingDistance = 0;      ///< the agent's stopping distance then: the reach, metres
+    sf::Ref<sf::anim::Animator> animator;   ///< drives the bool "Attacking"
+    sf::Ref<sf::audio::AudioSource> source; ///< attack / run clips
+    sf::Vec3 randomTarget{0, 0, 0};         ///< wandering destination; zero: none
+    sf::Ref<WalkArea> area;                 ///< the scene's walk area; may be empty
+    sf::Ref<sf::render::ParticleEmitter> dustEffect; ///< on child "dust"; may be empty
     /// Spread rule: how many non-archer allies may already fight one enemy before this soldier
     /// looks elsewhere. 1 on the first active frame; only ever grows afterwards.
     int maxAlliesPerEnemy = 1;

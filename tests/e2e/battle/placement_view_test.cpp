@@ -48,7 +48,7 @@ TEST_P(PlacementView, TheSquareIsTintedAndTheMapShowsBothArmies) {
     sf::Object* tint = area->tint();
     ASSERT_NE(tint, nullptr);
     EXPECT_TRUE(tint->activeInHierarchy());
-    const auto* mesh = tint->getComponent<sf::MeshRenderer>();
+    const auto* mesh = tint->getComponent<sf::render::MeshRenderer>();
     ASSERT_NE(mesh, nullptr);
     ASSERT_NE(mesh->mesh.data, nullptr);
     for (const sf::Vec3& p : mesh->mesh.data->positions) {

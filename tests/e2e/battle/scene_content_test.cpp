@@ -186,7 +186,7 @@ TEST_P(Battlefield, LoadsWithEveryPartTheBattleNeeds) {
     EXPECT_GE(area->area.z / 2 - std::abs(area->center.z), 12.0f);
 
     // The main camera: tagged, with the listener and the shake animator, and the field in view.
-    sf::Camera* cam = sf::Camera::main(w);
+    sf::render::Camera* cam = sf::render::Camera::main(w);
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->object().tag(), "MainCamera");
     EXPECT_NE(cam->object().getComponent<sf::audio::AudioListener>(), nullptr);

@@ -67,7 +67,7 @@ class Follow : public ::testing::Test {
     }
     game::CharacterPlacement& controller() { return *w().findComponent<game::CharacterPlacement>(); }
     game::FollowCamera& follow() { return *w().findComponent<game::FollowCamera>(); }
-    sf::Camera& camera() { return *sf::Camera::main(w()); }
+    sf::render::Camera& camera() { return *sf::render::Camera::main(w()); }
     sf::Object& rig() { return camera().transform().parent()->object(); }
     /// The screen point of a world point (pixels, y up).
     sf::Vec2 screenOf(sf::Vec3 p) {

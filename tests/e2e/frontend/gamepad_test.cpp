@@ -131,7 +131,7 @@ TEST(Gamepad, PlaysALevelFromTheMenuToTheEndPanel) {
     EXPECT_EQ(battle->selected, 0);
 
     // The cursor: the left stick steers it to the player's grid, then A held places a trail.
-    sf::Camera* camera = sf::Camera::main(g.w());
+    sf::render::Camera* camera = sf::render::Camera::main(g.w());
     ASSERT_NE(camera, nullptr);
     const sf::Vec3 cell = battle->gridIndexToPosition(44);
     const sf::Vec3 s = camera->worldToScreenPoint(cell);

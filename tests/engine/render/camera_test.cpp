@@ -11,8 +11,8 @@ namespace {
 
 constexpr Vec2 kView{640, 360};
 
-TEST(Camera, LooksAlongPlusZWithPlusXOnTheRight) {
-    Camera cam;
+TEST(CameraView, LooksAlongPlusZWithPlusXOnTheRight) {
+    CameraView cam;
     cam.position = {0, 0, -10};
     // A point ahead lands in the centre, a point to the +x side on the right half, +y on the top half.
     Vec3 centre = cam.worldToScreenPoint({0, 0, 0}, kView);
@@ -24,8 +24,8 @@ TEST(Camera, LooksAlongPlusZWithPlusXOnTheRight) {
     EXPECT_LT(cam.worldToScreenPoint({0, 0, -20}, kView).z, 0.0f); // behind
 }
 
-TEST(Camera, YawTurnsTheViewTowardsPlusX) {
-    Camera cam;
+TEST(CameraView, YawTurnsTheViewTowardsPlusX) {
+    CameraView cam;
     cam.rotation = fromEuler({0, 90, 0});
     EXPECT_NEAR(glm::distance(cam.forward(), kRight), 0.0f, 1e-5f);
     Vec3 p = cam.worldToScreenPoint({10, 0, 0}, kView);
@@ -33,8 +33,8 @@ TEST(Camera, YawTurnsTheViewTowardsPlusX) {
     EXPECT_NEAR(p.z, 10.0f, 1e-4f);
 }
 
-TEST(Camera, ScreenPointRayPassesThroughTheProjectedPoint) {
-    Camera cam;
+TEST(CameraView, ScreenPointRayPassesThroughTheProjectedPoint) {
+    CameraView cam;
     cam.position = {3, 8, -12};
     cam.rotation = fromEuler({35, 20, 0});
     cam.fieldOfView = 50;
@@ -55,8 +55,8 @@ TEST(Camera, ScreenPointRayPassesThroughTheProjectedPoint) {
     EXPECT_NEAR(glm::distance(centre.direction, cam.forward()), 0.0f, 1e-4f);
 }
 
-TEST(Camera, FrustumCullingKeepsVisibleAndDropsHiddenSpheres) {
-    Camera cam;
+TEST(CameraView, FrustumCullingKeepsVisibleAndDropsHiddenSpheres) {
+    CameraView cam;
     cam.farClip = 100;
     auto planes = frustumPlanes(cam.viewProjection(16.0f / 9.0f));
     struct Case {
@@ -93,7 +93,7 @@ QualitySettings shadowQuality(int cascades, ShadowProjection p, float distance =
 }
 
 TEST(Shadow, EveryCascadeHoldsItsWholeViewSlice) {
-    Camera cam;
+    CameraView cam;
     cam.position = {0, 20, -30};
     cam.rotation = fromEuler({40, 15, 0});
     Vec3 sun = glm::normalize(Vec3(0.3f, -1.0f, 0.5f));
@@ -118,7 +118,7 @@ TEST(Shadow, EveryCascadeHoldsItsWholeViewSlice) {
 }
 
 TEST(Shadow, StableFitKeepsItsSizeAndTexelGridWhenTheCameraTurns) {
-    Camera cam;
+    CameraView cam;
     cam.position = {5, 15, -20};
     Vec3 sun = glm::normalize(Vec3(0.2f, -1.0f, 0.4f));
     QualitySettings q = shadowQuality(2, ShadowProjection::StableFit);
@@ -140,7 +140,7 @@ TEST(Shadow, StableFitKeepsItsSizeAndTexelGridWhenTheCameraTurns) {
 }
 
 TEST(Shadow, NoCascadesWithoutShadowDistance) {
-    Camera cam;
+    CameraView cam;
     EXPECT_EQ(
         fitShadowCascades(cam, 1.5f, {0, -1, 0}, shadowQuality(2, ShadowProjection::CloseFit, 0.0f)).count,
         0);
@@ -152,10 +152,10 @@ TEST(Shadow, NoCascadesWithoutShadowDistance) {
               2);
 }
 
-TEST(Camera, ScreenRaysAgreeWithThePhysicsModule) {
+TEST(CameraView, ScreenRaysAgreeWithThePhysicsModule) {
     // Game code turns the pointer into a ray here and casts it with the physics module: both
     // modules must mean the same ray.
-    Camera cam;
+    CameraView cam;
     cam.position = {-4, 12, -9};
     cam.rotation = fromEuler({48, 25, 0});
     cam.fieldOfView = 42;

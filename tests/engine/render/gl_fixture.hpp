@@ -50,9 +50,9 @@ class GlTest : public ::testing::Test {
 
     Renderer& R() { return *renderer(); }
 
-    /// Camera looking from `eye` at `target`.
-    static Camera lookAt(Vec3 eye, Vec3 target, float fov = 50.0f) {
-        Camera c;
+    /// A camera looking from `eye` at `target`.
+    static CameraView lookAt(Vec3 eye, Vec3 target, float fov = 50.0f) {
+        CameraView c;
         c.position = eye;
         c.rotation = lookRotation(target - eye);
         c.fieldOfView = fov;
@@ -60,7 +60,7 @@ class GlTest : public ::testing::Test {
         return c;
     }
     /// Where a world point lands in an Image (top-left origin).
-    static glm::ivec2 pixelOf(const Camera& cam, Vec3 world) {
+    static glm::ivec2 pixelOf(const CameraView& cam, Vec3 world) {
         Vec3 s = cam.worldToScreenPoint(world, {float(kWidth), float(kHeight)});
         return {int(s.x), int(float(kHeight) - s.y)};
     }

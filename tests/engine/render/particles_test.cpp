@@ -8,7 +8,7 @@ using namespace sf::render;
 
 namespace {
 
-void run(ParticleEmitter& e, float seconds, const Mat4& world = Mat4(1.0f), float dt = 0.02f) {
+void run(ParticleSimulation& e, float seconds, const Mat4& world = Mat4(1.0f), float dt = 0.02f) {
     for (float t = 0; t < seconds - 1e-6f; t += dt)
         e.update(dt, world);
 }
@@ -23,7 +23,7 @@ ParticleSettings dust() {
 }
 
 TEST(Particles, PlayEmitsAtTheRateAndStopEndsEmissionAtOnce) {
-    ParticleEmitter e(dust());
+    ParticleSimulation e(dust());
     EXPECT_FALSE(e.isPlaying());
     run(e, 0.2f);
     EXPECT_EQ(e.aliveCount(), 0u); // nothing before play
@@ -48,7 +48,7 @@ TEST(Particles, OneShotBurstPlaysUntilItsLastParticleDies) {
     s.burst = 12;
     s.lifetime = 0.3f;
     s.lifetimeJitter = 0;
-    ParticleEmitter e(s);
+    ParticleSimulation e(s);
     e.play();
     e.update(0.02f, Mat4(1.0f));
     EXPECT_EQ(e.aliveCount(), 12u);
@@ -66,7 +66,7 @@ TEST(Particles, LoopingBurstRepeatsEachCycleAndTheCapHolds) {
     s.duration = 0.25f;
     s.lifetime = 10;
     s.maxParticles = 12;
-    ParticleEmitter e(s);
+    ParticleSimulation e(s);
     e.play();
     run(e, 0.3f);
     EXPECT_EQ(e.aliveCount(), 10u); // bursts at 0 and 0.25 s
@@ -81,7 +81,7 @@ TEST(Particles, GravityPullsDownAndSameSeedGivesSameParticles) {
     s.speed = 0;
     s.spreadAngle = 0;
     s.radius = 0;
-    ParticleEmitter a(s), b(s);
+    ParticleSimulation a(s), b(s);
     a.play();
     b.play();
     run(a, 0.3f);
@@ -100,7 +100,7 @@ TEST(Particles, LiveInWorldSpaceSoAMovingEmitterLeavesATrail) {
     s.speed = 0;
     s.radius = 0;
     s.lifetime = 2;
-    ParticleEmitter e(s);
+    ParticleSimulation e(s);
     e.play();
     for (int i = 0; i < 50; ++i)
         e.update(0.02f, glm::translate(Mat4(1.0f), Vec3(float(i) * 0.1f, 0, 0)));
@@ -114,7 +114,7 @@ TEST(Particles, ColourAndSizeFollowTheirCurvesOverLife) {
     s.colorOverLife = {{0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 1}}, {1, {0, 0, 1, 0}}};
     s.sizeStart = 1;
     s.sizeEnd = 3;
-    ParticleEmitter e(s);
+    ParticleSimulation e(s);
     Particle p;
     p.lifetime = 2;
     struct Case {
@@ -141,7 +141,7 @@ TEST(Particles, SpreadStaysInsideTheCone) {
     s.spreadAngle = 20;
     s.speedJitter = 0;
     s.drag = 0;
-    ParticleEmitter e(s);
+    ParticleSimulation e(s);
     e.play();
     e.update(0.5f, Mat4(1.0f));
     ASSERT_GT(e.aliveCount(), 10u);

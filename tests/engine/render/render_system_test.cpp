@@ -13,6 +13,7 @@
 #include <sf/render/system/render_system.hpp>
 
 using namespace sf;
+using namespace sf::render;
 using namespace sf::render::test;
 
 namespace {

@@ -15,7 +15,7 @@ constexpr Color kMarker{0.0f, 1.0f, 0.0f, 1};
 
 class RendererTest : public GlTest {
   protected:
-    Camera cam = lookAt({0, 7, -11}, {0, 0.5f, 0});
+    CameraView cam = lookAt({0, 7, -11}, {0, 0.5f, 0});
 
     void SetUp() override {
         GlTest::SetUp();
@@ -26,9 +26,9 @@ class RendererTest : public GlTest {
     }
 
     MeshId mesh(const char* name) { return R().findMesh(name); }
-    Material lit() { return R().material("Lit"); }
-    Material unlit() { return R().material("Unlit/Color"); }
-    Material fade() { return R().material("Unlit/UnlitAlphaWithFade"); }
+    DrawMaterial lit() { return R().material("Lit"); }
+    DrawMaterial unlit() { return R().material("Unlit/Color"); }
+    DrawMaterial fade() { return R().material("Unlit/UnlitAlphaWithFade"); }
 
     void begin() {
         R().beginFrame(kWidth, kHeight);
@@ -61,7 +61,7 @@ TEST_F(RendererTest, TestSceneHasSkyLitCubesShadowsAndExactUnlitColours) {
     ParticleSettings ps;
     ps.rate = 60;
     ps.colorOverLife = {{0, {0.8f, 0.7f, 0.55f, 0.7f}}, {1, {0.8f, 0.7f, 0.55f, 0}}};
-    ParticleEmitter dust(ps);
+    ParticleSimulation dust(ps);
     dust.play();
     for (int i = 0; i < 30; ++i)
         dust.update(0.02f, at({-3, 0.1f, 1}));
@@ -268,10 +268,10 @@ TEST_F(RendererTest, ParticlesShowAsBatchedSoftDiscs) {
     flash.sizeStart = flash.sizeEnd = 0.4f;
     flash.colorOverLife = {{0, {1, 0.8f, 0.3f, 1}}, {1, {1, 0.5f, 0.1f, 0.5f}}};
     flash.blend = ParticleBlend::Additive;
-    ParticleEmitter a(flash);
+    ParticleSimulation a(flash);
     ParticleSettings puff = flash;
     puff.blend = ParticleBlend::Alpha;
-    ParticleEmitter b(puff);
+    ParticleSimulation b(puff);
     a.play();
     b.play();
     a.update(0.05f, at({-1, 1, 0}));
@@ -388,7 +388,7 @@ TEST_F(RendererTest, StaleIdsAreSkippedAndUnknownShadersFallBack) {
     begin();
     R().draw(temp, lit(), at({0, 0, 0}));
     R().draw(MeshId{}, lit(), at({0, 0, 0}));
-    R().draw(mesh("cube"), Material{ShaderId{77, 1}, {}}, at({0, 0.5f, 0}));
+    R().draw(mesh("cube"), DrawMaterial{ShaderId{77, 1}, {}}, at({0, 0.5f, 0}));
     end();
     EXPECT_EQ(R().stats().culled, 2);
     EXPECT_EQ(R().stats().drawn, 1);
@@ -467,7 +467,7 @@ TEST_F(RendererTest, PartsThatDoNotCastLeaveNoShadow) {
     auto groundUnder = [&](bool casts) {
         begin();
         ground();
-        Material m = lit();
+        DrawMaterial m = lit();
         m.castShadows = casts;
         R().draw(mesh("cube"), m, at({0, 3, 0}, {2, 0.2f, 2}), kBlue); // a roof above the ground
         Image img = end();

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace sf;
+using namespace sf::render;
 using namespace sf::render::test;
 
 namespace {

@@ -107,7 +107,7 @@ class BattleWorld {
 
     // --- Pointer.
     sf::Vec2 screenOf(sf::Vec3 worldPoint) {
-        sf::Camera* camera = sf::Camera::main(world());
+        sf::render::Camera* camera = sf::render::Camera::main(world());
         EXPECT_NE(camera, nullptr);
         const sf::Vec3 s = camera->worldToScreenPoint(worldPoint);
         return {s.x, s.y};

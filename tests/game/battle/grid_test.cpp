@@ -62,7 +62,7 @@ TEST(BattleGrid, BorderPostsForFourCells) {
         SCOPED_TRACE(testing::Message() << "post at " << p.x << ", " << p.z);
         EXPECT_NEAR(p.y, 0.0f, 1e-3f);
         EXPECT_EQ(post->getComponent<sf::physics::Collider>(), nullptr);
-        const sf::MeshRenderer* r = post->getComponent<sf::MeshRenderer>();
+        const sf::render::MeshRenderer* r = post->getComponent<sf::render::MeshRenderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->material.shader.name(), "Unlit/UnlitAlphaWithFade");
         EXPECT_EQ(r->material.color, w.catalogue->borderColor);

@@ -74,7 +74,7 @@ TEST(BattlePlacement, PreviewIsATranslucentFrozenCloneWithATile) {
     EXPECT_EQ(preview.tag(), "Untagged");
     EXPECT_FALSE(preview.getComponent<Unit>()->enabled());
     // Template colour (0.6, 0.3, 0.9, 1), demoCharacterAlpha 0.5: alpha = 0.6 x 0.5 = 0.3.
-    const auto& body = *preview.findChild("Body")->getComponent<sf::MeshRenderer>();
+    const auto& body = *preview.findChild("Body")->getComponent<sf::render::MeshRenderer>();
     EXPECT_EQ(body.material.shader.name(), "Unlit/UnlitAlphaWithFade");
     EXPECT_FLOAT_EQ(body.material.color.r, 0.6f);
     EXPECT_FLOAT_EQ(body.material.color.g, 0.3f);
@@ -85,7 +85,8 @@ TEST(BattlePlacement, PreviewIsATranslucentFrozenCloneWithATile) {
     EXPECT_EQ(tile->parent(), &preview);
     EXPECT_EQ(tile->transform().localScale(), sf::Vec3(2.0f, 0.1f, 2.0f));
     EXPECT_NE(tile->findChild("Ring"), nullptr);
-    EXPECT_EQ(tile->getComponent<sf::MeshRenderer>()->material.shader.name(), "Unlit/UnlitAlphaWithFade");
+    EXPECT_EQ(tile->getComponent<sf::render::MeshRenderer>()->material.shader.name(),
+              "Unlit/UnlitAlphaWithFade");
     EXPECT_EQ(w.knights().size(), 0u); // counts for neither army
     EXPECT_EQ(preview.transform().localEulerAngles().y, 270.0f);
 }
@@ -227,7 +228,7 @@ TEST(BattlePlacement, EraseModeSwapsThePreviewForTheEraseTile) {
     EXPECT_EQ(tile.name(), "Indicator(Clone)");
     EXPECT_EQ(tile.findChild("Ring"), nullptr); // its first child removed
     EXPECT_EQ(tile.transform().localScale(), sf::Vec3(2.0f, 0.1f, 2.0f));
-    EXPECT_EQ(tile.getComponent<sf::MeshRenderer>()->material.color, w.catalogue->removeColor);
+    EXPECT_EQ(tile.getComponent<sf::render::MeshRenderer>()->material.color, w.catalogue->removeColor);
     EXPECT_EQ(eraseImage.color, w.catalogue->eraseButtonColor);
     c.erasingMode();
     EXPECT_FALSE(c.erasing);

@@ -13,7 +13,7 @@ using namespace game;
 sf::Color tileColour(BattleWorld& w) {
     sf::Object* tile = w.controller->currentDemoCharacter->findChild("Indicator(Clone)");
     EXPECT_NE(tile, nullptr);
-    return tile ? tile->getComponent<sf::MeshRenderer>()->material.color : sf::Color{};
+    return tile ? tile->getComponent<sf::render::MeshRenderer>()->material.color : sf::Color{};
 }
 
 void press(BattleWorld& w, int button) {

@@ -137,7 +137,7 @@ TEST_P(Battlefield, ThePhoneLayoutDrivesTheViewByTouch) {
     sf::Object& rig = *w.find("Camera Rig");
     EXPECT_FALSE(rig.getComponent<game::CamController>()->enabled());
     EXPECT_NEAR(angleDiff(rig.transform().eulerAngles().x, 0), 0, 1e-3f) << "levelled";
-    const sf::Camera* camera = sf::Camera::main(w);
+    const sf::render::Camera* camera = sf::render::Camera::main(w);
     ASSERT_NE(camera, nullptr);
     float authoredPitch = 0;
     const sf::Json sceneFile = readJson(content_.root() / "scenes" / (GetParam() + ".json"));

@@ -79,7 +79,7 @@ class Joystick : public CameraTest {
     sf::Vec2 knob() { return w().get<sf::ui::UiRect>("Canvas/Joystick/Knob").anchoredPosition; }
     sf::Transform& rigPose() { return w().find("Camera Rig").transform(); }
     float yaw() { return rigPose().eulerAngles().y; }
-    float fov() { return sf::Camera::main(w().world())->fieldOfView; }
+    float fov() { return sf::render::Camera::main(w().world())->fieldOfView; }
     /// The zoom indicator's object (found also while hidden).
     sf::Object& indicator() { return *w().find("Canvas").findChild("Zoom"); }
     sf::ui::Slider& indicatorSlider() { return *indicator().getComponent<sf::ui::Slider>(); }

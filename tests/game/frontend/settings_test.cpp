@@ -50,7 +50,9 @@ class SettingsTest : public ::testing::Test {
         return host->world();
     }
     sf::store::Preferences& store() { return host->preferences(); }
-    sf::render::QualitySettings& quality() { return sf::RenderSettings::find(host->world())->quality(); }
+    sf::render::QualitySettings& quality() {
+        return sf::render::RenderSettings::find(host->world())->quality();
+    }
     float masterVolume() { return host->world().system<sf::audio::AudioSystem>()->masterVolume(); }
     sf::ui::Dropdown& dropdown(const std::string& key) {
         return component<sf::ui::Dropdown>(host->world(), menugen::controlPath(control(key)));
@@ -103,7 +105,7 @@ TEST_F(SettingsTest, TheFirstStartStoresDefaultsFromTheSlidersAndTheHost) {
     EXPECT_EQ(game::CamController::movespeed, control(keys::kCamMoveSpeed).value);
     EXPECT_EQ(game::CamController::clampAngle, control(keys::kCamClampAngle).value);
     const float b = control(keys::kAmbientLight).value;
-    EXPECT_EQ(sf::RenderSettings::find(host->world())->ambientLight(), (sf::Color{b, b, b, 1}));
+    EXPECT_EQ(sf::render::RenderSettings::find(host->world())->ambientLight(), (sf::Color{b, b, b, 1}));
     EXPECT_EQ(masterVolume(), control(keys::kVolume).value);
 
     // A second start finds "camMoveSpeed" and resets nothing: a changed value survives.
@@ -220,7 +222,7 @@ TEST_F(SettingsTest, EveryPreferenceGoesFromItsControlToTheStoreToTheHost) {
          [](SettingsTest& t) { return t.quality().shadowDistance == 37.8f; }, at(keys::kShadowDistance, 37)},
         {keys::kAmbientLight, "LightningPanelActive", slide(keys::kAmbientLight, 0.3f), 0.3f,
          [](SettingsTest& t) {
-             return sf::RenderSettings::find(t.host->world())->ambientLight() ==
+             return sf::render::RenderSettings::find(t.host->world())->ambientLight() ==
                     sf::Color{0.3f, 0.3f, 0.3f, 1};
          },
          at(keys::kAmbientLight, 0.3f)},
@@ -387,7 +389,7 @@ TEST_F(SettingsTest, DamagedStoredValuesAreRepairedNotApplied) {
             {keys::kShadowProjection, [&] { return int(quality().shadowProjection) == i(); }},
             {keys::kShadowDistance, [&] { return quality().shadowDistance == float(i()); }},
             {keys::kAmbientLight,
-             [&] { return sf::RenderSettings::find(host->world())->ambientLight().r == f(); }},
+             [&] { return sf::render::RenderSettings::find(host->world())->ambientLight().r == f(); }},
             {keys::kVolume, [&] { return masterVolume() == f(); }},
             {keys::kCamMoveSpeed, [&] { return game::CamController::movespeed == f(); }},
             {keys::kCamZoomSpeed, [&] { return game::CamController::zoomSpeed == f(); }},

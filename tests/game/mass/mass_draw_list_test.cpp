@@ -11,15 +11,15 @@
 namespace game::mass::test {
 namespace {
 
-sf::render::Camera lookAt(sf::Vec3 eye, sf::Vec3 target) {
-    sf::render::Camera c;
+sf::render::CameraView lookAt(sf::Vec3 eye, sf::Vec3 target) {
+    sf::render::CameraView c;
     c.position = eye;
     c.rotation = sf::lookRotation(target - eye);
     c.farClip = 200;
     return c;
 }
 
-std::array<sf::Vec4, 6> planes(const sf::render::Camera& c) {
+std::array<sf::Vec4, 6> planes(const sf::render::CameraView& c) {
     return sf::render::frustumPlanes(c.viewProjection(16.0f / 9.0f));
 }
 
@@ -97,7 +97,7 @@ TEST(MassDrawList, FarSoldiersGoToTheFewTrianglesAndEachStateHasItsPoseCode) {
     b.add(Army::Player, 0, 0, 10, 0);   // 10 m from the eye
     b.add(Army::Player, 0, 0, 150, 0);  // 150 m: far
     b.add(Army::Enemy, 1, 3, 250, 180); // 250 m: far
-    sf::render::Camera cam = lookAt({0, 2, 0}, {0, 1, 10});
+    sf::render::CameraView cam = lookAt({0, 2, 0}, {0, 1, 10});
     cam.farClip = 500;
     const MassDrawView view = MassDrawView::fromCamera(cam, 16.0f / 9.0f, 720);
     // A 1.93 m soldier is kNearPixels tall at farDistance.

@@ -29,7 +29,7 @@ Drawn drawBattle(sf::render::Renderer& r, int perSide, const std::string& shot) 
         b.add(Army::Enemy, i % 5, -x, z, 90);
     }
     MassBattleView view(r, b);
-    sf::render::Camera cam;
+    sf::render::CameraView cam;
     cam.position = {0, 18, -22};
     cam.rotation = sf::lookRotation(sf::Vec3(0, 0, 0) - cam.position);
     r.beginFrame(kW, kH);
@@ -90,9 +90,9 @@ TEST(MassBattleView, TheSoldierShaderTintsTheTunicOnlyAndPosesTheLimbs) {
     const TroopStats sword = rosterTroops()[0];
     const sf::render::MeshId mesh = r.createMesh(MassBattleView::soldierMesh(sword));
     ASSERT_TRUE(mesh);
-    const sf::render::Material mat = r.material("Lit/Soldier");
+    const sf::render::DrawMaterial mat = r.material("Lit/Soldier");
     ASSERT_EQ(mat.shader, r.findShader("Lit/Soldier"));
-    sf::render::Camera cam;
+    sf::render::CameraView cam;
     cam.position = {0.7f, 1.5f, 2.2f}; // in front of the soldier, a little to its right
     r.light().rotation = sf::lookRotation(sf::Vec3(0.3f, -1, -1)); // the sun on its front
     cam.rotation = sf::lookRotation(sf::Vec3(0, 1.1f, 0) - cam.position);

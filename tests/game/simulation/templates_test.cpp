@@ -89,7 +89,7 @@ TEST(Templates, EverySoldierLoadsWithTheRostersValuesAndParts) {
             EXPECT_TRUE(hb->fill);
             const sf::Object* dust = root.findChild("dust");
             ASSERT_NE(dust, nullptr);
-            EXPECT_NE(dust->getComponent<sf::ParticleEmitter>(), nullptr);
+            EXPECT_NE(dust->getComponent<sf::render::ParticleEmitter>(), nullptr);
             const auto* a = root.getComponent<game::Archer>();
             EXPECT_EQ(a != nullptr, archer);
             if (a) {

@@ -13,7 +13,7 @@ struct Ray {
     Vec3 direction{0, 0, 1}; ///< unit length
 };
 
-struct Camera {
+struct CameraView {
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0}; ///< identity looks along +z
     float fieldOfView = 60.0f; ///< vertical, degrees, clamped to [1, 179]
@@ -25,9 +25,9 @@ struct Camera {
     Vec3 right() const { return rotation * kRight; }
 
     Mat4 view() const;
-    /// `aspect` = width / height of the viewport.
-    Mat4 projection(float aspect) const;
-    Mat4 viewProjection(float aspect) const { return projection(aspect) * view(); }
+    /// `widthOverHeight`: the viewport's width / height.
+    Mat4 projection(float widthOverHeight) const;
+    Mat4 viewProjection(float widthOverHeight) const { return projection(widthOverHeight) * view(); }
 
     /// The ray from the camera through a screen point. `point` is in pixels with the origin at the
     /// bottom-left corner of the viewport and y up (the pointer convention of the host's input);
@@ -39,7 +39,7 @@ struct Camera {
 
     /// The 8 corners of the view frustum between distances `near` and `far` along forward:
     /// near plane (bottom-left, bottom-right, top-right, top-left), then the far plane.
-    std::array<Vec3, 8> frustumCorners(float aspect, float near, float far) const;
+    std::array<Vec3, 8> frustumCorners(float widthOverHeight, float near, float far) const;
 };
 
 /// Six planes (a, b, c, d) with a*x + b*y + c*z + d >= 0 inside, from a view-projection matrix

@@ -50,12 +50,12 @@ struct Particle {
     float lifetime = 1; ///< seconds
 };
 
-class ParticleEmitter {
+class ParticleSimulation {
   public:
     ParticleSettings settings;
 
-    ParticleEmitter() = default;
-    explicit ParticleEmitter(ParticleSettings s) : settings(std::move(s)), rng_(settings.seed) {}
+    ParticleSimulation() = default;
+    explicit ParticleSimulation(ParticleSettings s) : settings(std::move(s)), rng_(settings.seed) {}
 
     /// Starts emitting (and fires the burst). Playing again restarts the cycle; live particles stay.
     void play();

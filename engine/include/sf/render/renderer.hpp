@@ -34,12 +34,12 @@ namespace sf::render {
 
 /// What a part is drawn with. The colour is given per draw, so parts that differ only in colour
 /// still share one instanced draw.
-struct Material {
+struct DrawMaterial {
     ShaderId shader;
     TextureId picture;       ///< empty: plain white
     bool castShadows = true; ///< when the shader casts at all; off for ground and other parts that
                              ///< never shade anything (saves a full shadow-map fill in software)
-    bool operator==(const Material&) const = default;
+    bool operator==(const DrawMaterial&) const = default;
 };
 
 struct TextureDesc {
@@ -130,7 +130,7 @@ class Renderer {
     const ShaderInfo* shaderInfo(ShaderId id) const;
     std::vector<std::string> shaderNames() const;
     /// Shorthand: the shader of that name (falls back to "Lit" with a log line) and a picture.
-    Material material(std::string_view shaderName, TextureId picture = {}) const;
+    DrawMaterial material(std::string_view shaderName, TextureId picture = {}) const;
 
     // ---- fonts ---------------------------------------------------------------------------
     /// Loads (cached by path and size) and uploads a font atlas.
@@ -157,20 +157,20 @@ class Renderer {
     // ---- the frame -----------------------------------------------------------------------
     /// Starts a frame for a drawable of `width` x `height` pixels; clears the draw list and canvas.
     void beginFrame(int width, int height);
-    void setCamera(const Camera& camera);
-    const Camera& camera() const;
+    void setCamera(const CameraView& camera);
+    const CameraView& camera() const;
     /// One part: a mesh with a material at a world matrix, tinted by `color` (alpha blends on
     /// translucent shaders). Stale ids are skipped (counted in stats().culled).
-    void draw(MeshId mesh, const Material& material, const Mat4& world, Color color = {});
+    void draw(MeshId mesh, const DrawMaterial& material, const Mat4& world, Color color = {});
     /// Many instances of one mesh as one instanced draw (and one shadow draw per cascade it
     /// touches), for callers that cull and choose detail themselves (the mass battle's soldiers):
     /// no per-instance test, no coarser stand-in, no copy; `instances` must stay valid and unchanged
     /// until endFrame. `worldBounds` holds every instance: the run is skipped when it is outside
     /// the view. Opaque shaders only (a translucent one is skipped with a log line).
-    void drawInstances(MeshId mesh, const Material& material, std::span<const InstanceData> instances,
+    void drawInstances(MeshId mesh, const DrawMaterial& material, std::span<const InstanceData> instances,
                        const Bounds& worldBounds);
     /// Queues the live particles of an emitter for this frame.
-    void drawParticles(const ParticleEmitter& emitter);
+    void drawParticles(const ParticleSimulation& emitter);
     Canvas2D& canvas();
     /// Draws everything queued into the window's framebuffer (or the framebuffer bound as 0).
     void endFrame();

@@ -31,7 +31,7 @@ std::array<float, kMaxShadowCascades + 1> cascadeSplits(float near, float distan
 
 /// The cascades for this camera and sun. `casterReach` is how far (metres) towards the sun beyond
 /// the view slice objects still cast into it. count is 0 when quality.shadowDistance <= 0.
-ShadowSetup fitShadowCascades(const Camera& camera, float aspect, Vec3 lightDirection,
+ShadowSetup fitShadowCascades(const CameraView& camera, float widthOverHeight, Vec3 lightDirection,
                               const QualitySettings& quality, float casterReach = 150.0f);
 
 } // namespace sf::render

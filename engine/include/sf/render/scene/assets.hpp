@@ -18,8 +18,10 @@
 #include <string_view>
 
 namespace sf {
-
 class AssetRegistry;
+} // namespace sf
+
+namespace sf::render {
 
 /// A shader looked up by name. Empty (false) when no shader has that name.
 class Shader {
@@ -28,7 +30,7 @@ class Shader {
     /// The built-in shader of that name; an empty Shader for an unknown name.
     static Shader find(std::string_view name);
     const std::string& name() const { return name_; }
-    /// Position in render::builtinShaders(), -1 when empty.
+    /// Position in builtinShaders(), -1 when empty.
     int index() const { return index_; }
     explicit operator bool() const { return index_ >= 0; }
     bool operator==(const Shader& o) const { return index_ == o.index_; }
@@ -38,32 +40,44 @@ class Shader {
     int index_ = -1;
 };
 
-template <> struct FieldTraits<Shader> {
+} // namespace sf::render
+
+namespace sf {
+template <> struct FieldTraits<render::Shader> {
     static std::string typeName() { return "shader"; }
-    static bool read(const Json& j, Shader& v, LoadContext& ctx);
-    static Json write(const Shader& v, WriteContext& ctx);
+    static bool read(const Json& j, render::Shader& v, LoadContext& ctx);
+    static Json write(const render::Shader& v, WriteContext& ctx);
 };
+} // namespace sf
+
+namespace sf::render {
 
 /// A picture: content/pictures/<name>.png (or .jpg), decoded once per asset registry and shared.
 struct Picture {
     std::string name;
-    std::shared_ptr<const render::Image> image;
+    std::shared_ptr<const Image> image;
     explicit operator bool() const { return image != nullptr; }
     bool operator==(const Picture& o) const { return image == o.image; }
 };
 /// Loads content/pictures/<name>.png (then .jpg); an empty Picture with `error` set on failure.
 Picture loadPicture(AssetRegistry& assets, std::string_view name, std::string* error = nullptr);
 
-template <> struct FieldTraits<Picture> {
+} // namespace sf::render
+
+namespace sf {
+template <> struct FieldTraits<render::Picture> {
     static std::string typeName() { return "picture"; }
-    static bool read(const Json& j, Picture& v, LoadContext& ctx);
-    static Json write(const Picture& v, WriteContext& ctx);
+    static bool read(const Json& j, render::Picture& v, LoadContext& ctx);
+    static Json write(const render::Picture& v, WriteContext& ctx);
 };
+} // namespace sf
+
+namespace sf::render {
 
 /// A mesh by name: a built-in primitive (data stays null; the renderer has it) or a mesh file.
 struct MeshRef {
     std::string name = "cube";
-    std::shared_ptr<const render::MeshData> data; ///< null for built-in meshes
+    std::shared_ptr<const MeshData> data; ///< null for built-in meshes
     bool builtin() const { return data == nullptr; }
     bool operator==(const MeshRef& o) const { return name == o.name && data == o.data; }
 };
@@ -71,11 +85,17 @@ struct MeshRef {
 MeshRef loadMesh(AssetRegistry& assets, std::string_view name, bool* ok = nullptr,
                  std::string* error = nullptr);
 
-template <> struct FieldTraits<MeshRef> {
+} // namespace sf::render
+
+namespace sf {
+template <> struct FieldTraits<render::MeshRef> {
     static std::string typeName() { return "mesh"; }
-    static bool read(const Json& j, MeshRef& v, LoadContext& ctx);
-    static Json write(const MeshRef& v, WriteContext& ctx);
+    static bool read(const Json& j, render::MeshRef& v, LoadContext& ctx);
+    static Json write(const render::MeshRef& v, WriteContext& ctx);
 };
+} // namespace sf
+
+namespace sf::render {
 
 /// How a renderer's mesh is drawn. Each renderer has its own copy (changing one renderer's
 /// material changes no other).
@@ -91,4 +111,4 @@ SF_RECORD(Material, "How a mesh is drawn: shader, colour, picture",
           SF_FIELD(picture, "content/pictures/<name>.png multiplied by the colour, or null"),
           SF_FIELD(castShadows, "casts a shadow when the shader does"));
 
-} // namespace sf
+} // namespace sf::render

@@ -6,8 +6,10 @@
 #include <sf/render/camera.hpp>
 
 namespace sf {
-
 class World;
+} // namespace sf
+
+namespace sf::render {
 
 class Camera final : public Component {
   public:
@@ -18,14 +20,14 @@ class Camera final : public Component {
     static Camera* main(World& world);
 
     /// The camera as the renderer takes it (pose from the transform).
-    render::Camera view() const;
+    CameraView view() const;
     /// Screen size in pixels: RenderSettings::screenSize(), or 1280 x 720 in a world without one.
     Vec2 screenSize() const;
     /// The ray from the camera through a screen point (pixels, origin bottom-left, y up, as
     /// Input::mousePosition), starting on the near plane.
-    render::Ray screenPointToRay(Vec2 point) const;
+    Ray screenPointToRay(Vec2 point) const;
     /// The screen point (same convention) of a world point; z is its distance along forward.
     Vec3 worldToScreenPoint(Vec3 world) const;
 };
 
-} // namespace sf
+} // namespace sf::render

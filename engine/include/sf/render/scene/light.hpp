@@ -4,7 +4,7 @@
 #include <sf/core/component.hpp>
 #include <sf/math.hpp>
 
-namespace sf {
+namespace sf::render {
 
 class Light final : public Component {
   public:
@@ -16,4 +16,4 @@ class Light final : public Component {
     static Light* main(World& world);
 };
 
-} // namespace sf
+} // namespace sf::render

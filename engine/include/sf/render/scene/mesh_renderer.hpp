@@ -6,8 +6,10 @@
 #include <sf/render/scene/assets.hpp>
 
 namespace sf {
-
 class Object;
+} // namespace sf
+
+namespace sf::render {
 
 class MeshRenderer final : public Component {
   public:
@@ -24,7 +26,7 @@ class MeshRenderer final : public Component {
     // The RenderSystem's resolution of `mesh`, kept so that 50,000 parts need no name lookups.
     const void* resolvedFor_ = nullptr;
     std::string resolvedName_;
-    render::MeshId resolvedMesh_;
+    MeshId resolvedMesh_;
 };
 
-} // namespace sf
+} // namespace sf::render

@@ -14,7 +14,7 @@ SF_RECORD(ColorKey, "A colour at a point of a particle's life", SF_FIELD(time, "
           SF_FIELD(color, "colour, alpha fades"));
 } // namespace sf::render
 
-namespace sf {
+namespace sf::render {
 
 class ParticleEmitter final : public Component {
   public:
@@ -32,7 +32,7 @@ class ParticleEmitter final : public Component {
     float radius = 0.1f;          ///< metres: birth disc around the object
     float sizeStart = 0.25f;      ///< metres across at birth
     float sizeEnd = 0.6f;         ///< metres across at death
-    std::vector<render::ColorKey> colorOverLife = {{0.0f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0.0f}}};
+    std::vector<ColorKey> colorOverLife = {{0.0f, {1, 1, 1, 0.6f}}, {1.0f, {1, 1, 1, 0.0f}}};
     float gravity = 0.0f;   ///< multiplier of 9.81 m/s^2 downwards
     float drag = 1.0f;      ///< 1/s
     int maxParticles = 200; ///< live particles at most
@@ -49,16 +49,16 @@ class ParticleEmitter final : public Component {
     void onDisable() override;
 
     /// The particles (moved by the RenderSystem each frame).
-    const render::ParticleEmitter& simulation() const { return sim_; }
+    const ParticleSimulation& simulation() const { return sim_; }
     /// Copies the fields into the simulation's settings (the RenderSystem calls it every frame).
     void applySettings();
     /// Advances the particles by `dt` game seconds at the object's pose.
     void simulate(float dt);
 
   private:
-    render::ParticleEmitter sim_;
+    ParticleSimulation sim_;
     bool playing_ = false;
     double playStart_ = 0;
 };
 
-} // namespace sf
+} // namespace sf::render

@@ -11,8 +11,10 @@
 #include <sf/render/quality.hpp>
 
 namespace sf {
-
 class World;
+} // namespace sf
+
+namespace sf::render {
 
 class RenderSettings final : public System {
   public:
@@ -22,10 +24,10 @@ class RenderSettings final : public System {
     static RenderSettings& ensure(World& world);
 
     /// Quality level and the individual graphics settings; changes show from the next frame.
-    render::QualitySettings& quality() { return quality_; }
-    const render::QualitySettings& quality() const { return quality_; }
+    QualitySettings& quality() { return quality_; }
+    const QualitySettings& quality() const { return quality_; }
     /// Ambient light, sky and fog.
-    render::Environment& environment() { return environment_; }
+    Environment& environment() { return environment_; }
     Color ambientLight() const { return environment_.ambient; }
     void setAmbientLight(Color c) { environment_.ambient = c; }
 
@@ -37,9 +39,9 @@ class RenderSettings final : public System {
     int order() const override { return SystemOrder::Render - 1; }
 
   private:
-    render::QualitySettings quality_ = render::defaultQuality();
-    render::Environment environment_;
+    QualitySettings quality_ = defaultQuality();
+    Environment environment_;
     Vec2 screenSize_{1280, 720};
 };
 
-} // namespace sf
+} // namespace sf::render

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace sf {
+namespace sf::render {
 
 class RenderSystem final : public System {
   public:
@@ -34,22 +34,20 @@ class RenderSystem final : public System {
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    render::Renderer& renderer() { return *renderer_; }
+    Renderer& renderer() { return *renderer_; }
     /// 2D drawing for this frame (screen pixels, top-left origin), drawn over the scene.
-    render::Canvas2D& canvas() { return renderer_->canvas(); }
+    Canvas2D& canvas() { return renderer_->canvas(); }
     /// The world's RenderSettings: quality, ambient light, fog, screen size.
     RenderSettings& settings() { return *settings_; }
-    render::QualitySettings& quality() { return settings_->quality(); }
-    render::Environment& environment() { return settings_->environment(); }
-    const render::FrameStats& stats() const { return renderer_->stats(); }
+    QualitySettings& quality() { return settings_->quality(); }
+    Environment& environment() { return settings_->environment(); }
+    const FrameStats& stats() const { return renderer_->stats(); }
 
     /// GPU copies of content, uploaded on first use and kept.
-    render::TextureId texture(const Picture& picture);
-    render::MeshId mesh(const MeshRef& mesh);
+    TextureId texture(const Picture& picture);
+    MeshId mesh(const MeshRef& mesh);
     /// The default font (DejaVu Sans, or Bold) at a pixel height, loaded once.
-    render::FontId font(float pixelHeight, bool bold = false) {
-        return renderer_->defaultFont(pixelHeight, bold);
-    }
+    FontId font(float pixelHeight, bool bold = false) { return renderer_->defaultFont(pixelHeight, bold); }
 
     /// The last drawn frame as a PNG (call after World::frame, before the window swaps).
     bool saveScreenshot(const std::filesystem::path& path, std::string* error = nullptr) const;
@@ -57,7 +55,7 @@ class RenderSystem final : public System {
     /// Something drawn over the scene every frame, in onRender after the scene is queued and just
     /// before the frame is drawn: the user interface's renderer goes here. Called in the order
     /// added with the renderer and the drawable size in pixels.
-    using Overlay = std::function<void(render::Renderer& renderer, Vec2 drawablePixels)>;
+    using Overlay = std::function<void(Renderer& renderer, Vec2 drawablePixels)>;
     void addOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
 
     int order() const override { return SystemOrder::Render; }
@@ -66,15 +64,15 @@ class RenderSystem final : public System {
     void onRender() override;
 
   private:
-    std::unique_ptr<render::Renderer> renderer_;
+    std::unique_ptr<Renderer> renderer_;
     std::string error_;
     RenderSettings* settings_ = nullptr;
-    std::unordered_map<const render::Image*, render::TextureId> textures_;
-    std::unordered_map<const render::MeshData*, render::MeshId> meshes_;
-    std::unordered_map<std::string, render::MeshId> meshNames_;
+    std::unordered_map<const Image*, TextureId> textures_;
+    std::unordered_map<const MeshData*, MeshId> meshes_;
+    std::unordered_map<std::string, MeshId> meshNames_;
     std::vector<Overlay> overlays_;
     bool frameBegun_ = false;
     bool warnedNoCamera_ = false;
 };
 
-} // namespace sf
+} // namespace sf::render
