@@ -15,14 +15,14 @@
 namespace {
 
 void Battle(benchmark::State& state) {
-    battlerun::Options o;
+    battle::Options o;
     o.level = 0;
     o.mass = int(state.range(0));
     o.maxSeconds = double(state.range(1));
-    battlerun::Result last;
+    battle::Result last;
     for (auto _ : state) {
         std::string error;
-        auto r = battlerun::runBattle(o, error);
+        auto r = battle::runBattle(o, error);
         if (!r) {
             state.SkipWithError(error.c_str());
             return;

@@ -54,7 +54,7 @@ std::unique_ptr<MassBattle> makeBattle(int perSide, int threads) {
         return nullptr;
     MassConfig c;
     c.threads = threads;
-    auto b = std::make_unique<MassBattle>(std::move(*field), battlerun::massTroops(), c);
+    auto b = std::make_unique<MassBattle>(std::move(*field), battle::massTroops(), c);
     static constexpr int kPattern[10] = {0, 1, 0, 2, 0, 1, 3, 2, 0, 4};
     for (int side = 0; side < 2; ++side)
         for (int i = 0; i < perSide; ++i) {
@@ -168,21 +168,21 @@ void AgainstScene(benchmark::State& state) {
     const int perSide = int(state.range(0));
     double sceneMs = 0, massMs = 0;
     for (auto _ : state) {
-        battlerun::Options o;
+        battle::Options o;
         o.level = 0;
         o.levelGiven = true;
         o.massScene = perSide;
         o.maxSeconds = 4;
         std::string error;
-        const auto scene = battlerun::runBattle(o, error);
+        const auto scene = battle::runBattle(o, error);
         if (!scene) {
             state.SkipWithError(error.c_str());
             return;
         }
-        battlerun::MassRunOptions mo;
+        battle::MassRunOptions mo;
         mo.maxSeconds = 4;
         mo.threads = 1;
-        const auto mass = battlerun::runMassBattle(battlerun::massBattle(perSide, "Plains"), mo, error);
+        const auto mass = battle::runMassBattle(battle::massBattle(perSide, "Plains"), mo, error);
         if (!mass) {
             state.SkipWithError(error.c_str());
             return;

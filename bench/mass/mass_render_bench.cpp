@@ -77,7 +77,7 @@ struct MassFrames {
 /// Runs `--mass perSide` for 4 s and times frames of its wide picture at Medium.
 std::optional<MassFrames> massFrames(int perSide, std::string& error) {
     MassFrames out;
-    battlerun::MassRunOptions mo;
+    battle::MassRunOptions mo;
     mo.maxSeconds = 4;
     mo.screenshot = tempShot("mass");
     mo.screenshotSeconds = 4;
@@ -106,7 +106,7 @@ std::optional<MassFrames> massFrames(int perSide, std::string& error) {
         out.visible = int(view.list().visible());
         out.far = int(view.list().farCount());
     };
-    if (!battlerun::runMassBattle(battlerun::massBattle(perSide, "Plains"), mo, error))
+    if (!battle::runMassBattle(battle::massBattle(perSide, "Plains"), mo, error))
         return std::nullopt;
     std::filesystem::remove(mo.screenshot);
     return out;
@@ -119,7 +119,7 @@ struct SceneFrames {
 
 /// Times frames of a scene battle's world through its RenderSystem at Medium, just before the
 /// runner's picture; from `camera` when given, else the scene's own.
-std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::CameraView* camera,
+std::optional<SceneFrames> sceneFrames(battle::Options o, const sf::render::CameraView* camera,
                                        std::string& error) {
     SceneFrames out;
     o.screenshot = tempShot("scene");
@@ -152,7 +152,7 @@ std::optional<SceneFrames> sceneFrames(battlerun::Options o, const sf::render::C
         out.drawCalls = rs->stats().drawCalls;
         out.drawn = rs->stats().drawn;
     };
-    if (!battlerun::runBattle(o, error))
+    if (!battle::runBattle(o, error))
         return std::nullopt;
     std::filesystem::remove(o.screenshot);
     return out;
@@ -169,7 +169,7 @@ void SceneVsMass(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        battlerun::Options o;
+        battle::Options o;
         o.level = 0;
         o.levelGiven = true;
         o.massScene = perSide;
@@ -199,7 +199,7 @@ void Level0(benchmark::State& state) {
     std::string error;
     std::optional<SceneFrames> scene;
     for (auto _ : state) {
-        battlerun::Options o;
+        battle::Options o;
         o.level = 0;
         o.levelGiven = true;
         o.autoPlace = true;

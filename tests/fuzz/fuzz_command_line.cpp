@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int argc = int(argv.size());
 
-    battlerun::Options battle;
+    battle::Options battle;
     std::string error;
-    if (!battlerun::parseOptions(argc, argv.data(), battle, error))
+    if (!battle::parseOptions(argc, argv.data(), battle, error))
         fuzz::require(!error.empty(), "a refused battle command line says why");
 
     game::app::Options game;

@@ -39,7 +39,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace battlerun {
+namespace battle {
 
 namespace {
 
@@ -1035,4 +1035,4 @@ std::string describeLevel(const Options& o, std::string& error) {
     return j.dump();
 }
 
-} // namespace battlerun
+} // namespace battle

@@ -31,7 +31,7 @@ namespace sf {
 class World;
 }
 
-namespace battlerun {
+namespace battle {
 
 /// One soldier to buy: a troop index of the scene's list, a ground position (x, z; the height is
 /// found below it) and the yaw in degrees (-90 faces the enemy). Entries of the game's replay files
@@ -195,4 +195,4 @@ std::vector<Placement> autoPlacement(int coins, const std::vector<int>& troopCos
                                      const std::vector<int>& enemyByTroop, sf::Vec3 gridCenter,
                                      int cellsPerSide);
 
-} // namespace battlerun
+} // namespace battle

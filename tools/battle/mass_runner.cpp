@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace battlerun {
+namespace battle {
 
 namespace {
 
@@ -200,4 +200,4 @@ std::string formatMassResult(const MassResult& r) {
     return j.dump();
 }
 
-} // namespace battlerun
+} // namespace battle

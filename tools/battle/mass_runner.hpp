@@ -25,7 +25,7 @@ namespace game::mass {
 class MassBattleView;
 }
 
-namespace battlerun {
+namespace battle {
 
 // The setup and its file are the game's (game/simulation/mass/CustomBattle.hpp), shared with the
 // Custom battle screen.
@@ -85,4 +85,4 @@ std::optional<MassResult> runMassBattle(const CustomBattle& battle, const MassRu
                                         std::string& error);
 std::string formatMassResult(const MassResult& r);
 
-} // namespace battlerun
+} // namespace battle

@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     std::filesystem::path dir =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(SF_CONTENT_DIR) / "sounds";
     int failures = 0;
-    for (const sf::sounds::Effect& e : sf::sounds::effects()) {
-        sf::audio::AudioClip clip = sf::sounds::make(e.name);
+    for (const sounds::Effect& e : sounds::effects()) {
+        sf::audio::AudioClip clip = sounds::make(e.name);
         std::filesystem::path file = dir / (e.name + ".wav");
         if (!sf::audio::writeWav16(file, clip)) {
             std::fprintf(stderr, "cannot write %s\n", file.c_str());

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace sf::sounds {
+namespace sounds {
 
 namespace {
 
@@ -109,7 +109,7 @@ double midi(int note) {
     return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-audio::AudioClip finish(const std::string& name, Buffer& b, double peak, bool loop) {
+sf::audio::AudioClip finish(const std::string& name, Buffer& b, double peak, bool loop) {
     double m = 0;
     for (double v : b.s)
         m = std::max(m, std::fabs(v));
@@ -122,10 +122,10 @@ audio::AudioClip finish(const std::string& name, Buffer& b, double peak, bool lo
             g *= double(b.n() - i) / double(fade);
         out[i] = float(b.s[i] * g);
     }
-    return audio::AudioClip(name, std::move(out), 1, kRate);
+    return sf::audio::AudioClip(name, std::move(out), 1, kRate);
 }
 
-audio::AudioClip runLoop() {
+sf::audio::AudioClip runLoop() {
     // Two strides of a jog (4 footfalls) in 1.2 s, with a faint rattle of gear; loops seamlessly.
     Buffer b(1.2);
     const double steps[] = {0.0, 0.3, 0.6, 0.9};
@@ -141,20 +141,20 @@ audio::AudioClip runLoop() {
     return finish("run_loop", b, 0.6, true);
 }
 
-audio::AudioClip footstep() {
+sf::audio::AudioClip footstep() {
     Buffer b(0.2);
     footfall(b, 0.0, 1.0, 55, false);
     return finish("footstep", b, 0.7, false);
 }
 
-audio::AudioClip clash() {
+sf::audio::AudioClip clash() {
     Buffer b(0.5);
     clang(b, 0.0, 1.0, 620, 11, false);
     clang(b, 0.004, 0.6, 910, 12, false); // the second blade
     return finish("clash", b, 0.8, false);
 }
 
-audio::AudioClip attackLoop() {
+sf::audio::AudioClip attackLoop() {
     // Blows at an uneven rhythm over 1.6 s, some parried (two clangs), some on wood (dull).
     Buffer b(1.6);
     clang(b, 0.00, 1.0, 640, 21, true);
@@ -167,7 +167,7 @@ audio::AudioClip attackLoop() {
     return finish("attack_loop", b, 0.7, true);
 }
 
-audio::AudioClip bowRelease() {
+sf::audio::AudioClip bowRelease() {
     // The string's twang (a quickly damped pluck) and the arrow's whoosh.
     Buffer b(0.45);
     Noise nz(31);
@@ -196,7 +196,7 @@ audio::AudioClip bowRelease() {
     return finish("bow_release", b, 0.7, false);
 }
 
-audio::AudioClip victory() {
+sf::audio::AudioClip victory() {
     // C4 E4 G4, then a held C major chord with a top C5.
     Buffer b(2.6);
     brass(b, 0.00, 0.16, midi(60), 0.5);
@@ -210,7 +210,7 @@ audio::AudioClip victory() {
     return finish("victory", b, 0.8, false);
 }
 
-audio::AudioClip defeat() {
+sf::audio::AudioClip defeat() {
     // Falling semitones G3 F#3 F3, then a long E3 sagging in pitch.
     Buffer b(2.6);
     brass(b, 0.00, 0.30, midi(55), 0.5);
@@ -229,7 +229,7 @@ audio::AudioClip defeat() {
     return finish("defeat", b, 0.75, false);
 }
 
-audio::AudioClip click() {
+sf::audio::AudioClip click() {
     Buffer b(0.05);
     Noise nz(61);
     for (size_t i = 0; i < b.n(); ++i) {
@@ -239,7 +239,7 @@ audio::AudioClip click() {
     return finish("click", b, 0.6, false);
 }
 
-audio::AudioClip rank() {
+sf::audio::AudioClip rank() {
     // Bells: three rising struck tones (a major triad) with long rings.
     Buffer b(2.0);
     const int notes[] = {72, 76, 79};
@@ -257,7 +257,7 @@ audio::AudioClip rank() {
     return finish("rank", b, 0.75, false);
 }
 
-audio::AudioClip readyLoop() {
+sf::audio::AudioClip readyLoop() {
     // A field drum: a snare pattern over 2 s for the placement phase; loops seamlessly.
     Buffer b(2.0);
     const double hits[] = {0.0, 0.25, 0.5, 0.625, 0.75, 1.0, 1.25, 1.5, 1.625, 1.75, 1.875};
@@ -296,7 +296,7 @@ const std::vector<Effect>& effects() {
     return list;
 }
 
-audio::AudioClip make(const std::string& name) {
+sf::audio::AudioClip make(const std::string& name) {
     if (name == "run_loop")
         return runLoop();
     if (name == "footstep")
@@ -317,7 +317,7 @@ audio::AudioClip make(const std::string& name) {
         return readyLoop();
     if (name == "click")
         return click();
-    return audio::AudioClip(name, {}, 1, kRate);
+    return sf::audio::AudioClip(name, {}, 1, kRate);
 }
 
-} // namespace sf::sounds
+} // namespace sounds

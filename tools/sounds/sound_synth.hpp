@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sf::sounds {
+namespace sounds {
 
 /// Output rate of every effect: enough for these sounds and half the size of 44.1 kHz.
 inline constexpr int kRate = 22050;
@@ -20,6 +20,6 @@ struct Effect {
 /// Every effect the game uses, in a fixed order.
 const std::vector<Effect>& effects();
 /// Synthesises one effect by name (an empty clip for an unknown name).
-audio::AudioClip make(const std::string& name);
+sf::audio::AudioClip make(const std::string& name);
 
-} // namespace sf::sounds
+} // namespace sounds
