@@ -68,12 +68,12 @@ void playAsAPlayer(Game& g) {
     std::vector<int> costs;
     for (const game::Troop& t : cp.troops)
         costs.push_back(t.troopCosts);
-    const auto plan = battlerun::autoPlacement(cp.coins, costs, {}, cp.gridCenter, cp.gridSize);
+    const auto plan = battle::autoPlacement(cp.coins, costs, {}, cp.gridCenter, cp.gridSize);
     ASSERT_GT(plan.size(), 3u);
     std::size_t next = 0;
     bool erased = false;
     while (next < plan.size()) {
-        const battlerun::Placement& p = plan[next++];
+        const battle::Placement& p = plan[next++];
         cp.selected = p.troop;
         cp.rotation = p.rotation + int(next % 3) * 45; // turned as a player turns them
         cp.placeUnit(sf::Vec3{p.x, cp.gridIndexToPosition(0).y, p.z}, true);
@@ -161,10 +161,10 @@ TEST(WatchAgain, ThePlayersBattleIsWatchedAgainToTheSameEnd) {
     EXPECT_EQ(g.host->preferences().entries(), progress);
 
     // The battle runner reads the game's file through the same parser and reaches the same digest.
-    battlerun::Options o;
-    ASSERT_TRUE(battlerun::readReplay(files[0].string(), o, error)) << error;
+    battle::Options o;
+    ASSERT_TRUE(battle::readReplay(files[0].string(), o, error)) << error;
     o.speed = 2;
-    const auto result = battlerun::runBattle(o, error);
+    const auto result = battle::runBattle(o, error);
     ASSERT_TRUE(result) << error;
     EXPECT_EQ(game::replay::digestText(result->digest), played.digest);
     EXPECT_EQ(result->winner, played.winner);
