@@ -253,8 +253,9 @@ TEST_F(Follow, TheWheelZoomsWithinItsLimits) {
         const sf::Vec3 look = f.lookPoint();
         const float d = glm::length(camera().transform().position() - look);
         EXPECT_LE(d, f.maxDistance + 0.5f);
-        if (notches > 0)
+        if (notches > 0) {
             EXPECT_NEAR(d, f.minDistance, 1.0f);
+        }
     }
     EXPECT_EQ(rig().transform().position(), rigBefore) << "the wheel moved the follow view, not the rig";
 }
@@ -461,8 +462,9 @@ TEST_F(Follow, QuarterNormalAndDoubleSpeedAndPausesGiveOneBattle) {
         probe.start = w().time().fixedStepCount;
         c.speedSetting.get()->setValue(int(r.speed));
         // The follow view watches a soldier in the runs with pauses: it changes nothing.
-        if (r.pauses)
+        if (r.pauses) {
             ASSERT_TRUE(follow().follow(soldier(2)));
+        }
         w().setInputSource(&script);
         int frame = 0;
         while (probe.digests.size() < at.size() && frame < 20000) {
