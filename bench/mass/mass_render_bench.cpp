@@ -28,7 +28,7 @@
 #include <sf/core/world.hpp>
 #include <sf/render/renderer.hpp>
 #include <sf/render/scene/camera.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,7 @@
 #include <sf/render/scene/camera.hpp>
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>

@@ -13,7 +13,7 @@
 #include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/system.hpp>
 #include <sf/render/scene/render_settings.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 #include <sf/ui/render/ui_renderer.hpp>
 #include <sf/ui/ui_system.hpp>
 

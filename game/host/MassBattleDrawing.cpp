@@ -4,7 +4,7 @@
 #include "simulation/mass/MassBattleView.hpp"
 
 #include <sf/core/world.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <algorithm>
 #include <memory>

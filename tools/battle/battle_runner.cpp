@@ -24,7 +24,7 @@
 #include <sf/physics/scene/physics_system.hpp>
 #include <sf/platform/window.hpp>
 #include <sf/render/scene/camera.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 #include <sf/ui/ui.hpp>
 
 #include <fmt/format.h>

@@ -19,7 +19,7 @@
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/render_settings.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include <sf/platform/window.hpp>
 #include <sf/render/image.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <cmath>
 #include <functional>

@@ -10,7 +10,7 @@
 #include <sf/render/scene/light.hpp>
 #include <sf/render/scene/mesh_renderer.hpp>
 #include <sf/render/scene/particle_emitter.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 using namespace sf;
 using namespace sf::render;

@@ -9,7 +9,7 @@
 #include "host/GameHost.hpp"
 
 #include <sf/platform/window.hpp>
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 namespace cameratest {
 namespace {

@@ -1,4 +1,4 @@
-#include <sf/render/system/render_system.hpp>
+#include <sf/render/scene/render_system.hpp>
 
 #include <sf/core/mesh_shape.hpp>
 #include <sf/core/object.hpp>
