@@ -106,6 +106,9 @@ Json turretTemplate() {
               {"yAngleToTargetToStartXRotation", 12}});
     with(t, "TurretTargetFinder", Json{{"targetTag", "Enemy"}, {"range", 0}});
     with(t, "ChangeTurretMaterial");
+    // The tower is solid: the navigation mesh (and the battle rows' field made from it) keeps
+    // soldiers out of its footing and walls instead of letting them walk through the stone.
+    with(t, "NavObstacle", Json{{"center", vec(Vec3{0, 3, 0})}, {"size", vec(Vec3{4.2f, 6, 4.2f})}});
 
     // The tower: stone, 6.5 units to the top of its merlons.
     constexpr unsigned kStone = 0x948B7D, kDarkStone = 0x7A7266, kFooting = 0x6E675E, kWood = 0x7D5836,

@@ -371,7 +371,7 @@ TEST(RowBattle, AClickRayPicksTheSoldierItMeets) {
     EXPECT_EQ(rows.pick(at + sf::Vec3(-5, 1.2f, 0.9f), {1, 0, 0}, 100, 0.6f), &near);
 }
 
-TEST(RowBattle, TheTurretFollowsTheNearestEnemyOnRows) {
+TEST(RowBattle, TheTurretStandsInTheWayAndFollowsTheNearestEnemyOnRows) {
     FieldOptions o;
     o.extraObjects = R"({"name": "Turret", "template": "Turret", "position": [6, 0, 20]})";
     Battlefield f(o);
@@ -379,7 +379,11 @@ TEST(RowBattle, TheTurretFollowsTheNearestEnemyOnRows) {
     f.place("Heavy Knight", {5, 0, 2}, -90);
     sf::Object& e1 = f.place("Enemy Swordsman", {-5, 0, 8}, 90);
     sf::Object& e2 = f.place("Enemy Swordsman", {-5, 0, -8}, 90);
-    startRows(f);
+    RowBattle& rows = startRows(f);
+    // The tower is solid ground for nobody: the rows walk around its footing.
+    EXPECT_FALSE(rows.battle().field().walkable(6, 20));
+    EXPECT_FALSE(rows.battle().field().walkable(7.5f, 20));
+    EXPECT_TRUE(rows.battle().field().walkable(6, 24));
     auto turrets = f.named("Turret");
     ASSERT_EQ(turrets.size(), 1u);
     auto* turret = turrets[0]->getComponent<game::TurretRotation>();
