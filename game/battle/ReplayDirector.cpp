@@ -99,8 +99,8 @@ void ReplayDirector::onCreate() {
     auto& rect = bar.addComponent<sf::ui::UiRect>();
     rect.setAnchors({0.5f, 1}, {0.5f, 1});
     rect.pivot = {0.5f, 1};
-    rect.anchoredPosition = {0, -8};
-    rect.sizeDelta = {1100, 56};
+    rect.anchoredPosition = {0, -112}; // below the top bar (caption, pause, speed)
+    rect.sizeDelta = {1100, 52};
     bar.addComponent<sf::ui::Image>().color = kBannerColour;
     sf::Object& label = world().createObject("Text");
     label.setParent(&bar, false);
@@ -171,9 +171,12 @@ void ReplayDirector::finish() {
         sf::log::info("replay: {} (digest {}, winner {})", message, digest_, winner_);
     if (sf::ui::Text* t = banner_.get())
         t->text = fmt::format("Watched again: level {}. {}", replay_.level + 1, message);
-    if (sf::ui::Text* t = banner_.get(); t && outcome_ == ReplayOutcome::Differs)
+    // The longer message: a wider bar, a smaller type.
+    if (sf::ui::Text* t = banner_.get(); t && outcome_ == ReplayOutcome::Differs) {
+        t->fontSize = 22;
         if (sf::ui::UiRect* r = t->object().parent()->getComponent<sf::ui::UiRect>())
-            r->sizeDelta.x = 1700;
+            r->sizeDelta.x = 1500;
+    }
 }
 
 void ReplayDirector::onDestroy() {
