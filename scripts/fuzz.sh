@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-smoke}
-targets_all=(fuzz_wav fuzz_mesh fuzz_anim fuzz_preferences fuzz_command_line fuzz_content fuzz_army_code)
+targets_all=(fuzz_wav fuzz_mesh fuzz_anim fuzz_preferences fuzz_command_line fuzz_content fuzz_army_code fuzz_replay)
 
 # FUZZ_TARGETS limits the build and the smoke run to some targets; FUZZ_NO_BUILD=1 skips building.
 if [ -n "${FUZZ_TARGETS:-}" ]; then read -r -a targets_all <<<"$FUZZ_TARGETS"; fi
@@ -30,7 +30,7 @@ fuzzers=$out/tests/fuzz
 make_seeds() {
   local s=$out/seeds
   rm -rf "$s"
-  mkdir -p "$s"/{fuzz_wav,fuzz_mesh,fuzz_anim,fuzz_preferences,fuzz_command_line,fuzz_content,fuzz_army_code}
+  mkdir -p "$s"/{fuzz_wav,fuzz_mesh,fuzz_anim,fuzz_preferences,fuzz_command_line,fuzz_content,fuzz_army_code,fuzz_replay}
   cp content/sounds/*.wav "$s/fuzz_wav/"
   cp tests/fuzz/seeds/mesh/* "$s/fuzz_mesh/"
   local f n=0
@@ -38,6 +38,7 @@ make_seeds() {
   for f in content/anim/*.controller.json; do { printf '\1'; cat "$f"; } >"$s/fuzz_anim/controller-$((n++))"; done
   cp tests/fuzz/seeds/preferences/* "$s/fuzz_preferences/"
   cp tests/fuzz/seeds/army_code/* "$s/fuzz_army_code/"
+  cp tests/fuzz/seeds/replay/* "$s/fuzz_replay/"
   # Command lines: arguments separated by NUL; "@P" names a placement file holding the last part.
   n=0
   while IFS= read -r line; do
@@ -54,6 +55,7 @@ make_seeds() {
 --headless|--frames|10|--scene|Menu|
 --scene|Plains|--phone|--width|800|--height|600|
 --help|
+--replay|@P|--speed|2|{"replay": 2, "version": "0.9.0", "level": 7, "placement": [{"troop": 3, "x": 11, "y": 0.5, "z": -1, "rotation": -90, "after": 3}], "seed": 9, "simulation": "rows", "winner": "player", "digest": "81c1d1bbdfe9a8b1"}
 LINES
   # Content: scene, template and data asset separated by NUL.
   local scene tpl
