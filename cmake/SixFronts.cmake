@@ -82,14 +82,22 @@ function(sf_test target)
   target_compile_definitions(${target} PRIVATE SF_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   sf_warnings(${target})
   include(GoogleTest)
-  set(props ENVIRONMENT "SDL_AUDIODRIVER=dummy;${A_ENV}")
-  if(A_LABELS)
-    list(APPEND props LABELS "${A_LABELS}")
-  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${props} TIMEOUT ${A_TIMEOUT})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS PROPERTIES TIMEOUT ${A_TIMEOUT})
+  # ENVIRONMENT and LABELS are lists, and gtest_discover_tests flattens its PROPERTIES: a second
+  # variable would be read as a property name and silently dropped. They are set on the discovered
+  # tests by a file ctest reads after the discovered list instead.
+  set(env SDL_AUDIODRIVER=dummy ${A_ENV})
+  set(props "ENVIRONMENT [==[${env}]==]")
+  if(A_LABELS)
+    string(APPEND props " LABELS [==[${A_LABELS}]==]")
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake)
+  file(GENERATE OUTPUT ${file}
+    CONTENT "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES ${props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
 endfunction()
 
 # sf_bench(NAME SOURCES... DEPS ...) : a Google Benchmark executable (not run by ctest)
