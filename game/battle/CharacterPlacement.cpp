@@ -4,8 +4,8 @@
 #include "battle/CharacterPlacement.hpp"
 
 #include "battle/ArmyCodePanel.hpp"
-#include "battle/BattleSpeed.hpp"
 #include "battle/BattleRecorder.hpp"
+#include "battle/BattleSpeed.hpp"
 #include "battle/BattleStatsPage.hpp"
 #include "battle/ReplayDirector.hpp"
 #include "battle/ReplaySession.hpp"
