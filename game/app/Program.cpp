@@ -1,7 +1,7 @@
-#include "Program.hpp"
+#include "app/Program.hpp"
 
-#include "App.hpp"
-#include "WindowRun.hpp"
+#include "app/App.hpp"
+#include "app/WindowRun.hpp"
 
 #include <tbb/global_control.h>
 

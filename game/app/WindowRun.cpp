@@ -1,4 +1,4 @@
-#include "WindowRun.hpp"
+#include "app/WindowRun.hpp"
 
 #include "battle/ArmyCodePanel.hpp"
 #include "settings/WindowMode.hpp"

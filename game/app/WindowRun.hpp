@@ -2,7 +2,7 @@
 // The windowed run: a window with an OpenGL context, a GameHost that draws into it and plays
 // sound, and the same World::frame loop as the headless run, with input fed from the window's
 // events (through the touch emulation with --phone).
-#include "App.hpp"
+#include "app/App.hpp"
 
 #include <sf/platform/window.hpp>
 

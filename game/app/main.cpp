@@ -1,6 +1,6 @@
 // sixfronts: the game. Opens a window and plays from the start-up scene; --headless runs a scene
 // without a window and prints what happened. `sixfronts --help` lists the options.
-#include "Program.hpp"
+#include "app/Program.hpp"
 
 #include <sf/platform/system.hpp>
 

@@ -1,4 +1,4 @@
-#include "DeleteParticles.hpp"
+#include "simulation/DeleteParticles.hpp"
 
 namespace game {
 

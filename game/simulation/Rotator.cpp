@@ -1,4 +1,4 @@
-#include "Rotator.hpp"
+#include "simulation/Rotator.hpp"
 
 namespace game {
 

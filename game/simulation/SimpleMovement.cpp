@@ -1,4 +1,4 @@
-#include "SimpleMovement.hpp"
+#include "simulation/SimpleMovement.hpp"
 
 namespace game {
 

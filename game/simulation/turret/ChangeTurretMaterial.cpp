@@ -1,4 +1,4 @@
-#include "turret/ChangeTurretMaterial.hpp"
+#include "simulation/turret/ChangeTurretMaterial.hpp"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "turret/RotationData.hpp"
+#include "simulation/turret/RotationData.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "turret/TurretRotation.hpp"
+#include "simulation/turret/TurretRotation.hpp"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // Yaw error a: from the base's forward axis to the offset from the base to the target, on the
 // ground plane (heights play no part), signed: +90 for a target straight to the left, -90 to the
 // right. Without a target both joints stay where they are.
-#include "turret/RotationData.hpp"
+#include "simulation/turret/RotationData.hpp"
 
 #include <sf/core/world.hpp>
 

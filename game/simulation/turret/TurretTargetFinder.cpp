@@ -1,4 +1,4 @@
-#include "turret/TurretTargetFinder.hpp"
+#include "simulation/turret/TurretTargetFinder.hpp"
 
 namespace game {
 

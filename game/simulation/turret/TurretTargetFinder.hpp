@@ -5,7 +5,7 @@
 // ties go to the earlier-created soldier. With none in range the turret gets no target and stands
 // still. It runs in the late update, after the soldiers have moved, so the turret aims at this
 // frame's positions in the next frame's update.
-#include "turret/TurretRotation.hpp"
+#include "simulation/turret/TurretRotation.hpp"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The headless run on the real content: the start-up scene (position 0 of the scene list) through
 // the program's own GameHost for N frames, with no error in the host's log and one line of report;
 // and the world it builds, with every system of the game.
-#include "App.hpp"
-#include "Program.hpp"
+#include "app/App.hpp"
+#include "app/Program.hpp"
 #include "app_support.hpp"
 
 #include <sf/anim/scene/animation_system.hpp>

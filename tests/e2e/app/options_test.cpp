@@ -1,8 +1,8 @@
 // The command line: a table of good and bad argument lists through the parser and through the
 // whole program (a bad one gives exactly one line naming the fault and exit status 2), and the real
 // sixfronts binary's exit statuses.
-#include "Program.hpp"
-#include "WindowRun.hpp"
+#include "app/Program.hpp"
+#include "app/WindowRun.hpp"
 #include "app_support.hpp"
 
 #include <sf/core/assets.hpp>

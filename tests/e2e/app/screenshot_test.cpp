@@ -1,8 +1,8 @@
 // Screenshots through the whole program (game::app::run with --screenshot) on the real content: the
 // start-up scene (the default) and the first battlefield are drawn, not left blank, at the asked
 // size. SDL's offscreen driver on Mesa llvmpipe: no display needed.
-#include "Program.hpp"
-#include "WindowRun.hpp"
+#include "app/Program.hpp"
+#include "app/WindowRun.hpp"
 #include "app_support.hpp"
 
 #include "support/temp_dir.hpp"

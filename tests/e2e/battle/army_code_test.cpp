@@ -6,7 +6,7 @@
 #include "e2e_support.hpp"
 #include "runner_support.hpp"
 
-#include "WindowRun.hpp"
+#include "app/WindowRun.hpp"
 #include "battle/ArmyCodePanel.hpp"
 #include "battle/ArmyPlacement.hpp"
 #include "battle/CharacterPlacement.hpp"

@@ -1,5 +1,5 @@
 // The program's options and its headless run of the real demo scene.
-#include "App.hpp"
+#include "app/App.hpp"
 #include "simulation/Rotator.hpp"
 
 #include <sf/core/headless.hpp>

@@ -1,6 +1,6 @@
 // The game program's windowed path: options, and screenshots of scenes drawn through the real
 // window, RenderSystem and frame loop (SDL offscreen, llvmpipe).
-#include "WindowRun.hpp"
+#include "app/WindowRun.hpp"
 #include "engine/render/gl_fixture.hpp"
 #include "engine/render/scene_content.hpp"
 

@@ -8,7 +8,7 @@
 #include "composed_content.hpp"
 
 #include "host/GameHost.hpp"
-#include "turret/TurretRotation.hpp"
+#include "simulation/turret/TurretRotation.hpp"
 
 namespace cameratest {
 namespace {

@@ -10,7 +10,7 @@
 #include "simulation/soldiers/Archer.hpp"
 #include "simulation/soldiers/Unit.hpp"
 #include "simulation/targeting/TargetSelection.hpp"
-#include "turret/TurretRotation.hpp"
+#include "simulation/turret/TurretRotation.hpp"
 
 #include <sf/anim/scene/animator.hpp>
 #include <sf/nav/scene/nav_agent.hpp>

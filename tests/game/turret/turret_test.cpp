@@ -2,10 +2,10 @@
 // dead zone, the base turning towards its target, the barrel aiming and easing back, a removed
 // target freezing both joints, the target finder picking the nearest enemy soldier, and the
 // committed Turret template following a soldier.
-#include "turret/ChangeTurretMaterial.hpp"
-#include "turret/RotationData.hpp"
-#include "turret/TurretRotation.hpp"
-#include "turret/TurretTargetFinder.hpp"
+#include "simulation/turret/ChangeTurretMaterial.hpp"
+#include "simulation/turret/RotationData.hpp"
+#include "simulation/turret/TurretRotation.hpp"
+#include "simulation/turret/TurretTargetFinder.hpp"
 
 #include <sf/core/core.hpp>
 
