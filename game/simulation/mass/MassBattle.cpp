@@ -7,6 +7,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -98,6 +99,8 @@ struct MassBattle::Impl {
     std::vector<std::uint32_t> queue[15];
 
     std::vector<Row> seekers, found;
+    std::vector<std::uint8_t> moved;      ///< by row: the selection's index still needs the move
+    std::vector<std::uint32_t> bandStart; ///< first cell of each band of the grid's fill
 
     template <class F> void parallelRows(std::size_t n, const F& f) {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, kGrain),
@@ -230,26 +233,46 @@ void MassBattle::step() {
 void MassBattle::rebuildSoldierGrid() {
     Impl& m = *impl_;
     const std::size_t n = size();
-    m.parallelRows(n, [&](std::size_t i) {
-        m.rowCell[i] = state_[i] == State::Fallen ? kNoCell : m.gridCell(position_[i].x, position_[i].z);
-    });
+    const std::size_t cells = m.cellStart.size() - 1;
     std::fill(m.cellStart.begin(), m.cellStart.end(), 0u);
-    std::size_t living = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        if (m.rowCell[i] != kNoCell) {
-            ++m.cellStart[m.rowCell[i] + 1];
-            ++living;
-        }
-    for (std::size_t c = 1; c < m.cellStart.size(); ++c)
+    // Counts per cell (shifted by one) with atomic increments: the sums do not depend on order.
+    m.parallelRows(n, [&](std::size_t i) {
+        const std::uint32_t c =
+            state_[i] == State::Fallen ? kNoCell : m.gridCell(position_[i].x, position_[i].z);
+        m.rowCell[i] = c;
+        if (c != kNoCell)
+            std::atomic_ref<std::uint32_t>(m.cellStart[c + 1]).fetch_add(1, std::memory_order_relaxed);
+    });
+    for (std::size_t c = 1; c <= cells; ++c)
         m.cellStart[c] += m.cellStart[c - 1];
+    const std::size_t living = m.cellStart[cells];
     m.cellRows.resize(living);
-    // Fill with a moving cursor per cell (cellStart[c] ends as the start of c + 1, then shifted back).
-    for (std::size_t i = 0; i < n; ++i)
-        if (m.rowCell[i] != kNoCell)
-            m.cellRows[m.cellStart[m.rowCell[i]]++] = Row(i);
-    for (std::size_t c = m.cellStart.size() - 1; c > 0; --c)
-        m.cellStart[c] = m.cellStart[c - 1];
-    m.cellStart[0] = 0;
+    // Fill: the cells split into bands of about equal rows; each band scans every row in row order
+    // and places its own, so every cell lists its rows in row order as a serial fill would. One
+    // band per thread (one band on one thread: the plain counting sort).
+    const std::size_t bands =
+        std::clamp<std::size_t>(std::size_t(tbb::this_task_arena::max_concurrency()), 1, 1 + living / 4096);
+    m.bandStart.assign(bands + 1, std::uint32_t(cells));
+    m.bandStart[0] = 0;
+    for (std::size_t b = 1, c = 0; b < bands; ++b) {
+        const std::size_t want = living * b / bands;
+        while (c < cells && m.cellStart[c] < want)
+            ++c;
+        m.bandStart[b] = std::uint32_t(c);
+    }
+    tbb::parallel_for(std::size_t(0), bands, [&](std::size_t b) {
+        const std::uint32_t lo = m.bandStart[b], hi = m.bandStart[b + 1];
+        if (lo >= hi)
+            return;
+        // cellStart[c] serves as the cursor of cell c: it ends as the start of c + 1, hence the
+        // copy of the band's starts taken first.
+        std::vector<std::uint32_t> cursor(m.cellStart.begin() + lo, m.cellStart.begin() + hi);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t c = m.rowCell[i];
+            if (c >= lo && c < hi)
+                m.cellRows[cursor[c - lo]++] = Row(i);
+        }
+    });
 }
 
 void MassBattle::rebuildDistanceField(int army) {
@@ -317,10 +340,17 @@ void MassBattle::chooseTargets() {
     }
     if (m.seekers.empty())
         return;
-    // The selection answers from the positions it holds: bring every living soldier's in.
+    // The selection answers from the positions it holds: bring every living soldier's in. In
+    // parallel, then serially only for the few whose index cell (or bounds) changed: the same
+    // state as a serial setPosition for every row.
+    m.moved.resize(size());
+    m.parallelRows(size(), [&](std::size_t i) {
+        m.moved[i] =
+            state_[i] != State::Fallen && m.selection.moveShared(game::targeting::SoldierId(i), position_[i]);
+    });
     for (std::size_t i = 0; i < size(); ++i)
-        if (state_[i] != State::Fallen)
-            m.selection.setPosition(game::targeting::SoldierId(i), position_[i]);
+        if (m.moved[i])
+            m.selection.finishMove(game::targeting::SoldierId(i));
     m.selection.prepareShared();
     auto spreads = [&](Row r) {
         return config_.spreadPlayer && army_[r] == Army::Player && !troops_[troop_[r]].archer;

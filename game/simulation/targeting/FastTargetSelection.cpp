@@ -59,6 +59,17 @@ void FastTargetSelection::onTargetChanged(SoldierId id, SoldierId oldTarget) {
     addAttacker(s.target, +1);
 }
 
+bool FastTargetSelection::moveShared(SoldierId id, Vec3 position) {
+    // setPosition's checks: unknown ids and bad positions change nothing, nor do equal positions.
+    if (!contains(id) || !validPosition(position))
+        return false;
+    const Soldier& s = soldier(id);
+    if (s.position.x == position.x && s.position.y == position.y && s.position.z == position.z)
+        return false;
+    storePosition(id, position);
+    return s.active && grids_[index(s.army)].moveShared(id, position);
+}
+
 SoldierId FastTargetSelection::findNearest(SoldierId id) {
     if (!contains(id))
         return kNoSoldier;

@@ -35,6 +35,12 @@ class FastTargetSelection final : public TargetSelection {
         grids_[0].prepare();
         grids_[1].prepare();
     }
+    /// setPosition in two halves, for pushing many positions from several threads with the
+    /// very state setPosition leaves: moveShared(id, p) may run concurrently for different ids
+    /// (no other call meanwhile) and returns true when finishMove(id) must follow, which the
+    /// caller then runs serially for those ids (in any order) before the next query.
+    bool moveShared(SoldierId id, Vec3 position);
+    void finishMove(SoldierId id) { onMoved(id); }
     SoldierId findSpread(SoldierId id) override;
     bool canAttack(SoldierId id, SoldierId target) const override;
     std::int32_t attackersOf(SoldierId target) const override;

@@ -153,6 +153,15 @@ void SoldierGrid::move(SoldierId id, Vec3 position) {
     }
 }
 
+bool SoldierGrid::moveShared(SoldierId id, Vec3 position) {
+    Node& n = nodes_[id];
+    n.position = position;
+    bool outside = false;
+    const std::uint32_t cell = cellOf(position, outside);
+    return cell != n.cell || outside != n.outside || double(position.x) < hullMinX_ ||
+           double(position.x) > hullMaxX_ || double(position.z) < hullMinZ_ || double(position.z) > hullMaxZ_;
+}
+
 void SoldierGrid::setCount(SoldierId id, std::int32_t count) {
     Node& n = nodes_[id];
     const std::int32_t old = n.count;

@@ -40,6 +40,11 @@ class SoldierGrid {
     void insert(SoldierId id, Vec3 position, std::uint64_t order, std::int32_t count);
     void erase(SoldierId id);
     void move(SoldierId id, Vec3 position);
+    /// move()'s first half, for a parallel push: several threads may call it at once for
+    /// different members, with no other call meanwhile. Stores the position; returns true when
+    /// the member changes cell, crosses the laid-out box's edge or leaves the hull, and then
+    /// move(id, position) must follow in a serial pass (it alone touches shared state).
+    bool moveShared(SoldierId id, Vec3 position);
     void setCount(SoldierId id, std::int32_t count);
     bool containsMember(SoldierId id) const { return id < nodes_.size() && nodes_[id].cell != kNone; }
 

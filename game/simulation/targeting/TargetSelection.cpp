@@ -5,7 +5,6 @@
 #include <cmath>
 
 namespace game::targeting {
-namespace {
 
 bool validPosition(Vec3 p) {
     for (int i = 0; i < 3; ++i)
@@ -13,8 +12,6 @@ bool validPosition(Vec3 p) {
             return false;
     return true;
 }
-
-} // namespace
 
 const char* statusName(Status s) {
     switch (s) {

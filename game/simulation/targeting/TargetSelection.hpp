@@ -193,6 +193,7 @@ class TargetSelection {
     const Soldier& soldier(SoldierId id) const { return soldiers_[id]; }
     /// Writes the limit (used by the spread rule's raise).
     void storeMaxAllies(SoldierId id, std::int32_t limit) { soldiers_[id].maxAllies = limit; }
+    void storePosition(SoldierId id, Vec3 position) { soldiers_[id].position = position; }
     /// The stored target if it is still present, else kNoSoldier.
     SoldierId liveTarget(const Soldier& s) const {
         return s.target != kNoSoldier && soldiers_[s.target].present ? s.target : kNoSoldier;
@@ -221,6 +222,8 @@ class TargetSelection {
 /// floating-point contraction, so every implementation rounds alike). Exact ties are common
 /// (soldiers on grid points) and are decided by host order.
 float soldierDistance(Vec3 a, Vec3 b);
+/// Finite and within kMaxCoordinate on every axis (what add and setPosition accept).
+bool validPosition(Vec3 p);
 
 /// Spread rule limit after one more failed pass: +1, saturating at the largest 32-bit value.
 inline std::int32_t raisedLimit(std::int32_t limit, std::int64_t by = 1) {

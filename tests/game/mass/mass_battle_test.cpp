@@ -6,6 +6,7 @@
 #include "simulation/targeting/FastTargetSelection.hpp"
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 namespace game::mass {
@@ -238,6 +239,77 @@ TEST(FastTargetSelection, SharedNearestGivesTheSameAnswersAsNearest) {
             shared.push_back(s.findNearestShared(id));
         for (game::targeting::SoldierId id = 0; id < 3000; ++id)
             ASSERT_EQ(shared[id], s.findNearest(id)) << "soldier " << id << " round " << round;
+    }
+}
+
+TEST(FastTargetSelection, PositionsPushedInTwoHalvesLeaveTheStateOfSetPosition) {
+    // One selection moved by setPosition, the other by moveShared (in reverse order, as another
+    // thread's share may come first) and finishMove for the flagged: small moves within a cell,
+    // moves across cells, far beyond the laid-out box and back, bad positions, removed soldiers.
+    namespace gt = game::targeting;
+    using gt::SoldierId, gt::Vec3;
+    gt::FastTargetSelection plain, halves;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> u(-30, 30), small(-0.05f, 0.05f);
+    constexpr SoldierId kN = 2000;
+    for (SoldierId i = 0; i < kN; ++i) {
+        gt::SoldierDef d;
+        d.army = i % 2 ? gt::Army::Enemy : gt::Army::Knight;
+        d.position = {u(rng), 0, u(rng)};
+        plain.add(d);
+        halves.add(d);
+    }
+    for (int round = 0; round < 6; ++round) {
+        std::vector<Vec3> to(kN);
+        for (SoldierId i = 0; i < kN; ++i) {
+            const Vec3 p = plain.position(i);
+            switch ((i + SoldierId(round)) % 9) {
+            case 0:
+                to[i] = {u(rng) * 8, 0, u(rng) * 8};
+                break; // far outside
+            case 1:
+                to[i] = {u(rng), 0, u(rng)};
+                break; // another cell
+            case 2:
+                to[i] = p;
+                break; // unchanged
+            case 3:
+                to[i] = {std::numeric_limits<float>::infinity(), 0, 0};
+                break; // refused
+            default:
+                to[i] = {p.x + small(rng), p.y, p.z + small(rng)};
+                break; // within a cell
+            }
+        }
+        for (SoldierId i = 0; i < kN; ++i)
+            plain.setPosition(i, to[i]);
+        std::vector<std::uint8_t> flagged(kN, 0);
+        for (SoldierId i = kN; i-- > 0;)
+            flagged[i] = halves.moveShared(i, to[i]) ? 1 : 0;
+        for (SoldierId i = 0; i < kN; ++i)
+            if (flagged[i])
+                halves.finishMove(i);
+        ASSERT_EQ(halves.check(), "") << "round " << round;
+        for (SoldierId i = 0; i < kN; ++i)
+            ASSERT_EQ(halves.position(i), plain.position(i)) << "soldier " << i;
+        for (int a = 0; a < 2; ++a) {
+            const gt::SoldierGrid::Layout lp = plain.grid(gt::Army(a)).layout();
+            const gt::SoldierGrid::Layout lh = halves.grid(gt::Army(a)).layout();
+            EXPECT_EQ(lh.cellsX, lp.cellsX);
+            EXPECT_EQ(lh.cellsZ, lp.cellsZ);
+            EXPECT_EQ(lh.relayouts, lp.relayouts);
+        }
+        for (SoldierId i = 0; i < kN; ++i) {
+            ASSERT_EQ(halves.findNearest(i), plain.findNearest(i)) << "soldier " << i << " round " << round;
+            const SoldierId t = plain.findSpread(i);
+            ASSERT_EQ(halves.findSpread(i), t) << "soldier " << i << " round " << round;
+            plain.setTarget(i, t);
+            halves.setTarget(i, t);
+        }
+        for (SoldierId i = SoldierId(round); i < kN; i += 131) {
+            plain.remove(i);
+            halves.remove(i);
+        }
     }
 }
 
