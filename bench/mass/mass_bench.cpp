@@ -6,7 +6,9 @@
 //                 (the first step holds every soldier's first search), the same in the thread's
 //                 CPU time (cpu_*: what the step costs whatever else the machine runs), and
 //                 bytes_per_soldier (rows, targeting and grids, field excluded).
-//   Threads/N/T:  the same 300 steps on T threads; counter speedup against T = 1 of the same run.
+//   Threads/N/T:  the same 300 steps on T threads; counter speedup against T = 1 of the same run,
+//                 cpu_all_ms: CPU time of every thread of the process per step (on a loaded
+//                 machine the wall speed-up also counts waits for cores; this shows the work).
 //   AgainstScene/N: the runner's first 4 s of `--mass-scene N` (today's scene objects per soldier)
 //                 and of `--mass N` on the same battlefield; counters scene_ms, mass_ms, ratio.
 #include "mass_runner.hpp"
@@ -78,8 +80,15 @@ double threadCpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
+/// CPU seconds of every thread of the process (the step's workers included).
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 struct Run {
-    double meanMs = 0, worstMs = 0, worstAfterFirstMs = 0;
+    double meanMs = 0, worstMs = 0, worstAfterFirstMs = 0, cpuAllMeanMs = 0;
     double cpuMeanMs = 0, cpuWorstMs = 0, cpuWorstAfterFirstMs = 0;
     std::size_t soldiers = 0, bytes = 0;
     std::uint64_t digest = 0;
@@ -88,6 +97,7 @@ struct Run {
 Run runSteps(MassBattle& b, benchmark::State* state) {
     Run r;
     double total = 0, cpuTotal = 0;
+    const double all0 = processCpuSeconds();
     for (int s = 0; s < kSteps; ++s) {
         const auto t0 = Clock::now();
         const double c0 = threadCpuSeconds();
@@ -106,6 +116,7 @@ Run runSteps(MassBattle& b, benchmark::State* state) {
             r.worstAfterFirstMs = std::max(r.worstAfterFirstMs, ms);
     }
     r.meanMs = total / kSteps;
+    r.cpuAllMeanMs = (processCpuSeconds() - all0) * 1000.0 / kSteps;
     r.cpuMeanMs = cpuTotal / kSteps;
     r.soldiers = b.size();
     r.bytes = b.memoryBytes();
@@ -158,6 +169,7 @@ void Threads(benchmark::State& state) {
     state.counters["mean_ms"] = r.meanMs;
     state.counters["worst_ms"] = r.worstMs;
     state.counters["steps_per_s"] = 1000.0 / r.meanMs;
+    state.counters["cpu_all_ms"] = r.cpuAllMeanMs;
     if (gOneThread.count(perSide))
         state.counters["speedup"] = gOneThread[perSide] / r.meanMs;
     state.counters["digest_low32"] = double(r.digest & 0xffffffffu);

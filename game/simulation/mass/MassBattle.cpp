@@ -284,15 +284,18 @@ void MassBattle::rebuildDistanceField(int army) {
     for (auto& q : m.queue)
         q.clear();
     const Army enemy = army == 0 ? Army::Enemy : Army::Player;
-    for (std::size_t i = 0; i < size(); ++i) {
+    // The cells holding living enemies, marked in parallel (every writer stores the same 0), then
+    // queued in cell order: the distances below are the unique shortest ones whatever the order.
+    m.parallelRows(size(), [&](std::size_t i) {
         if (army_[i] != enemy || state_[i] == State::Fallen)
-            continue;
+            return;
         const std::int32_t c = m.distanceCell(field_, position_[i].x, position_[i].z);
-        if (c >= 0 && walkable(c) && d[std::size_t(c)] != 0) {
-            d[std::size_t(c)] = 0;
+        if (c >= 0 && walkable(c))
+            std::atomic_ref<std::uint32_t>(d[std::size_t(c)]).store(0, std::memory_order_relaxed);
+    });
+    for (std::size_t c = 0; c < d.size(); ++c)
+        if (d[c] == 0)
             m.queue[0].push_back(std::uint32_t(c));
-        }
-    }
     // Dial's algorithm: edge costs 10 and 14 are below the 15 buckets, so bucket (k mod 15) holds
     // exactly the cells at distance k while k is being settled.
     std::size_t pending = m.queue[0].size();
