@@ -64,17 +64,48 @@ int styleOf(const TroopStats& t) {
     return t.archer ? 2 : t.reach > 2.2f ? 1 : 0;
 }
 
-// A box without its bottom face (never seen from above the ground): ten triangles.
+// Triangle (a, b, c) of `m`, wound so that its face points away from `inside`.
+void outward(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, Vec3 inside) {
+    const Vec3 pa = m.positions[a], pb = m.positions[b], pc = m.positions[c];
+    const bool flip = glm::dot(glm::cross(pb - pa, pc - pa), (pa + pb + pc) / 3.0f - inside) < 0;
+    m.indices.insert(m.indices.end(), {a, flip ? c : b, flip ? b : c});
+}
+
+// A box without its bottom face (never seen from above the ground) on its eight corners, shared
+// by the faces (flat shading takes the face normals on the GPU): ten triangles, eight vertices.
 MeshData openBox(Vec3 size) {
-    MeshData m = sf::render::makeCube(size);
-    std::vector<std::uint32_t> keep;
-    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const Vec3& n = m.normals[m.indices[t]];
-        if (n.y < -0.5f)
-            continue;
-        keep.insert(keep.end(), {m.indices[t], m.indices[t + 1], m.indices[t + 2]});
+    MeshData m;
+    m.flatShading = true;
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 s{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
+        m.positions.push_back(s * size * 0.5f);
+        m.normals.push_back(glm::normalize(s));
     }
-    m.indices = std::move(keep);
+    // Corner k has x from bit 0, y from bit 1, z from bit 2.
+    const std::uint32_t faces[5][4] = {{2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        outward(m, f[0], f[1], f[2], Vec3(0));
+        outward(m, f[0], f[2], f[3], Vec3(0));
+    }
+    return m;
+}
+
+// A four-sided pyramid, apex up, on its five corners: four triangles.
+MeshData pyramid(Vec3 size) {
+    MeshData m;
+    m.flatShading = true;
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 s{k & 1 ? 1.0f : -1.0f, -1.0f, k & 2 ? 1.0f : -1.0f};
+        m.positions.push_back(s * size * 0.5f);
+        m.normals.push_back(glm::normalize(Vec3(s.x, 0.5f, s.z)));
+    }
+    m.positions.push_back({0, size.y * 0.5f, 0});
+    m.normals.push_back({0, 1, 0});
+    const Vec3 inside{0, -size.y * 0.25f, 0};
+    outward(m, 0, 1, 4, inside);
+    outward(m, 1, 3, 4, inside);
+    outward(m, 3, 2, 4, inside);
+    outward(m, 2, 0, 4, inside);
     return m;
 }
 
@@ -174,9 +205,9 @@ MeshData MassBattleView::farSoldierMesh(const TroopStats& troop) {
         return b.mesh;
     }
     const float wide = look == Look::Knight ? 1.22f : 1.0f;
-    // Body and legs as one block in the army colour, a head on top: twenty triangles.
+    // Body and legs as one block in the army colour, a head on top: fourteen triangles.
     b.add(openBox({0.56f * wide * b.h, 1.55f * b.h, 0.34f * wide * b.h}), {0, 0.775f, 0}, kCloth, 1);
-    b.add(openBox({0.3f * b.h, 0.3f * b.h, 0.3f * b.h}), {0, 1.72f, 0}, kSkin, 0);
+    b.add(pyramid({0.32f * b.h, 0.4f * b.h, 0.32f * b.h}), {0, 1.75f, 0}, kSkin, 0);
     return b.mesh;
 }
 
@@ -193,6 +224,11 @@ MeshData MassBattleView::arrowMesh() {
 MassBattleView::MassBattleView(sf::render::Renderer& renderer, const MassBattle& battle)
     : renderer_(renderer) {
     soldier_ = renderer_.material("Lit/Soldier");
+    // Far soldiers (from about 43 m in a 720-pixel picture) and arrows cast no shadow: at the
+    // default distances that is beyond or at the edge of the shadows, and the shadow pass would
+    // take their vertices a second time.
+    noShadow_ = soldier_;
+    noShadow_.castShadows = false;
     groundMaterial_ = renderer_.material("Lit");
     groundMaterial_.castShadows = false;
     for (std::size_t t = 0; t < battle.troopCount(); ++t) {
@@ -228,10 +264,10 @@ void MassBattleView::draw(const MassBattle& battle, const sf::render::CameraView
         if (b.instances.empty())
             continue;
         const sf::render::MeshId mesh = meshes_[std::size_t(b.troop) * kMassLods + std::size_t(b.lod)];
-        renderer_.drawInstances(mesh, soldier_, b.instances, b.bounds);
+        renderer_.drawInstances(mesh, b.lod == MassLod::Near ? soldier_ : noShadow_, b.instances, b.bounds);
     }
     if (!list_.arrows().empty())
-        renderer_.drawInstances(arrow_, soldier_, list_.arrows(), list_.arrowBounds());
+        renderer_.drawInstances(arrow_, noShadow_, list_.arrows(), list_.arrowBounds());
 }
 
 } // namespace game::mass

@@ -52,7 +52,8 @@ class MassBattleView {
 
     /// The near soldier mesh of a troop (feet at the origin, facing +z; "Lit/Soldier" limbs).
     static sf::render::MeshData soldierMesh(const TroopStats& troop);
-    /// The far soldier mesh: a few triangles, the body in the army colour, a head.
+    /// The far soldier mesh: a few triangles (fourteen; the rider twenty), the body in the army
+    /// colour, a head; drawn without shadows.
     static sf::render::MeshData farSoldierMesh(const TroopStats& troop);
     /// An arrow of MassDrawList::kArrowLength along +z, centred on the origin, its fletching
     /// tinted by the army colour.
@@ -63,7 +64,7 @@ class MassBattleView {
     std::vector<sf::render::MeshId> meshes_; ///< troop * kMassLods + lod
     sf::render::MeshId arrow_;
     sf::render::MeshId ground_;
-    sf::render::DrawMaterial soldier_, groundMaterial_;
+    sf::render::DrawMaterial soldier_, noShadow_, groundMaterial_;
     const MassScenery* scenery_ = nullptr;
     bool drawGround_ = true;
     MassDrawList list_;

@@ -53,6 +53,30 @@ Drawn drawBattle(sf::render::Renderer& r, int perSide, const std::string& shot) 
     return d;
 }
 
+// Every troop's meshes are sound (the renderer would refuse them), the far one a few triangles on
+// shared corners, and their vertices carry the tint mask and the limbs "Lit/Soldier" reads.
+TEST(MassBattleView, TroopMeshesAreValidAndTheFarOnesAFewTriangles) {
+    for (const TroopStats& t : rosterTroops()) {
+        SCOPED_TRACE(t.name);
+        const sf::render::MeshData near = MassBattleView::soldierMesh(t);
+        const sf::render::MeshData far = MassBattleView::farSoldierMesh(t);
+        EXPECT_EQ(near.validate(), "");
+        EXPECT_EQ(far.validate(), "");
+        EXPECT_LE(far.triangleCount(), 20u);
+        EXPECT_LE(far.vertexCount(), 16u);
+        EXPECT_LT(near.triangleCount(), 400u);
+        int tinted = 0, plain = 0, limbs = 0;
+        for (std::size_t i = 0; i < near.vertexCount(); ++i) {
+            (near.colors[i].a > 0.5f ? tinted : plain) += 1;
+            limbs += std::fmod(near.uvs[i].x, 10.0f) > 0.5f;
+        }
+        EXPECT_GT(tinted, 0);
+        EXPECT_GT(plain, 0) << "skin, steel and wood keep their colours";
+        EXPECT_GT(limbs, 0) << "legs and arms move";
+    }
+    EXPECT_EQ(MassBattleView::arrowMesh().validate(), "");
+}
+
 TEST(MassBattleView, DrawsBothArmiesInInstancedDrawsFlatInSoldiers) {
     auto gl = sf::test::OffscreenGl::open(kW, kH);
     if (!gl)
