@@ -45,6 +45,11 @@ struct Builder {
         part.uvs.assign(part.positions.size(), sf::Vec2(float(style * 10 + limb), pivot * h));
         mesh.append(part, glm::translate(Mat4(1.0f), at * h) * turn);
     }
+    /// `part` at (x, y, z) with the colours (and tint mask) its vertices already carry; still.
+    void addColoured(MeshData part, Vec3 at) {
+        part.uvs.assign(part.positions.size(), sf::Vec2(float(style * 10 + kStill), 0.0f));
+        mesh.append(part, glm::translate(Mat4(1.0f), at * h));
+    }
     void box(Vec3 size, Vec3 at, Color c, float tint, int limb = kStill, float pivot = 0) {
         add(sf::render::makeCube(size * h), at, c, tint, limb, pivot);
     }
@@ -73,13 +78,16 @@ void outward(MeshData& m, std::uint32_t a, std::uint32_t b, std::uint32_t c, Vec
 
 // A box without its bottom face (never seen from above the ground) on its eight corners, shared
 // by the faces (flat shading takes the face normals on the GPU): ten triangles, eight vertices.
-MeshData openBox(Vec3 size) {
+// The bottom corners take `low`, the top ones `high`; the colour (and the army tint in its alpha)
+// runs between them up the sides.
+MeshData openBox(Vec3 size, Color low, Color high) {
     MeshData m;
     m.flatShading = true;
     for (int k = 0; k < 8; ++k) {
         const Vec3 s{k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f};
         m.positions.push_back(s * size * 0.5f);
         m.normals.push_back(glm::normalize(s));
+        m.colors.push_back(k & 2 ? high : low);
     }
     // Corner k has x from bit 0, y from bit 1, z from bit 2.
     const std::uint32_t faces[5][4] = {{2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
@@ -90,23 +98,34 @@ MeshData openBox(Vec3 size) {
     return m;
 }
 
-// A four-sided pyramid, apex up, on its five corners: four triangles.
-MeshData pyramid(Vec3 size) {
+// A four-sided pyramid standing on its apex, its flat top up, on five corners: six triangles.
+// The apex (the chin) takes `low`, the top square (a helmet or cap seen from above) `high`.
+MeshData headPyramid(Vec3 size, Color low, Color high) {
     MeshData m;
     m.flatShading = true;
     for (int k = 0; k < 4; ++k) {
-        const Vec3 s{k & 1 ? 1.0f : -1.0f, -1.0f, k & 2 ? 1.0f : -1.0f};
+        const Vec3 s{k & 1 ? 1.0f : -1.0f, 1.0f, k & 2 ? 1.0f : -1.0f};
         m.positions.push_back(s * size * 0.5f);
         m.normals.push_back(glm::normalize(Vec3(s.x, 0.5f, s.z)));
+        m.colors.push_back(high);
     }
-    m.positions.push_back({0, size.y * 0.5f, 0});
-    m.normals.push_back({0, 1, 0});
-    const Vec3 inside{0, -size.y * 0.25f, 0};
+    m.positions.push_back({0, -size.y * 0.5f, 0});
+    m.normals.push_back({0, -1, 0});
+    m.colors.push_back(low);
+    const Vec3 inside{0, size.y * 0.25f, 0};
     outward(m, 0, 1, 4, inside);
     outward(m, 1, 3, 4, inside);
     outward(m, 3, 2, 4, inside);
     outward(m, 2, 0, 4, inside);
+    outward(m, 0, 1, 3, Vec3(0, -size.y, 0));
+    outward(m, 0, 3, 2, Vec3(0, -size.y, 0));
     return m;
+}
+
+/// `c` with the army tint `tint` in its alpha (the vertex colours' tint mask).
+Color tinted(Color c, float tint) {
+    c.a = tint;
+    return c;
 }
 
 } // namespace
@@ -199,15 +218,22 @@ MeshData MassBattleView::farSoldierMesh(const TroopStats& troop) {
     b.h = std::max(troop.height, 0.5f) / 1.93f;
     b.style = styleOf(troop);
     const Look look = lookOf(troop);
+    const Color cloth = tinted(kCloth, 1), plain = tinted(kHorse, 0);
     if (look == Look::Rider) {
-        b.add(openBox({0.5f * b.h, 0.8f * b.h, 1.5f * b.h}), {0, 0.4f, 0}, kHorse, 0);
-        b.add(openBox({0.56f * b.h, 1.4f * b.h, 1.2f * b.h}), {0, 1.5f, 0}, kCloth, 1);
+        b.addColoured(openBox(Vec3(0.5f, 0.8f, 1.5f) * b.h, plain, plain), {0, 0.4f, 0});
+        b.addColoured(openBox(Vec3(0.56f, 1.4f, 1.2f) * b.h, cloth, cloth), {0, 1.5f, 0});
         return b.mesh;
     }
-    const float wide = look == Look::Knight ? 1.22f : 1.0f;
-    // Body and legs as one block in the army colour, a head on top: fourteen triangles.
-    b.add(openBox({0.56f * wide * b.h, 1.55f * b.h, 0.34f * wide * b.h}), {0, 0.775f, 0}, kCloth, 1);
-    b.add(pyramid({0.32f * b.h, 0.4f * b.h, 0.32f * b.h}), {0, 1.75f, 0}, kSkin, 0);
+    const bool knight = look == Look::Knight;
+    const float wide = knight ? 1.22f : 1.0f;
+    // Legs and body as one block, its colour running from the legs' at the feet to the army
+    // colour at the shoulders, and a head from the chin's skin up to the helmet's top: sixteen
+    // triangles. The near soldier's colours in about the same shares, so the step from one level
+    // of detail to the other is not a band of brighter colour across the field.
+    const Color legs = tinted(knight ? kDarkSteel : kTrousers, 0);
+    const Color helmet = tinted(troop.archer ? kLeather : kSteel, 0);
+    b.addColoured(openBox(Vec3(0.56f * wide, 1.55f, 0.34f * wide) * b.h, legs, cloth), {0, 0.775f, 0});
+    b.addColoured(headPyramid(Vec3(0.34f, 0.42f, 0.34f) * b.h, tinted(kSkin, 0), helmet), {0, 1.76f, 0});
     return b.mesh;
 }
 

@@ -52,8 +52,9 @@ class MassBattleView {
 
     /// The near soldier mesh of a troop (feet at the origin, facing +z; "Lit/Soldier" limbs).
     static sf::render::MeshData soldierMesh(const TroopStats& troop);
-    /// The far soldier mesh: a few triangles (fourteen; the rider twenty), the body in the army
-    /// colour, a head; drawn without shadows.
+    /// The far soldier mesh: a few triangles (sixteen; the rider twenty), the body running from
+    /// the legs' colour up to the army colour, a head from skin up to the helmet; drawn without
+    /// shadows.
     static sf::render::MeshData farSoldierMesh(const TroopStats& troop);
     /// An arrow of MassDrawList::kArrowLength along +z, centred on the origin, its fletching
     /// tinted by the army colour.

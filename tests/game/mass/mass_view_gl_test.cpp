@@ -73,6 +73,13 @@ TEST(MassBattleView, TroopMeshesAreValidAndTheFarOnesAFewTriangles) {
         EXPECT_GT(tinted, 0);
         EXPECT_GT(plain, 0) << "skin, steel and wood keep their colours";
         EXPECT_GT(limbs, 0) << "legs and arms move";
+        // The far soldier too keeps untinted corners (legs, the head, the mount), so a field of far
+        // soldiers is not a band of brighter army colour beyond the near ones.
+        int farTinted = 0, farPlain = 0;
+        for (const sf::Color& c : far.colors)
+            (c.a > 0.5f ? farTinted : farPlain) += 1;
+        EXPECT_GT(farTinted, 0);
+        EXPECT_GT(farPlain, 0);
     }
     EXPECT_EQ(MassBattleView::arrowMesh().validate(), "");
 }
