@@ -27,6 +27,12 @@ if [ ${#unformatted[@]} -gt 0 ]; then
   echo "Fix them with: clang-format -i ${unformatted[*]}" >&2
   exit 1
 fi
+# The rules of docs/architecture.md that a grep can check: layers, namespaces, target names after
+# folders, engine tests without game libraries, file-name case, no timing figures in guides.
+echo "== the code's shape (scripts/check-shape.sh)"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  bash scripts/check-shape.sh
+fi
 
 run_suite() { # configure-preset build-dir ctest-label-exclude
   local preset=$1 dir=$2 exclude=$3
