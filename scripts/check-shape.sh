@@ -14,6 +14,8 @@
 #   6. No build scaffolding: $<TARGET_NAME_IF_EXISTS>, if(TARGET ...), SF_APP_HAS_* guards.
 #   7. No timing figures (milliseconds, microseconds, "x faster") in the guides: Markdown outside
 #      bench/results/ and docs/notes/.
+#   8. bench/results/ holds, beside its README and by-hand/, only the files scripts/bench.sh
+#      writes: a .json that names the script as its command and a .md of the same name.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 faults=0
@@ -117,6 +119,19 @@ while IFS= read -r line; do
   fault "$line: a timing figure in a guide (figures go to bench/results/, made by scripts/bench.sh)"
 done < <(files '*.md' | grep -vE '^(bench/results|docs/notes)/' |
   xargs -r grep -HnE '[0-9][0-9.,]* ?(ms|µs|us)\b|[0-9.]+ ?x (faster|slower)|ms ?(/|per) ?step' || true)
+
+# 8. Benchmark results are made by the bench script.
+while IFS= read -r f; do
+  case $f in
+    bench/results/README.md | bench/results/by-hand/*) ;;
+    *.json)
+      grep -q '"command": "bash scripts/bench.sh' "$f" || fault "$f: not written by scripts/bench.sh (by hand: by-hand/)"
+      [ -f "${f%.json}.md" ] || fault "$f: its summary ${f%.json}.md is missing"
+      ;;
+    *.md) [ -f "${f%.md}.json" ] || fault "$f: no ${f%.md}.json beside it: not written by scripts/bench.sh" ;;
+    *) fault "$f: scripts/bench.sh writes only .json and .md files" ;;
+  esac
+done < <(files 'bench/results/*')
 
 if [ "$faults" -gt 0 ]; then
   echo "$faults faults against the rules of docs/architecture.md (Layers, Conventions)" >&2
