@@ -1,6 +1,8 @@
 // Menu: the country selection and the campaign screen.
 #include "frontend/Menu.hpp"
 
+#include "frontend/CustomBattleMenu.hpp"
+
 #include "campaign/Campaign.hpp"
 #include "settings/Settings.hpp"
 
@@ -54,6 +56,10 @@ bool Menu::backOnePage() {
     }
     if (shown(credits)) {
         closeCredits();
+        return true;
+    }
+    if (CustomBattleMenu* custom = getComponent<CustomBattleMenu>(); custom && custom->shown()) {
+        custom->closeCustomBattle();
         return true;
     }
     if (shown(Settings::settingsMenu)) {

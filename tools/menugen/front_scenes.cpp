@@ -158,8 +158,9 @@ Json startPanel() {
     add(panelObj, label("Subtitle", anchored({0.5f, 1}, {0.5f, 1}, {0, -146}, {680, 44}),
                         "Six countries. Eighteen battles each.", 28, kMuted, "Center", false, false));
     // One column: a link hidden for want of an address leaves no gap.
-    Json buttons = element("Buttons", anchored({0.5f, 1}, {0.5f, 1}, {0, -212}, {600, 662}),
-                           Json::array({component("GridLayout", {{"cellSize", vec({600, 74})},
+    // Nine buttons of 66 units: the panel holds them all when every link has an address.
+    Json buttons = element("Buttons", anchored({0.5f, 1}, {0.5f, 1}, {0, -212}, {600, 674}),
+                           Json::array({component("GridLayout", {{"cellSize", vec({600, 66})},
                                                                  {"spacing", vec({0, 10})},
                                                                  {"constraint", "FixedColumnCount"},
                                                                  {"constraintCount", 1},
@@ -169,9 +170,11 @@ Json startPanel() {
         const char* caption;
         const char* op;
         Color tint;
+        const char* component = "Menu";
     };
     const Entry entries[] = {
         {"Play", "PLAY", "OpenSelectCountry", kAccent},
+        {"Custom Battle", "CUSTOM BATTLE", "openCustomBattle", kButton, "CustomBattleMenu"},
         {"Options", "OPTIONS", "options", kButton},
         {"How To Play", "HOW TO PLAY", "howToPlayOpen", kButton},
         {"Credits", "CREDITS", "creditsPanelOpen", kButton},
@@ -182,9 +185,10 @@ Json startPanel() {
     };
     float y = -212;
     for (const Entry& e : entries) {
-        add(buttons, button(e.name, anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {600, 74}), e.caption,
-                            Json::array({menuBinding(e.op)}), e.tint, e.tint == kAccent ? 40.0f : 32.0f));
-        y -= 84;
+        add(buttons, button(e.name, anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {600, 66}), e.caption,
+                            Json::array({binding(paths::kMenu, e.component, e.op)}), e.tint,
+                            e.tint == kAccent ? 40.0f : 32.0f));
+        y -= 76;
     }
     add(panelObj, buttons);
     return panelObj;
@@ -412,6 +416,113 @@ Json settingsMenuContent() {
     return screen;
 }
 
+Json customBinding(std::string_view op) {
+    return binding(paths::kMenu, "CustomBattleMenu", op);
+}
+
+const char* const kTroopNames[5] = {"Swordsman", "Spearman", "Archer", "Heavy Knight", "Rider"};
+
+/// A drop-down of the Custom battle screen at `path` (its own object path), options `options`.
+Json customDropdown(const std::string& path, const Rect& r, const std::vector<std::string>& options, int value) {
+    Json opts = Json::array();
+    for (const std::string& o : options)
+        opts.push_back(o);
+    Json d = element(path.substr(path.rfind('/') + 1), r,
+                     Json::array({image(kButton),
+                                  component("Dropdown", {{"options", opts},
+                                                         {"value", value},
+                                                         {"captionText", p(path, "Caption")},
+                                                         {"onValueChanged", Json::array({customBinding("refresh")})},
+                                                         {"itemHeight", 52},
+                                                         {"itemFontSize", 26}}),
+                                  outline({1, 1, 1, 0.08f}, {2, 2}), component("ButtonFeedback")}));
+    Rect caption = fill();
+    caption.size = {-84, 0};
+    caption.position = {-26, 0};
+    add(d, label("Caption", caption, options[std::size_t(value)], 28, kText, "Left", false, false));
+    add(d, element("Arrow", anchored({1, 0.5f}, {1, 0.5f}, {-16, 0}, {30, 30}),
+                   Json::array({image(kMuted, "ui/arrow_down", false)})));
+    return d;
+}
+
+/// One troop's share: its name, a whole-number slider 0..10 and the share with its soldiers.
+Json troopShareRow(const std::string& armyPath, int troop, float y, int value) {
+    const std::string row = p(armyPath, kTroopNames[troop]);
+    const std::string self = p(row, "Share");
+    Json r = element(kTroopNames[troop], anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {660, 64}));
+    add(r, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 64}), kTroopNames[troop], 28, kText, "Left",
+                 false, false));
+    Json s = element("Share", anchored({0, 0.5f}, {0, 0.5f}, {200, 0}, {260, 56}),
+                     Json::array({image({0, 0, 0, 0}),
+                                  component("Slider", {{"minValue", 0},
+                                                       {"maxValue", 10},
+                                                       {"wholeNumbers", true},
+                                                       {"value", value},
+                                                       {"fillRect", p(self, "Fill Area/Fill")},
+                                                       {"handleRect", p(self, "Handle Area/Handle")},
+                                                       {"onValueChanged", Json::array({customBinding("refresh")})}})}));
+    Rect track{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-36, 12}};
+    add(s, element("Track", track, Json::array({image(kTrack, "", false)})));
+    Json area = element("Fill Area", track);
+    add(area, element("Fill", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, Json::array({image(kAccent, "", false)})));
+    add(s, area);
+    Json handleArea = element("Handle Area", Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-36, 0}});
+    add(handleArea, element("Handle", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, -16}},
+                            Json::array({image(kText, "ui/circle", false)})));
+    add(s, handleArea);
+    add(r, s);
+    add(r, label("Count", anchored({0, 0.5f}, {0, 0.5f}, {476, 0}, {190, 64}), "", 24, kGold, "Left", true, false));
+    return r;
+}
+
+/// One army's column: heading, soldiers a side, and a share per troop type.
+Json customArmy(const char* name, const char* heading, float x, Color accent) {
+    const std::string path = p(paths::kCustomArmies, name);
+    Json col = element(name, centred({x, 0}, {680, 520}));
+    add(col, element("Band", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {680, 6}), Json::array({image(accent, "", false)})));
+    add(col, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {660, 50}), heading, 36, kText, "Left", true,
+                   false));
+    add(col, label("Soldiers Label", anchored({0, 1}, {0, 1}, {10, -76}, {200, 60}), "Soldiers", 28, kText, "Left",
+                   false, false));
+    std::vector<std::string> sizes;
+    for (int n : {100, 500, 1000, 2000, 5000, 10000, 20000, 50000}) {
+        std::string digits = std::to_string(n), out;
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            if (i > 0 && (digits.size() - i) % 3 == 0)
+                out += ',';
+            out += digits[i];
+        }
+        sizes.push_back(out);
+    }
+    add(col, customDropdown(p(path, "Soldiers"), anchored({0, 1}, {0, 1}, {210, -76}, {440, 60}), sizes, 2));
+    const int defaults[5] = {4, 2, 2, 1, 1};
+    for (int t = 0; t < 5; ++t)
+        add(col, troopShareRow(path, t, -150 - float(t) * 72, defaults[t]));
+    return col;
+}
+
+/// The Custom battle screen: a battlefield, each army's size and troop mix, Start.
+Json customBattleScreen() {
+    Json screen = element("Custom Battle", fill(), Json::array({component("PanelIntro")}));
+    add(screen, panel("Panel", centred({0, 0}, {1560, 920})));
+    add(screen, label("Heading", centred({0, 395}, {1300, 80}), "CUSTOM BATTLE", 60, kText, "Center", true, false));
+    add(screen, label("Battlefield Label", centred({-260, 310}, {300, 60}), "Battlefield", 30, kText, "Right", false,
+                      false));
+    add(screen, customDropdown(p(paths::kCustomBattle, "Battlefield"), centred({110, 310}, {420, 60}),
+                               {"Plains", "Snowfield", "Hills", "Desert", "Hedgerows", "Steppe"}, 0));
+    Json armies = element("Armies", centred({0, -5}, {1480, 560}));
+    add(armies, customArmy("Player", "YOUR ARMY", -370, kAccent));
+    add(armies, customArmy("Enemy", "ENEMY ARMY", 370, hex(0xD9532B)));
+    add(screen, armies);
+    add(screen, label("Note", centred({0, -300}, {1440, 50}), "", 26, kMuted, "Center", false, false));
+    add(screen, button("Back", centred({-555, -380}, {300, 80}), "BACK", Json::array({customBinding("closeCustomBattle")})));
+    add(screen, button("Load", centred({-205, -380}, {260, 80}), "LOAD", Json::array({customBinding("loadCustomBattle")})));
+    add(screen, button("Save", centred({85, -380}, {260, 80}), "SAVE", Json::array({customBinding("saveCustomBattle")})));
+    add(screen, button("Start", centred({475, -380}, {420, 80}), "START BATTLE",
+                       Json::array({customBinding("startCustomBattle")}), kAccent, 38));
+    return screen;
+}
+
 /// The question Escape asks on the start panel before the game quits.
 Json quitConfirm() {
     Json screen = inactive(element("Quit Confirm", fill(), Json::array({image({0, 0, 0, 0.6f})})));
@@ -458,6 +569,7 @@ Json menuCanvas() {
     add(c, howToPlayPanel());
     add(c, infoPanel("Credits", "CREDITS", creditsText(), "closeCredits"));
     add(c, settingsMenuContent());
+    add(c, customBattleScreen());
     // A short message (a link that cannot open), over the flag row.
     Json notice =
         inactive(element("Notice", anchored({0.5f, 0}, {0.5f, 0}, {0, 96}, {1200, 76}),
@@ -468,6 +580,26 @@ Json menuCanvas() {
     add(c, prototypes());
     add(c, fadeOverlay("Transition"));
     return c;
+}
+
+Json customBattleFields() {
+    Json f = {{"screen", paths::kCustomBattle},
+              {"startPanel", paths::kStartPanel},
+              {"battlefield", p(paths::kCustomBattle, "Battlefield")},
+              {"note", p(paths::kCustomBattle, "Note")}};
+    for (int side = 0; side < 2; ++side) {
+        const std::string army = p(paths::kCustomArmies, side == 0 ? "Player" : "Enemy");
+        const std::string key = side == 0 ? "player" : "enemy";
+        f[key + "Size"] = p(army, "Soldiers");
+        Json sliders = Json::array(), texts = Json::array();
+        for (const char* troop : kTroopNames) {
+            sliders.push_back(p(p(army, troop), "Share"));
+            texts.push_back(p(p(army, troop), "Count"));
+        }
+        f[key + "Mix"] = sliders;
+        f[key + "MixText"] = texts;
+    }
+    return component("CustomBattleMenu", f);
 }
 
 Json menuController() {
@@ -500,7 +632,7 @@ Json menuController() {
                                                   {"startPanel", paths::kStartPanel},
                                                   {"notice", paths::kNotice},
                                                   {"quitConfirm", paths::kQuitConfirm}}),
-                               component("Settings", settingsFields)}));
+                               component("Settings", settingsFields), customBattleFields()}));
 }
 
 } // namespace

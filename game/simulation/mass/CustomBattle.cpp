@@ -22,9 +22,9 @@ constexpr float kFrontGap = 4.0f;
 
 const char* const kArmyKeys[2] = {"player", "enemy"};
 
-/// The default formation: rows along z of `cols` soldiers, front row kFrontGap from x = 0, behind
-/// `behind` metres of blocks; troops in the army's mix in a repeating pattern.
-void formation(const MassArmy& army, int side, float behind, std::vector<SoldierSpot>& out) {
+/// The troops of the default formation in a repeating pattern of the army's mix, spread evenly
+/// (largest remainder first, lowest troop on ties); all weights zero: 4:2:2:1:1.
+std::vector<int> mixPattern(const MassArmy& army) {
     std::vector<int> mix = army.mix;
     mix.resize(game::kTroopTypeCount, 0);
     int sum = 0;
@@ -32,7 +32,6 @@ void formation(const MassArmy& army, int side, float behind, std::vector<Soldier
         sum += w;
     if (sum == 0)
         mix = {4, 2, 2, 1, 1};
-    // A pattern of the weights, spread evenly (largest remainder first, lowest troop on ties).
     int total = 0;
     for (int w : mix)
         total += w;
@@ -51,6 +50,13 @@ void formation(const MassArmy& army, int side, float behind, std::vector<Soldier
         ++given[std::size_t(best)];
         pattern.push_back(best);
     }
+    return pattern;
+}
+
+/// The default formation: rows along z of `cols` soldiers, front row kFrontGap from x = 0, behind
+/// `behind` metres of blocks; troops in the army's mix pattern.
+void formation(const MassArmy& army, int side, float behind, std::vector<SoldierSpot>& out) {
+    const std::vector<int> pattern = mixPattern(army);
     const int n = army.soldiers;
     const int cols = std::max(1, int(std::ceil(std::sqrt(2.0 * double(n)))));
     const float dir = side == 0 ? 1.0f : -1.0f;
@@ -319,6 +325,15 @@ bool writeCustomBattle(const std::string& file, const CustomBattle& battle, std:
         return false;
     }
     return true;
+}
+
+std::vector<int> formationCounts(const MassArmy& army) {
+    const std::vector<int> pattern = mixPattern(army);
+    std::vector<int> counts(game::kTroopTypeCount, 0);
+    const long long n = army.soldiers, len = (long long)pattern.size();
+    for (long long k = 0; k < len; ++k)
+        counts[std::size_t(pattern[std::size_t(k)])] += int(n / len + (k < n % len ? 1 : 0));
+    return counts;
 }
 
 long long armySoldiers(const MassArmy& army) {

@@ -93,6 +93,9 @@ struct SetupSpots {
 };
 SetupSpots setupSpots(const CustomBattle& battle);
 
+/// Soldiers of each troop (roster order) in an army's default formation (its blocks not counted).
+std::vector<int> formationCounts(const MassArmy& army);
+
 /// Soldiers of an army in all (formation and blocks).
 long long armySoldiers(const MassArmy& army);
 
