@@ -113,8 +113,8 @@ void CustomBattleMenu::closeCustomBattle() {
 
 mass::CustomBattle CustomBattleMenu::setup() const {
     mass::CustomBattle b = base_;
-    if (const sf::ui::Dropdown* d = battlefield.get(); d && d->value >= 0 &&
-                                                       std::size_t(d->value) < mass::kCustomBattlefields.size())
+    if (const sf::ui::Dropdown* d = battlefield.get();
+        d && d->value >= 0 && std::size_t(d->value) < mass::kCustomBattlefields.size())
         b.battlefield = std::string(mass::kCustomBattlefields[std::size_t(d->value)]);
     b.armies[0].soldiers = chosenSize(playerSize);
     b.armies[1].soldiers = chosenSize(enemySize);
@@ -126,8 +126,10 @@ mass::CustomBattle CustomBattleMenu::setup() const {
 void CustomBattleMenu::show(const mass::CustomBattle& b) {
     base_ = b;
     if (sf::ui::Dropdown* d = battlefield.get()) {
-        const auto it = std::find(mass::kCustomBattlefields.begin(), mass::kCustomBattlefields.end(), b.battlefield);
-        d->setValueWithoutNotify(int(it == mass::kCustomBattlefields.end() ? 0 : it - mass::kCustomBattlefields.begin()));
+        const auto it =
+            std::find(mass::kCustomBattlefields.begin(), mass::kCustomBattlefields.end(), b.battlefield);
+        d->setValueWithoutNotify(
+            int(it == mass::kCustomBattlefields.end() ? 0 : it - mass::kCustomBattlefields.begin()));
     }
     chooseSize(playerSize, b.armies[0].soldiers);
     chooseSize(enemySize, b.armies[1].soldiers);
@@ -152,7 +154,8 @@ std::string CustomBattleMenu::sizeNote() const {
     const long long p = mass::armySoldiers(b.armies[0]), e = mass::armySoldiers(b.armies[1]);
     std::string s = fmt::format("{} against {} on the {}.", grouped(p), grouped(e), b.battlefield);
     if (p > kSmoothPerSide || e > kSmoothPerSide)
-        s += fmt::format(" Slow: above {} a side the battle may run slower than real time.", grouped(kSmoothPerSide));
+        s += fmt::format(" Slow: above {} a side the battle may run slower than real time.",
+                         grouped(kSmoothPerSide));
     return s;
 }
 

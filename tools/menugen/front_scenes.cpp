@@ -423,19 +423,21 @@ Json customBinding(std::string_view op) {
 const char* const kTroopNames[5] = {"Swordsman", "Spearman", "Archer", "Heavy Knight", "Rider"};
 
 /// A drop-down of the Custom battle screen at `path` (its own object path), options `options`.
-Json customDropdown(const std::string& path, const Rect& r, const std::vector<std::string>& options, int value) {
+Json customDropdown(const std::string& path, const Rect& r, const std::vector<std::string>& options,
+                    int value) {
     Json opts = Json::array();
     for (const std::string& o : options)
         opts.push_back(o);
-    Json d = element(path.substr(path.rfind('/') + 1), r,
-                     Json::array({image(kButton),
-                                  component("Dropdown", {{"options", opts},
-                                                         {"value", value},
-                                                         {"captionText", p(path, "Caption")},
-                                                         {"onValueChanged", Json::array({customBinding("refresh")})},
-                                                         {"itemHeight", 52},
-                                                         {"itemFontSize", 26}}),
-                                  outline({1, 1, 1, 0.08f}, {2, 2}), component("ButtonFeedback")}));
+    Json d = element(
+        path.substr(path.rfind('/') + 1), r,
+        Json::array({image(kButton),
+                     component("Dropdown", {{"options", opts},
+                                            {"value", value},
+                                            {"captionText", p(path, "Caption")},
+                                            {"onValueChanged", Json::array({customBinding("refresh")})},
+                                            {"itemHeight", 52},
+                                            {"itemFontSize", 26}}),
+                     outline({1, 1, 1, 0.08f}, {2, 2}), component("ButtonFeedback")}));
     Rect caption = fill();
     caption.size = {-84, 0};
     caption.position = {-26, 0};
@@ -450,28 +452,31 @@ Json troopShareRow(const std::string& armyPath, int troop, float y, int value) {
     const std::string row = p(armyPath, kTroopNames[troop]);
     const std::string self = p(row, "Share");
     Json r = element(kTroopNames[troop], anchored({0.5f, 1}, {0.5f, 1}, {0, y}, {660, 64}));
-    add(r, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 64}), kTroopNames[troop], 28, kText, "Left",
-                 false, false));
-    Json s = element("Share", anchored({0, 0.5f}, {0, 0.5f}, {200, 0}, {260, 56}),
-                     Json::array({image({0, 0, 0, 0}),
-                                  component("Slider", {{"minValue", 0},
-                                                       {"maxValue", 10},
-                                                       {"wholeNumbers", true},
-                                                       {"value", value},
-                                                       {"fillRect", p(self, "Fill Area/Fill")},
-                                                       {"handleRect", p(self, "Handle Area/Handle")},
-                                                       {"onValueChanged", Json::array({customBinding("refresh")})}})}));
+    add(r, label("Label", anchored({0, 0.5f}, {0, 0.5f}, {0, 0}, {200, 64}), kTroopNames[troop], 28, kText,
+                 "Left", false, false));
+    Json s = element(
+        "Share", anchored({0, 0.5f}, {0, 0.5f}, {200, 0}, {260, 56}),
+        Json::array({image({0, 0, 0, 0}),
+                     component("Slider", {{"minValue", 0},
+                                          {"maxValue", 10},
+                                          {"wholeNumbers", true},
+                                          {"value", value},
+                                          {"fillRect", p(self, "Fill Area/Fill")},
+                                          {"handleRect", p(self, "Handle Area/Handle")},
+                                          {"onValueChanged", Json::array({customBinding("refresh")})}})}));
     Rect track{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-36, 12}};
     add(s, element("Track", track, Json::array({image(kTrack, "", false)})));
     Json area = element("Fill Area", track);
-    add(area, element("Fill", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, Json::array({image(kAccent, "", false)})));
+    add(area, element("Fill", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                      Json::array({image(kAccent, "", false)})));
     add(s, area);
     Json handleArea = element("Handle Area", Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-36, 0}});
     add(handleArea, element("Handle", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, -16}},
                             Json::array({image(kText, "ui/circle", false)})));
     add(s, handleArea);
     add(r, s);
-    add(r, label("Count", anchored({0, 0.5f}, {0, 0.5f}, {476, 0}, {190, 64}), "", 24, kGold, "Left", true, false));
+    add(r, label("Count", anchored({0, 0.5f}, {0, 0.5f}, {476, 0}, {190, 64}), "", 24, kGold, "Left", true,
+                 false));
     return r;
 }
 
@@ -479,11 +484,12 @@ Json troopShareRow(const std::string& armyPath, int troop, float y, int value) {
 Json customArmy(const char* name, const char* heading, float x, Color accent) {
     const std::string path = p(paths::kCustomArmies, name);
     Json col = element(name, centred({x, 0}, {680, 520}));
-    add(col, element("Band", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {680, 6}), Json::array({image(accent, "", false)})));
-    add(col, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {660, 50}), heading, 36, kText, "Left", true,
-                   false));
-    add(col, label("Soldiers Label", anchored({0, 1}, {0, 1}, {10, -76}, {200, 60}), "Soldiers", 28, kText, "Left",
-                   false, false));
+    add(col, element("Band", anchored({0.5f, 1}, {0.5f, 1}, {0, 0}, {680, 6}),
+                     Json::array({image(accent, "", false)})));
+    add(col, label("Heading", anchored({0.5f, 1}, {0.5f, 1}, {0, -14}, {660, 50}), heading, 36, kText, "Left",
+                   true, false));
+    add(col, label("Soldiers Label", anchored({0, 1}, {0, 1}, {10, -76}, {200, 60}), "Soldiers", 28, kText,
+                   "Left", false, false));
     std::vector<std::string> sizes;
     for (int n : {100, 500, 1000, 2000, 5000, 10000, 20000, 50000}) {
         std::string digits = std::to_string(n), out;
@@ -505,9 +511,10 @@ Json customArmy(const char* name, const char* heading, float x, Color accent) {
 Json customBattleScreen() {
     Json screen = element("Custom Battle", fill(), Json::array({component("PanelIntro")}));
     add(screen, panel("Panel", centred({0, 0}, {1560, 920})));
-    add(screen, label("Heading", centred({0, 395}, {1300, 80}), "CUSTOM BATTLE", 60, kText, "Center", true, false));
-    add(screen, label("Battlefield Label", centred({-260, 310}, {300, 60}), "Battlefield", 30, kText, "Right", false,
-                      false));
+    add(screen,
+        label("Heading", centred({0, 395}, {1300, 80}), "CUSTOM BATTLE", 60, kText, "Center", true, false));
+    add(screen, label("Battlefield Label", centred({-260, 310}, {300, 60}), "Battlefield", 30, kText, "Right",
+                      false, false));
     add(screen, customDropdown(p(paths::kCustomBattle, "Battlefield"), centred({110, 310}, {420, 60}),
                                {"Plains", "Snowfield", "Hills", "Desert", "Hedgerows", "Steppe"}, 0));
     Json armies = element("Armies", centred({0, -5}, {1480, 560}));
@@ -515,9 +522,12 @@ Json customBattleScreen() {
     add(armies, customArmy("Enemy", "ENEMY ARMY", 370, hex(0xD9532B)));
     add(screen, armies);
     add(screen, label("Note", centred({0, -300}, {1440, 50}), "", 26, kMuted, "Center", false, false));
-    add(screen, button("Back", centred({-555, -380}, {300, 80}), "BACK", Json::array({customBinding("closeCustomBattle")})));
-    add(screen, button("Load", centred({-205, -380}, {260, 80}), "LOAD", Json::array({customBinding("loadCustomBattle")})));
-    add(screen, button("Save", centred({85, -380}, {260, 80}), "SAVE", Json::array({customBinding("saveCustomBattle")})));
+    add(screen, button("Back", centred({-555, -380}, {300, 80}), "BACK",
+                       Json::array({customBinding("closeCustomBattle")})));
+    add(screen, button("Load", centred({-205, -380}, {260, 80}), "LOAD",
+                       Json::array({customBinding("loadCustomBattle")})));
+    add(screen, button("Save", centred({85, -380}, {260, 80}), "SAVE",
+                       Json::array({customBinding("saveCustomBattle")})));
     add(screen, button("Start", centred({475, -380}, {420, 80}), "START BATTLE",
                        Json::array({customBinding("startCustomBattle")}), kAccent, 38));
     return screen;

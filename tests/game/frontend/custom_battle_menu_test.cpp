@@ -32,7 +32,8 @@ struct CustomMenu : ::testing::Test {
         return fetest::component<sf::ui::Dropdown>(w(), "Canvas/Custom Battle/" + path);
     }
     sf::ui::Slider& share(const std::string& army, const std::string& troop) {
-        return fetest::component<sf::ui::Slider>(w(), "Canvas/Custom Battle/Armies/" + army + "/" + troop + "/Share");
+        return fetest::component<sf::ui::Slider>(w(), "Canvas/Custom Battle/Armies/" + army + "/" + troop +
+                                                          "/Share");
     }
     std::string text(const std::string& path) {
         return fetest::component<sf::ui::Text>(w(), "Canvas/Custom Battle/" + path).text;
@@ -65,8 +66,8 @@ TEST_F(CustomMenu, TheControlsBuildTheSetupOfTheEquivalentFile) {
     dropdown("Battlefield").setValue(optionOf(dropdown("Battlefield"), "Desert"));
     dropdown("Armies/Player/Soldiers").setValue(optionOf(dropdown("Armies/Player/Soldiers"), "10,000"));
     dropdown("Armies/Enemy/Soldiers").setValue(optionOf(dropdown("Armies/Enemy/Soldiers"), "20,000"));
-    const std::pair<const char*, int> player[] = {{"Swordsman", 0}, {"Spearman", 3}, {"Archer", 1},
-                                                  {"Heavy Knight", 0}, {"Rider", 6}};
+    const std::pair<const char*, int> player[] = {
+        {"Swordsman", 0}, {"Spearman", 3}, {"Archer", 1}, {"Heavy Knight", 0}, {"Rider", 6}};
     for (auto [troop, v] : player)
         share("Player", troop).setValue(float(v));
     share("Enemy", "Archer").setValue(10);
@@ -131,7 +132,8 @@ TEST_F(CustomMenu, StartRequestsTheBattleAndLoadsItsBattlefield) {
     dropdown("Armies/Player/Soldiers").setValue(0); // 100
     dropdown("Armies/Enemy/Soldiers").setValue(0);
     const game::mass::CustomBattle setup = screen().setup();
-    fetest::runUntil(*host, [] { return false; }, 60); // the screen's slide-in
+    fetest::runUntil(
+        *host, [] { return false; }, 60); // the screen's slide-in
     pointer.click("Canvas/Custom Battle/Start");
     EXPECT_EQ(w().sceneName(), "Snowfield");
     ASSERT_NE(MassBattleController::requested(), nullptr);
