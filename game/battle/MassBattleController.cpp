@@ -165,13 +165,12 @@ void MassBattleController::onFixedStep() {
 
 void MassBattleController::onFrame() {
     if (battle_ && !endShown_) {
-        // The frame that built the battle (the bake) is not a frame of the battle.
-        if (battle_->stepCount() > 0) {
-            const double dt = time().unscaledDeltaTime;
-            ++frames_;
-            frameSeconds_ += dt;
-            frameWorst_ = std::max(frameWorst_, dt);
-        }
+        // Wall-clock time between frames (the world's own frame time is capped); the frame that
+        // built the battle (the bake) is not a frame of the battle.
+        const auto now = std::chrono::steady_clock::now();
+        if (battle_->stepCount() > 0 && lastFrame_ != std::chrono::steady_clock::time_point{})
+            frameMs_.push_back(float(std::chrono::duration<double, std::milli>(now - lastFrame_).count()));
+        lastFrame_ = now;
         updateIndicator();
     }
     if (ended_ && !endShown_)
@@ -195,6 +194,23 @@ void MassBattleController::updateIndicator() {
     if (ended_)
         f = a;
     fill->fillAmount = std::clamp(f, 0.0f, 1.0f);
+}
+
+double MassBattleController::frameMeanMs() const {
+    double sum = 0;
+    for (float f : frameMs_)
+        sum += f;
+    return frameMs_.empty() ? 0 : sum / double(frameMs_.size());
+}
+
+double MassBattleController::frameQuantileMs(double q) const {
+    if (frameMs_.empty())
+        return 0;
+    std::vector<float> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t i =
+        std::min(sorted.size() - 1, std::size_t(std::clamp(q, 0.0, 1.0) * double(sorted.size())));
+    return sorted[i];
 }
 
 std::string MassBattleController::winner() const {

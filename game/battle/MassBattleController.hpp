@@ -25,10 +25,12 @@
 
 #include <sf/core/world.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -68,9 +70,11 @@ class MassBattleController final : public sf::Behaviour {
     /// Wall-clock milliseconds of the fixed steps so far: mean and worst.
     double stepMeanMs() const { return steps_ ? stepSeconds_ * 1000.0 / double(steps_) : 0; }
     double stepWorstMs() const { return stepWorst_ * 1000.0; }
-    /// Real milliseconds of the frames since the battle was built: mean and worst.
-    double frameMeanMs() const { return frames_ ? frameSeconds_ * 1000.0 / double(frames_) : 0; }
-    double frameWorstMs() const { return frameWorst_ * 1000.0; }
+    /// Wall-clock milliseconds between two frames of the battle (from its first step to its end):
+    /// mean, the fraction `q` quantile (0.5: the median) and worst; 0 before two frames.
+    double frameMeanMs() const;
+    double frameQuantileMs(double q) const;
+    double frameWorstMs() const { return frameQuantileMs(1.0); }
     /// Half-extents of the armies' spots, metres (x, z).
     float halfX() const { return halfX_; }
     float halfZ() const { return halfZ_; }
@@ -91,8 +95,8 @@ class MassBattleController final : public sf::Behaviour {
     bool ended_ = false, endShown_ = false;
     std::uint64_t steps_ = 0;
     double stepSeconds_ = 0, stepWorst_ = 0;
-    std::uint64_t frames_ = 0;
-    double frameSeconds_ = 0, frameWorst_ = 0;
+    std::vector<float> frameMs_;
+    std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 } // namespace game

@@ -297,20 +297,31 @@ TEST_F(PanelsTest, QuitAsksTheHostToEnd) {
 }
 
 TEST_F(PanelsTest, EveryStartPanelButtonIsBoundToItsOperation) {
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Play", "OpenSelectCountry"},   {"Options", "options"},  {"How To Play", "howToPlayOpen"},
-        {"Credits", "creditsPanelOpen"}, {"Rate", "creditsOpen"}, {"More Games", "MoreGamesOpen"},
-        {"Privacy", "PolicyOpen"},       {"Quit", "quit"},
+    struct Entry {
+        const char* name;
+        const char* component;
+        const char* operation;
+    };
+    const Entry buttons[] = {
+        {"Play", "Menu", "OpenSelectCountry"},
+        {"Custom Battle", "CustomBattleMenu", "openCustomBattle"},
+        {"Options", "Menu", "options"},
+        {"How To Play", "Menu", "howToPlayOpen"},
+        {"Credits", "Menu", "creditsPanelOpen"},
+        {"Rate", "Menu", "creditsOpen"},
+        {"More Games", "Menu", "MoreGamesOpen"},
+        {"Privacy", "Menu", "PolicyOpen"},
+        {"Quit", "Menu", "quit"},
     };
     sf::Object& list = find(w(), "Canvas/Start Panel/Buttons");
     ASSERT_EQ(list.childCount(), std::size(buttons));
     for (std::size_t i = 0; i < std::size(buttons); ++i) {
         sf::Object& b = *list.child(i);
-        EXPECT_EQ(b.name(), buttons[i].first);
+        EXPECT_EQ(b.name(), buttons[i].name);
         const auto& onClick = b.getComponent<sf::ui::Button>()->onClick;
         ASSERT_EQ(onClick.size(), 1u) << b.name();
-        EXPECT_EQ(onClick[0].component, "Menu") << b.name();
-        EXPECT_EQ(onClick[0].operation, buttons[i].second) << b.name();
+        EXPECT_EQ(onClick[0].component, buttons[i].component) << b.name();
+        EXPECT_EQ(onClick[0].operation, buttons[i].operation) << b.name();
     }
 }
 
