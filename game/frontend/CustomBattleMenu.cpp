@@ -180,6 +180,7 @@ void CustomBattleMenu::refresh() {
                                         : fmt::format("{} - {}", shares[t], grouped(counts[t]));
     }
     setNote(sizeNote());
+    sf::log::debug("Custom battle screen: {}", sizeNote());
 }
 
 void CustomBattleMenu::startCustomBattle() {

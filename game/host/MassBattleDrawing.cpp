@@ -29,11 +29,15 @@ void installMassBattleDrawing(sf::World& world, sf::render::RenderSystem& render
         if (battle != state->battle) {
             state->view.reset();
             state->battle = battle;
-            if (battle)
+            if (battle) {
                 state->view = std::make_unique<mass::MassBattleView>(renderer, *battle);
+                // The world's RenderSystem draws the battlefield scene itself, its ground included.
+                state->view->setDrawGround(false);
+            }
         }
         if (battle && state->view)
-            state->view->draw(*battle, renderer.camera(), drawable.x / std::max(drawable.y, 1.0f));
+            state->view->draw(*battle, renderer.camera(), drawable.x / std::max(drawable.y, 1.0f),
+                              std::max(drawable.y, 1.0f));
     });
 }
 

@@ -50,9 +50,11 @@ TEST(CustomBattleWindow, FromTheMenuToTheEndPanelOfAHundredAgainstAHundred) {
     const std::string log = (dir.path() / "game.log").string();
     const std::string pidFile = (dir.path() / "pid").string();
     // A fresh data folder: the settings reset logs once the menu has started.
+    // At the debug level the screen logs every change of its setup: the test waits for each.
     const std::string launch = "SF_DATA_DIR='" + dir.path().string() +
-                               "' SDL_AUDIODRIVER=dummy '" SF_GAME "' --width 1280 --height 720 >'" + log +
-                               "' 2>&1 & echo $! >'" + pidFile + "'";
+                               "' SF_LOG_LEVEL=debug SDL_AUDIODRIVER=dummy '" SF_GAME
+                               "' --width 1280 --height 720 >'" +
+                               log + "' 2>&1 & echo $! >'" + pidFile + "'";
     ASSERT_EQ(std::system(launch.c_str()), 0);
     const std::string pid = output("cat '" + pidFile + "'");
     struct Stop {
@@ -71,11 +73,21 @@ TEST(CustomBattleWindow, FromTheMenuToTheEndPanelOfAHundredAgainstAHundred) {
     };
     std::this_thread::sleep_for(std::chrono::seconds(2)); // the start panel's intro
     click(640, 300);                                      // CUSTOM BATTLE
-    click(450, 260);                                      // your army's Soldiers
-    click(400, 298);                                      // 100
-    click(945, 260);                                      // the enemy's Soldiers
-    click(900, 298);                                      // 100
-    click(956, 613);                                      // START BATTLE
+    ASSERT_TRUE(waitFor(log, "Custom battle screen: 1,000 against 1,000", 30)) << readAll(log);
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the screen's slide-in
+    // A drop-down's list opens on one click and takes the pick on the next; on a loaded machine a
+    // frame can take long, so each pick is tried again until the screen has it.
+    auto pick = [&](int x, int y, int itemY, const std::string& says) {
+        for (int attempt = 0; attempt < 4 && readAll(log).find(says) == std::string::npos; ++attempt) {
+            click(x, y);
+            click(x - 50, itemY);
+            waitFor(log, says, 5);
+        }
+        ASSERT_NE(readAll(log).find(says), std::string::npos) << readAll(log);
+    };
+    pick(450, 260, 298, "Custom battle screen: 100 against 1,000"); // your army: 100
+    pick(945, 260, 298, "Custom battle screen: 100 against 100");   // the enemy: 100
+    click(956, 613);                                                // START BATTLE
     ASSERT_TRUE(waitFor(log, "Custom battle on Plains: 100 against 100 soldiers", 60)) << readAll(log);
     click(1190, 33);  // the speed drop-down
     click(1150, 262); // 2x
