@@ -8,7 +8,8 @@
 #   2. Engine code opens only its module's namespace (sf::<module>, or plain sf for forward
 #      declarations and FieldTraits specialisations).
 #   3. Libraries, tests and benchmarks are named after their folders.
-#   4. tests/engine links no game library and includes no game header.
+#   4. tests/engine links no game library and includes no game header; a test folder shares its
+#      helpers through a <folder>_test_support target, not include paths or ../ sources.
 #   5. One file-name case per tree: snake_case in engine/, tools/, tests/ and bench/, PascalCase in
 #      game/ (main.cpp aside).
 #   6. No build scaffolding: $<TARGET_NAME_IF_EXISTS>, if(TARGET ...), SF_APP_HAS_* guards.
@@ -80,7 +81,7 @@ while IFS= read -r cm; do
   while IFS= read -r t; do
     case $t in "$prefix" | "${prefix}_"*) ;; *) fault "$cm: target $t (the rule: $prefix or ${prefix}_<what>)" ;; esac
     case $d in
-      tests/*) case $t in *_tests | sf_test_support) ;; *) fault "$cm: test target $t does not end in _tests" ;; esac ;;
+      tests/*) case $t in *_tests | *_test_support) ;; *) fault "$cm: test target $t does not end in _tests or _test_support" ;; esac ;;
       bench/*) case $t in *_bench) ;; *) fault "$cm: benchmark target $t does not end in _bench" ;; esac ;;
     esac
   done < <(grep -oE '^\s*(sf_library|sf_test|sf_bench|add_library)\(\s*[A-Za-z0-9_-]+' "$cm" | sed -E 's/.*\(\s*//')
@@ -88,6 +89,16 @@ done < <(files 'engine/*CMakeLists.txt' 'game/*CMakeLists.txt' 'tools/*CMakeList
   'bench/*CMakeLists.txt')
 
 # 4. Engine tests test engine code only.
+# A test folder shares its helpers through a <folder>_test_support target, never through include
+# paths or sources of another folder.
+while IFS= read -r line; do
+  fault "$line: share test helpers through a _test_support target"
+done < <(files 'tests/*CMakeLists.txt' 'bench/*CMakeLists.txt' | grep -v '^tests/support/' |
+  xargs -r grep -HnE 'target_include_directories|\.\./' | grep -vE 'target_include_directories\(\s*[a-z_]+_test_support ' || true)
+while IFS= read -r line; do
+  fault "$line: include another folder's helper through its _test_support target"
+done < <(files 'tests/*' 'bench/*' | grep -E '\.(cpp|hpp)$' | xargs -r grep -HnE '#include\s*"\.\./' || true)
+
 while IFS= read -r line; do
   fault "$line: an engine test links a game library"
 done < <(files 'tests/engine/*CMakeLists.txt' | xargs -r grep -HnE '\b(sf_game_[a-z_]+|sixfronts[a-z-]*)\b' || true)

@@ -2,7 +2,7 @@
 // physics, navigation mesh, animation): the soldiers' objects as views of their rows, reach and
 // continuous damage, the nearest rule against a plain search, archers' arrows, deaths with and
 // without ragdolls, statistics, clicking a soldier, and the turret following the rows.
-#include "../simulation/battlefield.hpp"
+#include "battlefield.hpp"
 
 #include "simulation/rows/CampaignRows.hpp"
 #include "simulation/rows/FallingBody.hpp"
