@@ -1,4 +1,4 @@
-#include "ui_demo_panel.hpp"
+#include <sf/ui/demo/ui_demo_panel.hpp>
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ui_demo_stick.hpp"
+#include <sf/ui/demo/ui_demo_stick.hpp>
 
 namespace sf::ui::demo {
 

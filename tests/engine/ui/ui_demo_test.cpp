@@ -2,8 +2,8 @@
 // and every widget in it answers the pointer.
 #include "ui_test_support.hpp"
 
-#include "ui_demo_panel.hpp"
-#include "ui_demo_stick.hpp"
+#include <sf/ui/demo/ui_demo_panel.hpp>
+#include <sf/ui/demo/ui_demo_stick.hpp>
 
 namespace {
 
