@@ -35,6 +35,13 @@ constexpr float kNoticeColumnWidth = -1036;
 constexpr float kNoticeHeight = 150;
 constexpr float kNoticeFromTop = -116;
 constexpr sf::Vec2 kPhoneNoticeSize{-48, 170};
+/// A phone's buttons: a row of their own along the foot of the troop panel, which grows by the
+/// row. 120 units are about 52 pixels on a 480 x 800 portrait screen, the height of the phone's
+/// Clear and Battle Area buttons; the header row's 44 units would be a 19 pixel strip.
+constexpr float kPhoneButtonHeight = 120;
+constexpr float kPhoneButtonInset = 16; // the troop panel's own margin
+constexpr float kPhoneButtonGap = 12;
+constexpr float kPhoneLabelSize = 34;
 /// Characters beyond which the notice's text is set smaller.
 constexpr std::size_t kLongNotice = 100;
 
@@ -66,13 +73,28 @@ sf::ui::Text& label(sf::World& w, sf::Object& parent, std::string s, float size,
     return t;
 }
 
-sf::Object& button(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 position) {
-    sf::Object& b = element(w, parent, name, {1, 1}, {1, 1}, {1, 1}, position, kButtonSize);
+sf::Object& dressButton(sf::World& w, sf::Object& b, float labelSize) {
     auto& image = b.addComponent<sf::ui::Image>();
     image.color = kButtonColour;
     b.addComponent<sf::ui::Button>();
-    label(w, b, name, 23, kTextColour, false);
+    label(w, b, b.name(), labelSize, kTextColour, false);
     return b;
+}
+
+/// A desktop's button, in the troop panel's header row, `position` from its top right corner.
+sf::Object& button(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 position) {
+    return dressButton(w, element(w, parent, std::move(name), {1, 1}, {1, 1}, {1, 1}, position, kButtonSize),
+                       23);
+}
+
+/// A phone's button: one half (`side` 0 left, 1 right) of the row at the troop panel's foot.
+sf::Object& phoneButton(sf::World& w, sf::Object& parent, std::string name, int side) {
+    const float from = 0.5f * float(side);
+    const float left = side == 0 ? kPhoneButtonInset : kPhoneButtonGap / 2;
+    sf::Object& b =
+        element(w, parent, std::move(name), {from, 0}, {from + 0.5f, 0}, {0, 0}, {left, kPhoneButtonInset},
+                {-(kPhoneButtonInset + kPhoneButtonGap / 2), kPhoneButtonHeight});
+    return dressButton(w, b, kPhoneLabelSize);
 }
 
 std::string fileName(const std::filesystem::path& file) {
@@ -103,9 +125,20 @@ void ArmyCodePanel::build() {
         return; // a scene without a troop panel: the keys and dropped files still work
     sf::World& w = world();
     const sf::Ref<ArmyCodePanel> self(this);
-    sf::Object& imp = button(w, *left, "Import", kButtonsFromCorner);
-    sf::Object& exp =
-        button(w, *left, "Export", kButtonsFromCorner - sf::Vec2{kButtonSize.x + kButtonGap, 0});
+    sf::Object* impObject = nullptr;
+    sf::Object* expObject = nullptr;
+    if (c->mobile) {
+        // Touch-sized: the troop panel grows downwards (it hangs from its top edge) by a row.
+        if (auto* r = left->getComponent<sf::ui::UiRect>())
+            r->sizeDelta.y += kPhoneButtonHeight + kPhoneButtonInset;
+        expObject = &phoneButton(w, *left, "Export", 0);
+        impObject = &phoneButton(w, *left, "Import", 1);
+    } else {
+        impObject = &button(w, *left, "Import", kButtonsFromCorner);
+        expObject = &button(w, *left, "Export", kButtonsFromCorner - sf::Vec2{kButtonSize.x + kButtonGap, 0});
+    }
+    sf::Object& imp = *impObject;
+    sf::Object& exp = *expObject;
     exportButton = exp.ref();
     importButton = imp.ref();
     exp.getComponent<sf::ui::Button>()->addClickListener([self] {

@@ -1,7 +1,8 @@
 #pragma once
 // ArmyCodePanel: sharing armies in the placement phase. The battle controller adds it to its own
 // object on its first frame; it builds, in code (every battle scene gets it without authoring),
-// two buttons at the top right of the troop panel, "Export" and "Import", and a notice under the
+// two buttons on the troop panel, "Export" and "Import" (a desktop's at its top right beside the
+// title, a phone's touch-sized in a row of their own at its foot), and a notice under the
 // top bar that says what happened (a click on it, or noticeSeconds of real time, hides it).
 //
 // Export: the placed army's code (campaign/ArmyCode.hpp) goes to the clipboard and to the log.

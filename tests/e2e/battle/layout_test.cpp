@@ -3,7 +3,8 @@
 // it out: with the grid panel shown, nothing a player needs (Start Battle and its hint, the
 // erase, clear and grid buttons, the placement hint, the troop panel) is under it or under
 // another part; the caption keeps clear of the coin box and the top bar's buttons; the phone
-// layout shows no keyboard hint and leaves most of the field in view.
+// layout shows no keyboard hint, gives Export and Import touch-sized buttons and leaves most of
+// the field in view.
 #include "e2e_support.hpp"
 
 #include "battle/ArmyCodePanel.hpp"
@@ -101,6 +102,12 @@ TEST_P(BattleLayout, NothingAPlayerNeedsIsCovered) {
             EXPECT_LE(b.x + b.w, panel.x + panel.w + 0.5f);
             EXPECT_LE(b.y + b.h, panel.y + panel.h + 0.5f);
             EXPECT_GE(b.h, 18.0f) << "big enough to hit";
+            if (size.phone) {
+                // A fingertip's target, as tall as the phone's own Clear button.
+                const sf::ui::ScreenRect clear = rectOf(w, "Buttons/Clear");
+                EXPECT_GE(b.h, 0.9f * clear.h) << b.h << " px against Clear's " << clear.h;
+                EXPECT_GE(b.w, 64.0f);
+            }
         }
         auto* codes = w.findComponent<game::ArmyCodePanel>();
         ASSERT_NE(codes, nullptr);
