@@ -257,12 +257,16 @@ Json campaignScreen() {
     return screen;
 }
 
+/// An information panel: heading, body text and Close. `bodyBottom` is the lowest canvas y the
+/// body's box reaches (the panel's centre is 0), above whatever the caller adds below it.
 Json infoPanel(std::string_view name, std::string_view heading, std::string_view body,
-               std::string_view closeOp) {
+               std::string_view closeOp, float bodyBottom = -220, float bodySize = 30) {
+    constexpr float kBodyTop = 340; // under the heading
     Json screen = element(name, fill(), Json::array({component("PanelIntro")}));
     add(screen, panel("Panel", centred({0, 0}, {1500, 880})));
     add(screen, label("Heading", centred({0, 385}, {1300, 80}), heading, 60, kText, "Center", true, false));
-    Json bodyText = label("Body", centred({0, 60}, {1360, 560}), body, 30, kText, "TopLeft");
+    Json bodyText = label("Body", centred({0, (kBodyTop + bodyBottom) / 2}, {1360, kBodyTop - bodyBottom}),
+                          body, bodySize, kText, "TopLeft");
     bodyText["components"][1]["lineSpacing"] = num(1.15);
     add(screen, bodyText);
     add(screen, button("Close", centred({0, -400}, {300, 72}), "CLOSE", Json::array({menuBinding(closeOp)})));
@@ -270,7 +274,8 @@ Json infoPanel(std::string_view name, std::string_view heading, std::string_view
 }
 
 Json howToPlayPanel() {
-    Json screen = infoPanel("How To Play", "HOW TO PLAY", howToPlayText(), "closeHowToPlay");
+    // The text stops above the portraits' row (its top at y -155), in a size that fits it there.
+    Json screen = infoPanel("How To Play", "HOW TO PLAY", howToPlayText(), "closeHowToPlay", -150, 27);
     // The five troop types with their portraits, at the foot of the panel.
     struct Troop {
         const char* picture;
@@ -799,13 +804,15 @@ const char* howToPlayText() {
            "2.  Choose a troop in the left panel and place soldiers on your half of the field, inside the "
            "blue area: click the ground, or tap a cell of the Grid Layout. Right-click turns the next "
            "soldier, hold Shift to snap to the grid, hold X and click a soldier to take it back for its "
-           "coins.\n"
+           "coins. Export copies your army as a short code to send to a friend; Import places the army of "
+           "a copied code (or of a code file dropped on the window).\n"
            "3.  Mix your troops against the enemy formation: swordsmen and spearmen hold the line, archers "
            "shoot from behind it, heavy knights break through, riders strike the flanks.\n"
            "4.  Press Start Battle. Every soldier marches on an enemy and fights until one army is gone. "
            "The speed menu (0.25x to 2x) slows or speeds up the battle; Space pauses and resumes it. "
            "Click a soldier to follow it from behind (the wheel zooms); Escape or a click on the ground "
-           "goes back.\n"
+           "goes back. When it ends, Statistics shows what each troop did and Watch again plays it once "
+           "more.\n"
            "Camera: W A S D slide, the mouse wheel zooms, hold the middle button to look around. "
            "Escape pauses a battle (resume, retry, levels, menu) and goes back one page in the menus; "
            "F11 switches full screen. On a phone: drag the joystick, pinch to zoom, swipe to turn.";

@@ -84,6 +84,22 @@ TEST_F(PanelsTest, HowToPlayOpensAfterItsDelay) {
     EXPECT_TRUE(startShown());
 }
 
+TEST_F(PanelsTest, HowToPlayNamesTheBattlesControlsAboveThePortraits) {
+    m().howToPlayOpen();
+    frames(kDelayFrames);
+    ASSERT_TRUE(shown("Canvas/How To Play"));
+    const std::string text = component<sf::ui::Text>(w(), "Canvas/How To Play/Body").text;
+    for (const char* says : {"Export", "Import", "dropped on the window", "Space pauses", "0.25x",
+                             "Click a soldier to follow it", "Statistics", "Watch again"})
+        EXPECT_NE(text.find(says), std::string::npos) << "the text leaves out \"" << says << "\"";
+    // The text's box ends above the row of troop portraits (the text wraps inside its box).
+    host->ui().layout();
+    const sf::ui::ScreenRect body = component<sf::ui::UiRect>(w(), "Canvas/How To Play/Body").screenRect();
+    const sf::ui::ScreenRect row = component<sf::ui::UiRect>(w(), "Canvas/How To Play/Troops").screenRect();
+    EXPECT_TRUE(body.y >= row.y + row.h || row.y >= body.y + body.h)
+        << "body y " << body.y << " h " << body.h << ", portraits y " << row.y << " h " << row.h;
+}
+
 TEST_F(PanelsTest, ClosingWithinTheDelayStillLetsThePanelOpen) {
     m().howToPlayOpen();
     frames(20);
