@@ -90,6 +90,12 @@ void ReplayDirector::onCreate() {
         for (const char* path : {"Victory/Retry", "Victory/Next", "Defeat/Retry"})
             if (sf::Object* b = panel->object().findChild(path))
                 b->setActive(false);
+    // Menu, left alone in its row, moves to the row's middle (not beside two empty places).
+    if (sf::anim::Animator* panel = cp ? cp->endPanel.get() : nullptr)
+        for (const char* path : {"Victory/Menu", "Defeat/Menu"})
+            if (sf::Object* b = panel->object().findChild(path))
+                if (auto* r = b->getComponent<sf::ui::UiRect>())
+                    r->anchoredPosition.x = 0;
     // The banner: across the top of the battle's canvas.
     sf::Object* canvas = cp && cp->endPanel.get() ? cp->endPanel.get()->object().parent() : nullptr;
     if (!canvas)

@@ -193,10 +193,13 @@ TEST(WatchAgain, AReplayThatNoLongerMatchesSaysSo) {
     EXPECT_EQ(director->outcome(), game::ReplayOutcome::Differs);
     EXPECT_NE(director->bannerText().find("no longer matches"), std::string::npos) << director->bannerText();
     EXPECT_NE(director->bannerText().find("0.0.1"), std::string::npos);
-    // Retry and Next are hidden on the watched battle's end panel.
+    // Retry and Next are hidden on the watched battle's end panel, and Menu is centred.
     sf::Object& panel = g.controller().endPanel.get()->object();
     EXPECT_FALSE(panel.findChild("Victory/Next")->activeSelf());
     EXPECT_FALSE(panel.findChild("Defeat/Retry")->activeSelf());
+    for (const char* menu : {"Victory/Menu", "Defeat/Menu"})
+        EXPECT_EQ(panel.findChild(menu)->getComponent<sf::ui::UiRect>()->anchoredPosition.x, 0.0f)
+            << menu << " alone in the middle of its row";
     g.controller().menu();
     g.frames(2);
 }
