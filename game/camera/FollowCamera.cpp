@@ -20,6 +20,12 @@ namespace {
 constexpr std::string_view kPlayerArmyTag = "Knight";
 constexpr std::string_view kEnemyArmyTag = "Enemy";
 constexpr std::string_view kCanvasName = "Battle UI";
+/// The watched battle's banner (battle/ReplayDirector) on the same canvas.
+constexpr std::string_view kBannerName = "Replay Banner";
+/// Canvas units: the panel's top below the canvas's top edge (under the coin box), and its gap
+/// to a banner above it.
+constexpr float kPanelTop = -100;
+constexpr float kPanelGap = 12;
 /// The panel goes just below these in drawing order (they must cover it).
 constexpr std::string_view kPanelsAbove[] = {"Pause Panel", "End Panel", "Rank Panel"};
 /// Height of a soldier's body for the ray's near miss, world units.
@@ -448,7 +454,7 @@ void FollowCamera::buildPanel() {
     using A = sf::ui::Alignment;
     // Top left below the coins (the troop panel is away in the battle), clear of the fight in the
     // middle of the view and of the battle indicator at the foot.
-    sf::Object& p = element(w, *parent, "Follow Panel", {0, 1}, {0, 1}, {0, 1}, {16, -100}, {640, 164});
+    sf::Object& p = element(w, *parent, "Follow Panel", {0, 1}, {0, 1}, {0, 1}, {16, kPanelTop}, {640, 164});
     box(p, kPanelColour);
     // Below the panels that must cover it (pause, end and rank panels).
     for (std::string_view above : kPanelsAbove)
@@ -498,13 +504,30 @@ void FollowCamera::buildPanel() {
     m.setActive(false);
 }
 
+void FollowCamera::placeBelowBanner(sf::Object& p) {
+    // A watched battle's banner hangs from the top edge below the top bar, as wide as its
+    // caption; the panel, under the coin box, keeps clear of it by going below it.
+    auto* rect = p.getComponent<sf::ui::UiRect>();
+    sf::Object* parent = p.parent();
+    if (!rect || !parent)
+        return;
+    float top = kPanelTop;
+    if (const sf::Object* b = parent->findChild(kBannerName); b && b->activeSelf())
+        if (const auto* r = b->getComponent<sf::ui::UiRect>(); r && r->anchorMax.y == 1 && r->pivot.y == 1)
+            top = std::min(top, r->anchoredPosition.y - r->sizeDelta.y - kPanelGap);
+    rect->anchoredPosition.y = top;
+}
+
 void FollowCamera::updatePanel() {
     sf::Object* p = panel.get();
     if (!p)
         return;
     const bool show = following();
-    if (p->activeSelf() != show)
+    if (p->activeSelf() != show) {
         p->setActive(show);
+        if (show)
+            placeBelowBanner(*p);
+    }
     if (!show)
         return;
     float lives = 0;

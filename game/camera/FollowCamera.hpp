@@ -113,6 +113,7 @@ class FollowCamera final : public sf::Behaviour {
     void enterBody();
     void buildPanel();
     void updatePanel();
+    void placeBelowBanner(sf::Object& panel);
     void placeMarker();
     /// Where the camera aims to be for a look point and a yaw (degrees), ground and hills kept out.
     sf::Vec3 aimFor(sf::Vec3 look, float yaw);

@@ -10,6 +10,7 @@
 #include "battle/ReplaySession.hpp"
 #include "battle/WatchAgainButton.hpp"
 #include "battle_runner.hpp"
+#include "camera/FollowCamera.hpp"
 #include "campaign/LevelData.hpp"
 #include "host/GameHost.hpp"
 #include "replay/ReplayFolder.hpp"
@@ -128,6 +129,24 @@ TEST(WatchAgain, ThePlayersBattleIsWatchedAgainToTheSameEnd) {
     g.frames(60, 1.0 / 30.0);
     g.w().setTimeScale(0);
     g.frames(30);
+    {
+        // Following a soldier while paused: the follow panel keeps clear of the replay banner.
+        game::FollowCamera* follow = g.w().findComponent<game::FollowCamera>();
+        ASSERT_NE(follow, nullptr);
+        ASSERT_TRUE(follow->follow(*cp.placedUnits.front().get()));
+        g.frames(2);
+        g.host->ui().layout();
+        const sf::Object* panel = follow->panel.get();
+        const sf::Object* banner = g.w().find("Battle UI")->findChild("Replay Banner");
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        ASSERT_TRUE(banner && banner->activeInHierarchy());
+        const sf::ui::ScreenRect a = panel->getComponent<sf::ui::UiRect>()->screenRect();
+        const sf::ui::ScreenRect b = banner->getComponent<sf::ui::UiRect>()->screenRect();
+        EXPECT_FALSE(a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h)
+            << "panel (" << a.x << ", " << a.y << ", " << a.w << " x " << a.h << ") under the banner (" << b.x
+            << ", " << b.y << ", " << b.w << " x " << b.h << ")";
+        follow->stop();
+    }
     g.w().setTimeScale(1.5f);
     ASSERT_TRUE(g.toTheEnd(1.0 / 30.0));
     g.frames(1);
