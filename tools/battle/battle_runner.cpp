@@ -163,8 +163,38 @@ std::optional<LoadedLevel> loadLevel(const Options& o, const std::filesystem::pa
         return std::nullopt;
     }
     // The benchmark's armies replace the formation (the catalogue is this process's own copy).
+    game::EnemyArmyLevel& record = L.catalogue->levels[std::size_t(o.level)];
     if (!withFormation)
-        L.catalogue->levels[std::size_t(o.level)].gridSize = 0;
+        record.gridSize = 0;
+    if (o.levelOverride) {
+        const LevelOverride& v = *o.levelOverride;
+        if (v.playerCoins >= 0)
+            record.playerCoins = v.playerCoins;
+        if (v.gridSize >= 0) {
+            if (v.units.size() < std::size_t(v.gridSize) * std::size_t(v.gridSize)) {
+                error = fmt::format("the formation given for level {} has {} cells, a grid of {} needs {}",
+                                    o.level, v.units.size(), v.gridSize, v.gridSize * v.gridSize);
+                return std::nullopt;
+            }
+            std::vector<sf::TemplateRef> units;
+            for (const std::string& name : v.units) {
+                sf::TemplateRef t;
+                if (!name.empty()) {
+                    std::string why;
+                    t = L.host->assets().loadTemplate(name, &why);
+                    if (!t) {
+                        error =
+                            fmt::format("the formation given for level {}: no soldier template \"{}\": {}",
+                                        o.level, name, why);
+                        return std::nullopt;
+                    }
+                }
+                units.push_back(t);
+            }
+            record.gridSize = v.gridSize;
+            record.units = std::move(units);
+        }
+    }
 
     sf::store::Preferences& prefs = L.host->preferences();
     prefs.setInt(kLevelKey, o.level);

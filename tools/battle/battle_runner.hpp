@@ -41,6 +41,19 @@ using Placement = game::replay::Placement;
 
 enum class Mode { Battle, Describe };
 
+/// A level played with its own budget or formation in place of the catalogue record's, for the
+/// balance tool's trials and fixtures. Only the run's own copy of the catalogue changes; no file
+/// is written.
+struct LevelOverride {
+    /// The player's coins; -1 keeps the record's.
+    int playerCoins = -1;
+    /// Side of the enemy formation's grid; -1 keeps the record's formation (and `units`).
+    int gridSize = -1;
+    /// Enemy template name per cell, cell (x, z) at index x * gridSize + z; "" is an empty cell.
+    /// At least gridSize x gridSize entries.
+    std::vector<std::string> units;
+};
+
 struct Options {
     Mode mode = Mode::Battle;
     /// Level index, 0..107.
@@ -99,6 +112,8 @@ struct Options {
     /// With screenshot: called with the world (rendering on) just before the picture is taken.
     /// Benchmarks time frames of the scene there.
     std::function<void(sf::World&)> beforeShot;
+    /// Set: the level's budget or formation replaced (no command-line option sets it).
+    std::optional<LevelOverride> levelOverride;
 };
 
 /// Parses the command line (argv[0] is skipped). False with `error` set on a bad option, a missing

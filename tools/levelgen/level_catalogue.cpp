@@ -1,6 +1,7 @@
 #include "level_catalogue.hpp"
 
 #include "campaign/Campaign.hpp"
+#include "campaign/DifficultyCurve.hpp"
 #include "campaign/TroopRoster.hpp"
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,15 @@ constexpr int kKnightFrom = 12;
 constexpr double kGridFill = 0.75;
 /// Budgets are rounded up to multiples of this many coins.
 constexpr int kCoinStep = 5;
+
+/// The cost of each level's cheapest winning army, by level index, as the balance tool measured it
+/// on these formations (`sixfronts-balance --costs`, scripts/balance.sh --retune; 0: not
+/// measured). A measured level's budget is that cost over the difficulty curve's share
+/// (game::targetBudgetShare); an unmeasured one's is the campaign's budget factor times what the
+/// enemy's formation is worth.
+constexpr int kCheapestWin[game::kLevelCount] = {
+#include "cheapest_wins.inc"
+};
 
 // --- Deterministic random numbers (splitmix64: same sequence everywhere). --------------------
 
@@ -185,9 +195,9 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
         if (const game::TroopType* type = game::findTroopType(name))
             level.enemyValue += type->cost;
     }
-    const int coins =
-        static_cast<int>(std::ceil(level.enemyValue * plan.budgetFactor / kCoinStep - 1e-9)) * kCoinStep;
-    level.playerCoins = coins;
+    const int cheapest = kCheapestWin[index];
+    const double coins = cheapest > 0 ? cheapest / game::targetBudgetShare(i) : level.enemyValue * plan.budgetFactor;
+    level.playerCoins = static_cast<int>(std::ceil(coins / kCoinStep - 1e-9)) * kCoinStep;
     return level;
 }
 
@@ -205,6 +215,10 @@ std::string colour(double r, double g, double b, double a) {
 }
 
 } // namespace
+
+int measuredCheapestWin(int index) {
+    return index >= 0 && index < game::kLevelCount ? kCheapestWin[index] : 0;
+}
 
 const std::array<CampaignPlan, 6>& campaignPlans() {
     return kPlans;

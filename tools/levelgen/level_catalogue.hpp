@@ -5,7 +5,9 @@
 // Difficulty is set by a few numbers per campaign (CampaignPlan): the enemy army's size in the
 // campaign's first and last level and the budget factor, the player's coins divided by the coin
 // value of the enemy army (each enemy soldier counted at its troop's cost, troop roster). Above 1
-// the player can buy more than the enemy fields. Everything else follows from the level's place in
+// the player can buy more than the enemy fields. Where the balance tool has measured a level's
+// cheapest winning army (measuredCheapestWin), the budget follows the difficulty curve instead:
+// that cost is game::targetBudgetShare of it (docs/balance.md). Everything else follows from the level's place in
 // the campaign and a fixed seed, so the output is the same on every machine and every run.
 #include <array>
 #include <cstdint>
@@ -43,6 +45,11 @@ struct GeneratedLevel {
     /// "line" or "wedge".
     std::string_view shape;
 };
+
+/// The cost of level `index`'s cheapest winning army as the balance tool measured it on these
+/// formations (cheapest_wins.inc, written by `sixfronts-balance --costs`); 0 when not measured.
+/// A measured level's budget is this cost over game::targetBudgetShare, rounded up to 5 coins.
+int measuredCheapestWin(int index);
 
 /// The 108 levels in level-index order.
 std::vector<GeneratedLevel> generateLevels();
