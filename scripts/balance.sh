@@ -6,8 +6,8 @@
 #   scripts/balance.sh [--retune] [BUILD_DIR] [WORKERS]      (defaults: build, 4)
 # --retune first measures the cheapest winning army of every level, writes those costs into the
 # level generator (tools/levelgen/cheapest_wins.inc), regenerates content/data/Level data.json
-# (every budget = that cost over the curve's share), then measures again and checks. Commit the
-# three together.
+# (every budget = that cost over the curve's share), then sets the measurement against the new
+# budgets and checks. Commit the table, the plots, the costs and the catalogue together.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 retune=0
@@ -20,9 +20,16 @@ workers=${2:-4}
 cmake --build "$build" --target sixfronts-balance sf_make_levels
 tool="$build/tools/balance/sixfronts-balance"
 if [ "$retune" = 1 ]; then
-  "$tool" --workers "$workers" --costs "$root/tools/levelgen/cheapest_wins.inc" >/dev/null
+  measured=$(mktemp)
+  trap 'rm -f "$measured"' EXIT
+  "$tool" --workers "$workers" --costs "$root/tools/levelgen/cheapest_wins.inc" --json "$measured" >/dev/null
   cmake --build "$build" --target sf_make_levels
   "$build/tools/levelgen/sf_make_levels" >/dev/null
+  # The searches played with unlimited coins, so the new budgets change none of their battles:
+  # the measurement is set against the new budgets (the cheapest armies and --auto played again).
+  "$tool" --workers "$workers" --refresh "$measured" \
+    --markdown "$root/docs/balance.md" --plots "$root/docs" --json "$root/docs/balance.json" --check
+  exit
 fi
 exec "$tool" --workers "$workers" \
   --markdown "$root/docs/balance.md" --plots "$root/docs" --json "$root/docs/balance.json" --check

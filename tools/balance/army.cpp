@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace balance {
@@ -46,6 +47,27 @@ std::string armyKey(const Army& army) {
         key += fmt::format("{}:{}", r.troop, r.count);
     }
     return key;
+}
+
+std::optional<Army> armyFromKey(std::string_view key) {
+    Army a;
+    while (!key.empty()) {
+        const std::size_t comma = std::min(key.find(','), key.size());
+        const std::string_view row = key.substr(0, comma);
+        const std::size_t colon = row.find(':');
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        Row r;
+        auto num = [](std::string_view s, int& out) {
+            auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+            return ec == std::errc() && p == s.data() + s.size();
+        };
+        if (!num(row.substr(0, colon), r.troop) || !num(row.substr(colon + 1), r.count))
+            return std::nullopt;
+        a.rows.push_back(r);
+        key.remove_prefix(std::min(comma + 1, key.size()));
+    }
+    return a;
 }
 
 std::string describeArmy(const Army& army, const Market& market) {

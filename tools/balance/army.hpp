@@ -4,7 +4,9 @@
 // needs to buy the soldiers as a player would (battlerun::Placement).
 #include "battle_runner.hpp"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace balance {
@@ -42,6 +44,8 @@ bool oneTroopType(const Army& army);
 bool fits(const Army& army, const Market& market);
 /// A short stable text: "3:4,0:10" (troop:count per row, front first); the trial cache's key.
 std::string armyKey(const Army& army);
+/// The army of an armyKey text; nullopt when the text is not one.
+std::optional<Army> armyFromKey(std::string_view key);
 /// For people: "4 Heavy Knight + 10 Swordsman" (rows front first; consecutive rows of one type
 /// are joined: "20 Swordsman (2 rows)").
 std::string describeArmy(const Army& army, const Market& market);

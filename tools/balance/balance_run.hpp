@@ -36,6 +36,16 @@ std::vector<LevelBalance> balanceFormations(int level,
                                             const RunOptions& options,
                                             std::vector<std::string>* errors = nullptr);
 
+/// A previous measurement (resultsJson, e.g. docs/balance.json) set against the current catalogue
+/// without searching again: for each of `levels` the recorded search figures with the level's
+/// current budget, the recorded cheapest army played again (it must still win: else an error) and
+/// --auto played with the current budget. For a change of budgets alone (the searches play with
+/// unlimited coins, so a budget changes none of their battles); after any other change measure
+/// again with balanceLevels. A level whose formation differs from the record's is an error.
+std::vector<LevelBalance> refreshLevels(const sf::Json& previous, const std::vector<int>& levels,
+                                        const RunOptions& options,
+                                        std::vector<std::string>* errors = nullptr);
+
 /// Whether the runner's built-in placement wins `level` with its budget.
 bool autoPlacementWins(int level, std::string& error,
                        const std::optional<battlerun::LevelOverride>& formation = {});

@@ -35,6 +35,9 @@ const char* kUsage =
     "                   one troop type alone wins are printed as warnings\n"
     "  --check-mix      with --check, fail those levels too\n"
     "  --tolerance T    largest distance of a share from the target curve in --check (default 0.1)\n"
+    "  --refresh FILE   no search: the measurement FILE (--json) set against the current budgets,\n"
+    "                   each recorded cheapest army and --auto played again (after a change of\n"
+    "                   budgets alone; measure again after any other change)\n"
     "  --formations FILE  search the first --level (default 0) once per formation of FILE, a JSON\n"
     "                   list of {\"gridSize\", \"units\": [enemy template or null per cell],\n"
     "                   \"playerCoins\"}, one table row each, in the file's order\n";
@@ -77,7 +80,7 @@ int main(int argc, char** argv) {
     std::vector<int> levels;
     balance::RunOptions run;
     balance::CurveCheck check;
-    std::string markdown, plots, json, costs, formationsFile;
+    std::string markdown, plots, json, costs, formationsFile, refreshFile;
     bool checkCurve = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
             json = value();
         } else if (a == "--costs") {
             costs = value();
+        } else if (a == "--refresh") {
+            refreshFile = value();
         } else if (a == "--formations") {
             formationsFile = value();
         } else if (a == "--check") {
@@ -184,7 +189,17 @@ int main(int argc, char** argv) {
             l.autoWins ? "wins" : "loses", l.search.battles);
     };
     std::vector<std::string> errors;
-    const auto results = formations.empty()
+    sf::Json previous;
+    if (!refreshFile.empty()) {
+        previous = sf::Json::parse(readFile(refreshFile), nullptr, false);
+        if (!previous.is_array()) {
+            std::cerr << "sixfronts-balance: " << refreshFile
+                      << " is no measurement (sixfronts-balance --json)\n";
+            return 2;
+        }
+    }
+    const auto results = !refreshFile.empty() ? balance::refreshLevels(previous, levels, run, &errors)
+                         : formations.empty()
                              ? balance::balanceLevels(levels, run, &errors)
                              : balance::balanceFormations(levels.front(), formations, run, &errors);
     for (const std::string& e : errors)

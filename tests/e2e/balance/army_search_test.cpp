@@ -120,6 +120,23 @@ TEST(ArmySearch, SameResultsAtAnyNumberOfWorkers) {
         EXPECT_EQ(a[i].autoWins, b[i].autoWins);
     }
     EXPECT_EQ(balance::resultsJson(a), balance::resultsJson(b));
+
+    // A refresh of the record against the same catalogue replays the cheapest armies and --auto
+    // and reports the same figures; a record of another formation is refused.
+    std::vector<std::string> errors;
+    EXPECT_EQ(balance::resultsJson(balance::refreshLevels(balance::resultsJson(a), levels, three, &errors)),
+              balance::resultsJson(a));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    sf::Json other = balance::resultsJson(a);
+    other[1]["enemyValue"] = other[1]["enemyValue"].get<int>() + 1;
+    other[2]["army"] = "0:1";
+    errors.clear();
+    const auto refreshed = balance::refreshLevels(other, levels, one, &errors);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("formation differs"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("cost changed"), std::string::npos) << errors[1];
+    EXPECT_TRUE(refreshed[0].search.found);
+    EXPECT_FALSE(refreshed[2].search.found);
 }
 
 TEST(ArmySearch, NeighboursNeverCostMoreAndComeCheapestFirst) {
