@@ -75,6 +75,7 @@ const Trial& LevelTrials::play(const Army& army) {
     o.placements = armyPlacements(army, market_);
     o.frameTime = kTrialFrameTime;
     o.maxSeconds = kTrialSeconds;
+    o.threads = 1; // one thread per battle: the balance run's workers share the machine
     battlerun::LevelOverride v = formation_.value_or(battlerun::LevelOverride{});
     v.playerCoins = kUnlimitedCoins;
     o.levelOverride = v;

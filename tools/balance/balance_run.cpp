@@ -25,6 +25,7 @@ bool autoPlacementWins(int level, std::string& error,
                        const std::optional<battlerun::LevelOverride>& formation) {
     battlerun::Options o;
     o.levelOverride = formation;
+    o.threads = 1;
     o.level = level;
     o.levelGiven = true;
     o.autoPlace = true;
