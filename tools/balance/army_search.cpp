@@ -121,22 +121,24 @@ std::vector<Army> neighbours(const Army& army, const Market& market) {
             a.rows[k] = {b, n};
             out.push_back(a);
         }
-    // Half of row k (rounded up) turned into a new row of another troop just behind it.
+    // Half of row k (rounded up) turned into a new row of another troop just behind it, or just in
+    // front of it.
     if (int(m) < cells)
         for (std::size_t k = 0; k < m; ++k)
-            for (int b = 0; b < troops; ++b) {
-                const Row& r = army.rows[k];
-                const int h = (r.count + 1) / 2;
-                if (b == r.troop || h == r.count)
-                    continue;
-                const int n = std::min(cells, h * cost(r.troop) / cost(b));
-                if (n < 1)
-                    continue;
-                Army a = army;
-                a.rows[k].count -= h;
-                a.rows.insert(a.rows.begin() + std::ptrdiff_t(k) + 1, Row{b, n});
-                out.push_back(a);
-            }
+            for (int b = 0; b < troops; ++b)
+                for (const std::size_t behind : {std::size_t{1}, std::size_t{0}}) {
+                    const Row& r = army.rows[k];
+                    const int h = (r.count + 1) / 2;
+                    if (b == r.troop || h == r.count)
+                        continue;
+                    const int n = std::min(cells, h * cost(r.troop) / cost(b));
+                    if (n < 1)
+                        continue;
+                    Army a = army;
+                    a.rows[k].count -= h;
+                    a.rows.insert(a.rows.begin() + std::ptrdiff_t(k + behind), Row{b, n});
+                    out.push_back(a);
+                }
     // Neighbouring rows swapped (the same soldiers).
     for (std::size_t k = 0; k + 1 < m; ++k) {
         if (army.rows[k] == army.rows[k + 1])
