@@ -87,7 +87,7 @@ std::string describeArmy(const Army& army, const Market& market) {
     return out;
 }
 
-std::vector<battlerun::Placement> armyPlacements(const Army& army, const Market& market) {
+std::vector<battle::Placement> armyPlacements(const Army& army, const Market& market) {
     const int n = market.cellsPerSide;
     // Columns by distance from the row's middle; the lower column first among equals.
     std::vector<int> columns(std::size_t(std::max(n, 0)));
@@ -95,11 +95,11 @@ std::vector<battlerun::Placement> armyPlacements(const Army& army, const Market&
         columns[std::size_t(c)] = c;
     std::stable_sort(columns.begin(), columns.end(),
                      [n](int a, int b) { return std::abs(2 * a - (n - 1)) < std::abs(2 * b - (n - 1)); });
-    std::vector<battlerun::Placement> out;
+    std::vector<battle::Placement> out;
     for (std::size_t k = 0; k < army.rows.size(); ++k) {
         const Row& r = army.rows[k];
         for (int i = 0; i < r.count && i < n; ++i) {
-            battlerun::Placement p;
+            battle::Placement p;
             p.troop = r.troop;
             p.x = market.gridCenter.x + float(1 - n + 2 * int(k));
             p.z = market.gridCenter.z + float(1 - n + 2 * columns[std::size_t(i)]);

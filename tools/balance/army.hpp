@@ -1,7 +1,7 @@
 #pragma once
 // An army as the balance tool searches over it: rows of one troop type each, front row first,
 // every row centred on the player's grid. What a row holds and where it stands is all a trial
-// needs to buy the soldiers as a player would (battlerun::Placement).
+// needs to buy the soldiers as a player would (battle::Placement).
 #include "battle_runner.hpp"
 
 #include <optional>
@@ -51,7 +51,7 @@ std::optional<Army> armyFromKey(std::string_view key);
 std::string describeArmy(const Army& army, const Market& market);
 /// The soldiers to buy: row k at x = centre x + 1 - n + 2k (n = cellsPerSide), its soldiers in the
 /// row's middle cells first (alternating outwards), all facing the enemy (-90).
-std::vector<battlerun::Placement> armyPlacements(const Army& army, const Market& market);
+std::vector<battle::Placement> armyPlacements(const Army& army, const Market& market);
 /// `n` soldiers of one troop in full rows front to back (the last row partial).
 Army rowsOf(int troop, int n, int cellsPerSide);
 /// Adjacent rows of one troop type merged where both fit in one row (the same soldiers).

@@ -23,13 +23,13 @@ constexpr double kTrialFrameTime = 0.16;
 } // namespace
 
 std::optional<LevelTrials> LevelTrials::open(int level, std::string& error,
-                                             std::optional<battlerun::LevelOverride> formation) {
-    battlerun::Options o;
-    o.mode = battlerun::Mode::Describe;
+                                             std::optional<battle::LevelOverride> formation) {
+    battle::Options o;
+    o.mode = battle::Mode::Describe;
     o.level = level;
     o.levelGiven = true;
     o.levelOverride = formation;
-    const std::string text = battlerun::describeLevel(o, error);
+    const std::string text = battle::describeLevel(o, error);
     if (text.empty())
         return std::nullopt;
     const sf::Json j = sf::Json::parse(text, nullptr, false);
@@ -69,19 +69,19 @@ const Trial& LevelTrials::play(const Army& army) {
     Trial& t = played_[key];
     if (!fits(army, market_))
         return t;
-    battlerun::Options o;
+    battle::Options o;
     o.level = level_;
     o.levelGiven = true;
     o.placements = armyPlacements(army, market_);
     o.frameTime = kTrialFrameTime;
     o.maxSeconds = kTrialSeconds;
     o.threads = 1; // one thread per battle: the balance run's workers share the machine
-    battlerun::LevelOverride v = formation_.value_or(battlerun::LevelOverride{});
+    battle::LevelOverride v = formation_.value_or(battle::LevelOverride{});
     v.playerCoins = kUnlimitedCoins;
     o.levelOverride = v;
     ++battles_;
     std::string error;
-    const auto r = battlerun::runBattle(o, error);
+    const auto r = battle::runBattle(o, error);
     if (!r) {
         lastError_ = error;
         return t;

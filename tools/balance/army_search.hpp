@@ -4,7 +4,7 @@
 // the cheapest of them over troop mixes and rows (remove a soldier, change a row's troop for the
 // same coins or fewer, turn half a row into another troop, swap neighbouring rows), keeping the
 // cheapest winning army. Every trial is a whole battle through the real battle runner
-// (battlerun::runBattle) in this process; the same level and options always give the same
+// (battle::runBattle) in this process; the same level and options always give the same
 // trials in the same order, so the result is the same on any thread.
 #include "army.hpp"
 
@@ -32,10 +32,10 @@ struct Trial {
 class LevelTrials {
   public:
     /// Reads the level's troops, prices, grid and budget. `formation` (optional) replaces the
-    /// level's formation and budget, as battlerun::LevelOverride does (fixtures). Nullopt with
+    /// level's formation and budget, as battle::LevelOverride does (fixtures). Nullopt with
     /// `error` when the level cannot be set up.
     static std::optional<LevelTrials> open(int level, std::string& error,
-                                           std::optional<battlerun::LevelOverride> formation = {});
+                                           std::optional<battle::LevelOverride> formation = {});
 
     int level() const { return level_; }
     /// The level's own coin budget.
@@ -59,7 +59,7 @@ class LevelTrials {
     int enemyValue_ = 0;
     int enemySoldiers_ = 0;
     Market market_;
-    std::optional<battlerun::LevelOverride> formation_;
+    std::optional<battle::LevelOverride> formation_;
     std::map<std::string, Trial> played_;
     int battles_ = 0;
     std::string lastError_;

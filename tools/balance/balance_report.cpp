@@ -244,7 +244,7 @@ sf::Json resultsJson(const std::vector<LevelBalance>& levels) {
         j["army"] = armyKey(l.search.best);
         j["armyText"] = l.army;
         sf::Json placement = sf::Json::array();
-        for (const battlerun::Placement& p : l.placement)
+        for (const battle::Placement& p : l.placement)
             placement.push_back(
                 sf::Json{{"troop", p.troop}, {"x", p.x}, {"z", p.z}, {"rotation", p.rotation}});
         j["placement"] = placement;

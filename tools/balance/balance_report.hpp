@@ -20,7 +20,7 @@ struct LevelBalance {
     /// The cheapest army described for people (empty when none was found).
     std::string army;
     /// The cheapest army as the soldiers to buy (sixfronts-battle --placement takes the same list).
-    std::vector<battlerun::Placement> placement;
+    std::vector<battle::Placement> placement;
     /// Whether the runner's built-in placement (--auto) wins with the level's budget.
     bool autoWins = false;
     /// The cheapest winning cost / the budget (above 1: the cheapest army found is too dear).

@@ -22,15 +22,15 @@ void prepareForThreads() {
 }
 
 bool autoPlacementWins(int level, std::string& error,
-                       const std::optional<battlerun::LevelOverride>& formation) {
-    battlerun::Options o;
+                       const std::optional<battle::LevelOverride>& formation) {
+    battle::Options o;
     o.levelOverride = formation;
     o.threads = 1;
     o.level = level;
     o.levelGiven = true;
     o.autoPlace = true;
     o.frameTime = 0.16; // the same battle as at 1/60 s frames, in fewer frames
-    const auto r = battlerun::runBattle(o, error);
+    const auto r = battle::runBattle(o, error);
     return r && r->winner == "player" && r->refused == 0;
 }
 
@@ -38,7 +38,7 @@ namespace {
 
 struct Job {
     int level = 0;
-    std::optional<battlerun::LevelOverride> formation;
+    std::optional<battle::LevelOverride> formation;
 };
 
 std::vector<LevelBalance> run(const std::vector<Job>& levels, const RunOptions& options,
@@ -186,10 +186,10 @@ std::vector<LevelBalance> refreshLevels(const sf::Json& previous, const std::vec
 }
 
 std::vector<LevelBalance> balanceFormations(int level,
-                                            const std::vector<battlerun::LevelOverride>& formations,
+                                            const std::vector<battle::LevelOverride>& formations,
                                             const RunOptions& options, std::vector<std::string>* errors) {
     std::vector<Job> jobs;
-    for (const battlerun::LevelOverride& f : formations)
+    for (const battle::LevelOverride& f : formations)
         jobs.push_back({level, f});
     return run(jobs, options, errors);
 }

@@ -28,11 +28,11 @@ void prepareForThreads();
 std::vector<LevelBalance> balanceLevels(const std::vector<int>& levels, const RunOptions& options,
                                         std::vector<std::string>* errors = nullptr);
 
-/// One level with a formation of its own (battlerun::LevelOverride: gridSize, units, playerCoins)
+/// One level with a formation of its own (battle::LevelOverride: gridSize, units, playerCoins)
 /// per entry, searched like balanceLevels; --auto is played with that formation and budget. For
 /// trying formations before they go into the catalogue.
 std::vector<LevelBalance> balanceFormations(int level,
-                                            const std::vector<battlerun::LevelOverride>& formations,
+                                            const std::vector<battle::LevelOverride>& formations,
                                             const RunOptions& options,
                                             std::vector<std::string>* errors = nullptr);
 
@@ -48,6 +48,6 @@ std::vector<LevelBalance> refreshLevels(const sf::Json& previous, const std::vec
 
 /// Whether the runner's built-in placement wins `level` with its budget.
 bool autoPlacementWins(int level, std::string& error,
-                       const std::optional<battlerun::LevelOverride>& formation = {});
+                       const std::optional<battle::LevelOverride>& formation = {});
 
 } // namespace balance

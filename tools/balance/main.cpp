@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::vector<battlerun::LevelOverride> formations;
+    std::vector<battle::LevelOverride> formations;
     if (!formationsFile.empty()) {
         const sf::Json j = sf::Json::parse(readFile(formationsFile), nullptr, false);
         if (!j.is_array()) {
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
                           << " needs \"gridSize\" (a whole number) and \"units\" (a list)\n";
                 return 2;
             }
-            battlerun::LevelOverride f;
+            battle::LevelOverride f;
             f.gridSize = e["gridSize"].get<int>();
             for (const sf::Json& u : e["units"])
                 f.units.push_back(u.is_string() ? u.get<std::string>() : std::string());

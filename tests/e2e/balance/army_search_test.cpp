@@ -11,8 +11,8 @@ namespace {
 using balance::Army;
 using balance::Row;
 
-battlerun::LevelOverride formation(int gridSize, std::vector<std::string> units) {
-    battlerun::LevelOverride f;
+battle::LevelOverride formation(int gridSize, std::vector<std::string> units) {
+    battle::LevelOverride f;
     f.gridSize = gridSize;
     f.units = std::move(units);
     f.playerCoins = 200;
@@ -43,7 +43,7 @@ TEST(ArmySearch, FindsTheKnownCheapestArmyOfFixtureFormations) {
     balance::prepareForThreads();
     struct Case {
         const char* what;
-        battlerun::LevelOverride f;
+        battle::LevelOverride f;
         /// Known cheapest winning cost, or 0: the search's result is checked by trying every
         /// cheaper army of up to two rows.
         int cheapest;
