@@ -21,8 +21,7 @@ void prepareForThreads() {
     game::setAdvertService(game::makeConfiguredAdService(assets), false);
 }
 
-bool autoPlacementWins(int level, std::string& error,
-                       const std::optional<battle::LevelOverride>& formation) {
+bool autoPlacementWins(int level, std::string& error, const std::optional<battle::LevelOverride>& formation) {
     battle::Options o;
     o.levelOverride = formation;
     o.threads = 1;
@@ -185,8 +184,7 @@ std::vector<LevelBalance> refreshLevels(const sf::Json& previous, const std::vec
     return out;
 }
 
-std::vector<LevelBalance> balanceFormations(int level,
-                                            const std::vector<battle::LevelOverride>& formations,
+std::vector<LevelBalance> balanceFormations(int level, const std::vector<battle::LevelOverride>& formations,
                                             const RunOptions& options, std::vector<std::string>* errors) {
     std::vector<Job> jobs;
     for (const battle::LevelOverride& f : formations)

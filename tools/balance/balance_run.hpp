@@ -31,8 +31,7 @@ std::vector<LevelBalance> balanceLevels(const std::vector<int>& levels, const Ru
 /// One level with a formation of its own (battle::LevelOverride: gridSize, units, playerCoins)
 /// per entry, searched like balanceLevels; --auto is played with that formation and budget. For
 /// trying formations before they go into the catalogue.
-std::vector<LevelBalance> balanceFormations(int level,
-                                            const std::vector<battle::LevelOverride>& formations,
+std::vector<LevelBalance> balanceFormations(int level, const std::vector<battle::LevelOverride>& formations,
                                             const RunOptions& options,
                                             std::vector<std::string>* errors = nullptr);
 

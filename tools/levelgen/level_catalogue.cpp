@@ -196,7 +196,8 @@ GeneratedLevel makeLevel(int index, int previousArmy, Rng& rng) {
             level.enemyValue += type->cost;
     }
     const int cheapest = kCheapestWin[index];
-    const double coins = cheapest > 0 ? cheapest / game::targetBudgetShare(i) : level.enemyValue * plan.budgetFactor;
+    const double coins =
+        cheapest > 0 ? cheapest / game::targetBudgetShare(i) : level.enemyValue * plan.budgetFactor;
     level.playerCoins = static_cast<int>(std::ceil(coins / kCoinStep - 1e-9)) * kCoinStep;
     return level;
 }

@@ -7,8 +7,8 @@
 // value of the enemy army (each enemy soldier counted at its troop's cost, troop roster). Above 1
 // the player can buy more than the enemy fields. Where the balance tool has measured a level's
 // cheapest winning army (measuredCheapestWin), the budget follows the difficulty curve instead:
-// that cost is game::targetBudgetShare of it (docs/balance.md). Everything else follows from the level's place in
-// the campaign and a fixed seed, so the output is the same on every machine and every run.
+// that cost is game::targetBudgetShare of it (docs/balance.md). Everything else follows from the level's
+// place in the campaign and a fixed seed, so the output is the same on every machine and every run.
 #include <array>
 #include <cstdint>
 #include <string>
