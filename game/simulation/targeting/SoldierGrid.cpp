@@ -56,9 +56,17 @@ void SoldierGrid::link(SoldierId id, std::uint32_t cell) {
     c.head = id;
     ++c.size;
     c.minCount = std::min(c.minCount, n.count);
-    Block& b = blocks_[blockOfCell(cell)];
+    const int cx = int(cell % std::uint32_t(nx_)), cz = int(cell / std::uint32_t(nx_));
+    Block& b = blocks_[std::size_t((cz / kBlock) * nbx_ + cx / kBlock)];
     ++b.size;
     b.minCount = std::min(b.minCount, n.count);
+    int side = kBlock * kBlock;
+    for (Level& l : upper_) {
+        Block& u = l.nodes[std::size_t((cz / side) * l.nx + cx / side)];
+        ++u.size;
+        u.minCount = std::min(u.minCount, n.count);
+        side *= kBlock;
+    }
 }
 
 void SoldierGrid::unlink(SoldierId id) {
@@ -72,9 +80,17 @@ void SoldierGrid::unlink(SoldierId id) {
         nodes_[n.next].prev = n.prev;
     if (--c.size == 0)
         c.minCount = kNoCount;
-    Block& b = blocks_[blockOfCell(n.cell)];
+    const int cx = int(n.cell % std::uint32_t(nx_)), cz = int(n.cell / std::uint32_t(nx_));
+    Block& b = blocks_[std::size_t((cz / kBlock) * nbx_ + cx / kBlock)];
     if (--b.size == 0)
         b.minCount = kNoCount;
+    int side = kBlock * kBlock;
+    for (Level& l : upper_) {
+        Block& u = l.nodes[std::size_t((cz / side) * l.nx + cx / side)];
+        if (--u.size == 0)
+            u.minCount = kNoCount;
+        side *= kBlock;
+    }
     n.cell = kNone;
     n.next = n.prev = kNone;
 }
@@ -176,6 +192,13 @@ void SoldierGrid::setCount(SoldierId id, std::int32_t count) {
         c.minCount = std::min(c.minCount, count);
         Block& b = blocks_[blockOfCell(n.cell)];
         b.minCount = std::min(b.minCount, count);
+        const int cx = int(n.cell % std::uint32_t(nx_)), cz = int(n.cell / std::uint32_t(nx_));
+        int side = kBlock * kBlock;
+        for (Level& l : upper_) {
+            Block& u = l.nodes[std::size_t((cz / side) * l.nx + cx / side)];
+            u.minCount = std::min(u.minCount, count);
+            side *= kBlock;
+        }
     }
 }
 
@@ -257,6 +280,12 @@ void SoldierGrid::layCells(double originX, double originZ, double cellSize, int 
     edgesX_.back() = edgesZ_.back() = kInf;
     cells_.assign(std::size_t(nx_) * std::size_t(nz_), Cell{});
     blocks_.assign(std::size_t(nbx_) * std::size_t(nbz_), Block{});
+    upper_.clear();
+    for (int ux = nbx_, uz = nbz_; ux > 1 || uz > 1;) {
+        ux = (ux + kBlock - 1) / kBlock;
+        uz = (uz + kBlock - 1) / kBlock;
+        upper_.push_back({ux, uz, std::vector<Block>(std::size_t(ux) * std::size_t(uz))});
+    }
     outside_ = 0;
     hullMinX_ = hullMinZ_ = kInf;
     hullMaxX_ = hullMaxZ_ = -kInf;
@@ -356,7 +385,101 @@ SoldierId SoldierGrid::nearest(Vec3 from, std::int64_t limit) {
     if (size_ == 0 || limit <= std::int64_t(minCount_))
         return kNoSoldier;
     maybeRelayout();
-    return search<true>(from, limit);
+    // Below a count limit the pyramid skips taken regions wholesale; the rings of blocks are the
+    // quicker walk when every member qualifies.
+    return limit == std::numeric_limits<std::int64_t>::max() ? search<true>(from, limit)
+                                                             : searchTree(from, limit);
+}
+
+SoldierId SoldierGrid::searchTree(Vec3 from, std::int64_t limit) {
+    bool ignored = false;
+    const int qcx = axisCell(from.x, ox_, nx_, ignored);
+    const int qcz = axisCell(from.z, oz_, nz_, ignored);
+    Best best;
+    const std::uint32_t own = std::uint32_t(qcz * nx_ + qcx);
+    if (cells_[own].size != 0 && cells_[own].minCount < limit)
+        scanCell<true>(own, from, limit, best);
+    const int top = 1 + int(upper_.size());
+    const Block& root = node(top, 0, 0);
+    if (root.size != 0 && root.minCount < limit)
+        descend(top, 0, 0, from, limit, own, best);
+    return best.id;
+}
+
+void SoldierGrid::descend(int level, int x, int z, Vec3 from, std::int64_t limit, std::uint32_t scanned,
+                          Best& best) {
+    // The caller has checked the node's size, count bound and distance bound. Its children (cells
+    // at level 1) are visited nearest first, each only while it may still hold a closer member.
+    const int child = level - 1;
+    int side = 1; // cells per child side
+    for (int l = 0; l < child; ++l)
+        side *= kBlock;
+    const int cnx = child == 0 ? nx_ : levelSizeX(child), cnz = child == 0 ? nz_ : levelSizeZ(child);
+    const int x0 = x * kBlock, x1 = std::min(x0 + kBlock, cnx);
+    const int z0 = z * kBlock, z1 = std::min(z0 + kBlock, cnz);
+    const double qx = from.x, qz = from.z;
+    double dx2[kBlock], dz2[kBlock];
+    for (int i = 0; i < x1 - x0; ++i) {
+        const int c0 = (x0 + i) * side, c1 = std::min((x0 + i + 1) * side, nx_);
+        dx2[i] = gap2(qx, std::max(edgesX_[std::size_t(c0)], hullMinX_),
+                      std::min(edgesX_[std::size_t(c1)], hullMaxX_));
+    }
+    for (int j = 0; j < z1 - z0; ++j) {
+        const int c0 = (z0 + j) * side, c1 = std::min((z0 + j + 1) * side, nz_);
+        dz2[j] = gap2(qz, std::max(edgesZ_[std::size_t(c0)], hullMinZ_),
+                      std::min(edgesZ_[std::size_t(c1)], hullMaxZ_));
+    }
+    struct Candidate {
+        double bound2;
+        int i, j;
+    };
+    Candidate order[kBlock * kBlock];
+    int count = 0;
+    // The node's new bound: the children's, those visited below taken after their visit.
+    std::int32_t lowest = kNoCount;
+    const Block* kids = child == 0   ? nullptr
+                        : child == 1 ? blocks_.data()
+                                     : upper_[std::size_t(child - 2)].nodes.data();
+    for (int j = 0; j < z1 - z0; ++j) {
+        const std::size_t rowStart = std::size_t(z0 + j) * std::size_t(cnx) + std::size_t(x0);
+        for (int i = 0; i < x1 - x0; ++i) {
+            std::uint32_t size = 0;
+            std::int32_t minCount = kNoCount;
+            if (child == 0) {
+                const Cell& c = cells_[rowStart + std::size_t(i)];
+                size = c.size;
+                minCount = c.minCount;
+                if (rowStart + std::size_t(i) == scanned) {
+                    lowest = std::min(lowest, minCount);
+                    continue;
+                }
+            } else {
+                size = kids[rowStart + std::size_t(i)].size;
+                minCount = kids[rowStart + std::size_t(i)].minCount;
+            }
+            const double b2 = dx2[i] + dz2[j];
+            if (size == 0 || minCount >= limit || b2 > best.bound2) {
+                lowest = std::min(lowest, minCount);
+                continue;
+            }
+            int k = count++;
+            for (; k > 0 && order[k - 1].bound2 > b2; --k)
+                order[k] = order[k - 1];
+            order[k] = {b2, i, j};
+        }
+    }
+    for (int k = 0; k < count; ++k) {
+        const Candidate& c = order[k];
+        const std::size_t at = std::size_t(z0 + c.j) * std::size_t(cnx) + std::size_t(x0 + c.i);
+        if (c.bound2 <= best.bound2) { // else too far by now: a nearer child held a closer member
+            if (child == 0)
+                scanCell<true>(std::uint32_t(at), from, limit, best);
+            else
+                descend(child, x0 + c.i, z0 + c.j, from, limit, scanned, best);
+        }
+        lowest = std::min(lowest, child == 0 ? cells_[at].minCount : kids[at].minCount);
+    }
+    node(level, x, z).minCount = lowest;
 }
 
 bool SoldierGrid::needsRelayout() const {
@@ -504,6 +627,31 @@ std::string SoldierGrid::check() const {
     for (std::size_t b = 0; b < blocks_.size(); ++b)
         if (blocks_[b].size != blockSize[b])
             return "block size";
+    // Every level above the blocks: sizes are the sums of the nodes below, bounds at most theirs.
+    for (std::size_t l = 0; l < upper_.size(); ++l) {
+        const Level& up = upper_[l];
+        const int below = l == 0 ? nbx_ : upper_[l - 1].nx, belowZ = l == 0 ? nbz_ : upper_[l - 1].nz;
+        if (up.nx != (below + kBlock - 1) / kBlock || up.nz != (belowZ + kBlock - 1) / kBlock)
+            return "level dimensions";
+        std::vector<std::uint32_t> size(up.nodes.size(), 0);
+        std::vector<std::int32_t> lowest(up.nodes.size(), kNoCount);
+        for (int z = 0; z < belowZ; ++z)
+            for (int x = 0; x < below; ++x) {
+                const Block& b = l == 0 ? blocks_[std::size_t(z * nbx_ + x)]
+                                        : upper_[l - 1].nodes[std::size_t(z * below + x)];
+                const std::size_t u = std::size_t((z / kBlock) * up.nx + x / kBlock);
+                size[u] += b.size;
+                lowest[u] = std::min(lowest[u], b.minCount);
+            }
+        for (std::size_t u = 0; u < up.nodes.size(); ++u) {
+            if (up.nodes[u].size != size[u])
+                return "level " + std::to_string(l + 2) + " size";
+            if (size[u] != 0 && up.nodes[u].minCount > lowest[u])
+                return "level " + std::to_string(l + 2) + " bound above the nodes below";
+        }
+    }
+    if (upper_.empty() ? (nbx_ != 1 || nbz_ != 1) : (upper_.back().nx != 1 || upper_.back().nz != 1))
+        return "the pyramid does not end in one node";
     std::int32_t minCount = kNoCount;
     for (std::size_t c = 0; c < hist.size(); ++c)
         if (hist[c] != 0) {

@@ -9,21 +9,27 @@
 // exact argmin of (distance, host order) over the eligible members.
 //
 // Layout: cells of size about sqrt(area / (members / 2)), at most 1001 per axis, grouped in
-// blocks of 4 × 4 cells (quicker than 8 × 8 for armies of 1,000 to 4,000 in bench/targeting).
-// Cells and blocks keep a lower bound of their members' smallest count, so a search for "count
-// below the limit" skips whole taken regions. The border cells reach to infinity outward, so
-// soldiers that walk out of the laid-out box stay correct (only slower); the layout is rebuilt
-// lazily, at the next query, when the army grew or shrank a lot, when many soldiers are outside
-// the box, or after many cell changes (amortised O(1) per move).
+// blocks of 4 × 4 cells (quicker than 8 × 8 for armies of 1,000 to 4,000 in bench/targeting),
+// and the blocks in a pyramid of levels of 4 × 4 nodes each, up to a single node. Cells, blocks
+// and nodes keep a lower bound of their members' smallest count, so a search for "count below
+// the limit" skips whole taken regions. The border cells reach to infinity outward, so soldiers
+// that walk out of the laid-out box stay correct (only slower); the layout is rebuilt lazily, at
+// the next query, when the army grew or shrank a lot, when many soldiers are outside the box, or
+// after many cell changes (amortised O(1) per move).
 //
-// Search: the point's own cell first (a tight bound at once), then square rings of blocks around
-// it until every unvisited block is provably farther than the best candidate; within a block,
-// cells are bounded by per-column and per-row distances.
+// Search with no limit: the point's own cell first (a tight bound at once), then square rings of
+// blocks around it until every unvisited block is provably farther than the best candidate;
+// within a block, cells are bounded by per-column and per-row distances. Search below a limit
+// (the spread rule): the own cell first, then down the pyramid from its top, each node's
+// children nearest first and only those that may hold a closer qualifying member; a visited
+// node's bound is raised to its children's. When many soldiers claim in turn (a battle's first
+// step, every soldier's first search), later searches cross a wide taken region: the rings would
+// visit every block of it, the pyramid skips it at the coarsest level that is wholly taken.
 //
-// Costs: insert, erase, move and count changes O(1) (plus the rare lazy relayout, O(ids +
-// cells)); a query visits the blocks and cells around the point out to the answer's distance
-// (bench/targeting times it in armies of up to 4,000). Memory: one node (48 bytes) per soldier
-// id ever inserted, since ids are never reused.
+// Costs: insert, erase, move and count changes O(levels) (plus the rare lazy relayout, O(ids +
+// cells)); a query visits the nodes and cells around the point out to the answer's distance
+// (bench/targeting times it in armies of up to 4,000, bench/mass in battles of 200,000). Memory:
+// one node (48 bytes) per soldier id ever inserted, since ids are never reused.
 #include "simulation/targeting/TargetSelection.hpp"
 
 #include <cstdint>
@@ -125,11 +131,28 @@ class SoldierGrid {
     template <bool Tighten> void scanCell(std::uint32_t cell, Vec3 from, std::int64_t limit, Best& best);
     template <bool Tighten>
     void visitBlock(int bx, int bz, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best);
+    SoldierId searchTree(Vec3 from, std::int64_t limit);
+    void descend(int level, int x, int z, Vec3 from, std::int64_t limit, std::uint32_t scanned, Best& best);
+    /// Nodes of a level of the pyramid: 1 = blocks, 2 and up = upper_[level - 2].
+    int levelSizeX(int level) const { return level == 1 ? nbx_ : upper_[std::size_t(level - 2)].nx; }
+    int levelSizeZ(int level) const { return level == 1 ? nbz_ : upper_[std::size_t(level - 2)].nz; }
+    Block& node(int level, int x, int z) {
+        return level == 1 ? blocks_[std::size_t(z * nbx_ + x)]
+                          : upper_[std::size_t(level - 2)]
+                                .nodes[std::size_t(z * upper_[std::size_t(level - 2)].nx + x)];
+    }
     void growHull(Vec3 p);
 
     std::vector<Node> nodes_; ///< by soldier id
     std::vector<Cell> cells_ = std::vector<Cell>(1);
     std::vector<Block> blocks_ = std::vector<Block>(1);
+    /// Levels above the blocks, each of 4 x 4 nodes of the one below, up to a single node: a
+    /// search below a count limit skips whole taken regions at the coarsest level that is taken.
+    struct Level {
+        int nx = 1, nz = 1;
+        std::vector<Block> nodes;
+    };
+    std::vector<Level> upper_;
     std::vector<double> edgesX_{-std::numeric_limits<double>::infinity(),
                                 std::numeric_limits<double>::infinity()};
     std::vector<double> edgesZ_{-std::numeric_limits<double>::infinity(),

@@ -136,6 +136,45 @@ const LayoutCase kLayouts[] = {
 INSTANTIATE_TEST_SUITE_P(Layouts, SoldierGridLayouts, ::testing::ValuesIn(kLayouts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SoldierGrid, ClaimsFromAFarFrontMatchBruteForce) {
+    // The spread rule's opening: rank after rank of seekers each claim the nearest unclaimed
+    // member, so every later search crosses a growing region that is taken (the levels above the
+    // blocks skip it). Large enough for several such levels; some ranks on the same lattice so
+    // that claims tie on distance.
+    SoldierGrid grid;
+    std::vector<Member> members;
+    for (int i = 0; i < 6000; ++i) {
+        members.push_back(
+            {Vec3{-4.0f - 1.5f * float(i / 100), 0, 1.5f * float(i % 100)}, std::uint64_t(i), 0, true});
+        grid.insert(SoldierId(i), members.back().position, members.back().order, 0);
+    }
+    grid.relayout();
+    ASSERT_GE(grid.layout().cellsX * grid.layout().cellsZ, 1000);
+    int claimed = 0;
+    for (int k = 0; k < 5200; ++k) {
+        const Vec3 from{4.0f + 1.5f * float(k / 90), 0, 1.5f * float(k % 90) + (k % 3 == 0 ? 0.75f : 0.0f)};
+        const std::int64_t limit = k < 4000 ? 1 : 2; // the last seekers share: a raised limit
+        const SoldierId expected = bruteNearest(members, from, limit);
+        ASSERT_EQ(grid.nearest(from, limit), expected) << "seeker " << k;
+        if (expected == kNoSoldier)
+            continue;
+        ++claimed;
+        grid.setCount(expected, ++members[expected].count);
+        if (k % 500 == 0) {
+            // Some claimed members fall and some move: bounds go stale both ways.
+            members[expected].in = false;
+            grid.erase(expected);
+            const SoldierId mover = SoldierId((k * 7) % 6000);
+            if (members[mover].in) {
+                members[mover].position.z += 20.0f;
+                grid.move(mover, members[mover].position);
+            }
+        }
+    }
+    EXPECT_GT(claimed, 5000);
+    EXPECT_EQ(grid.check(), "");
+}
+
 TEST(SoldierGrid, FarStragglersAndRelayouts) {
     // Soldiers that walk far outside the laid-out box stay findable, and the next query lays
     // the cells out anew once enough of them are out there.
