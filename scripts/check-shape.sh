@@ -6,7 +6,8 @@
 #   1. A wrapped module's part with no scene graph includes no core or scene-layer header, and its
 #      components and System sit under sf/<module>/scene/.
 #   2. Engine code opens only its module's namespace (sf::<module>, or plain sf for forward
-#      declarations and FieldTraits specialisations).
+#      declarations and FieldTraits specialisations) and includes no game header; game::<folder>
+#      is opened only in that folder.
 #   3. Libraries, tests and benchmarks are named after their folders.
 #   4. tests/engine links no game library and includes no game header; a test folder shares its
 #      helpers through a <folder>_test_support target, not include paths or ../ sources.
@@ -51,6 +52,19 @@ for dir in engine/*/; do
   done < <(files "engine/$m/*" "engine/include/sf/$m/*" | grep -E '\.(cpp|hpp)$' |
     xargs -r grep -HnoE '^\s*namespace sf(::[a-z_:]+)?\b' | sed -E 's/:[0-9]+:\s*/: /')
 done
+
+# Game namespaces: game::<folder> only in that folder (game and game::detail anywhere in game/).
+while IFS= read -r line; do
+  f=${line%%:*}
+  ns=${line##*game::}
+  folder=$(basename "$(dirname "$f")")
+  case $ns in "$folder" | "$folder::"* | detail | "detail::"*) ;; *) fault "$f: namespace game::$ns outside game's $ns folder" ;; esac
+done < <(files 'game/*.cpp' 'game/*.hpp' | xargs -r grep -HoE '^\s*namespace game::[a-z_:]+' || true)
+# The engine never includes the game.
+while IFS= read -r line; do
+  fault "$line: engine code includes a game header"
+done < <(files 'engine/*.cpp' 'engine/*.hpp' | xargs -r grep -HnE \
+  '#include\s*"(app|battle|camera|campaign|frontend|host|replay|settings|simulation)/' || true)
 
 # 3. Target names after folders. A second target in one folder adds what it holds after the
 # folder's name; programs (add_executable) keep the names users type and are not checked.
