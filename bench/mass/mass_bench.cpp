@@ -6,7 +6,8 @@
 //                 (the first step holds every soldier's first search), the same in the thread's
 //                 CPU time (cpu_*: what the step costs whatever else the machine runs), and
 //                 bytes_per_soldier (rows, targeting and grids, field excluded).
-//   Threads/N/T:  the same 300 steps on T threads; counter speedup against T = 1 of the same run,
+//   Threads/N/T:  the same 300 steps on T threads (0: every core); counter speedup against T = 1 of the same
+//   run,
 //                 cpu_all_ms: CPU time of every thread of the process per step (on a loaded
 //                 machine the wall speed-up also counts waits for cores; this shows the work).
 //   AgainstScene/N: the runner's first 4 s of `--mass-scene N` (today's scene objects per soldier)
@@ -25,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <time.h>
 
@@ -152,7 +154,10 @@ BENCHMARK(Step)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchma
 std::map<int, double> gOneThread;
 
 void Threads(benchmark::State& state) {
-    const int perSide = int(state.range(0)), threads = int(state.range(1));
+    // 0: every core of the machine.
+    const int perSide = int(state.range(0));
+    const int threads =
+        state.range(1) == 0 ? std::max(1, int(std::thread::hardware_concurrency())) : int(state.range(1));
     Run r;
     for (auto _ : state) {
         state.PauseTiming();
@@ -170,11 +175,15 @@ void Threads(benchmark::State& state) {
     state.counters["worst_ms"] = r.worstMs;
     state.counters["steps_per_s"] = 1000.0 / r.meanMs;
     state.counters["cpu_all_ms"] = r.cpuAllMeanMs;
+    state.counters["threads"] = threads;
     if (gOneThread.count(perSide))
         state.counters["speedup"] = gOneThread[perSide] / r.meanMs;
     state.counters["digest_low32"] = double(r.digest & 0xffffffffu);
 }
-BENCHMARK(Threads)->ArgsProduct({{10000, 50000}, {1, 2, 4, 8}})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Threads)
+    ->ArgsProduct({{10000, 50000}, {1, 2, 4, 8, 0}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void AgainstScene(benchmark::State& state) {
     const int perSide = int(state.range(0));

@@ -753,10 +753,10 @@ std::size_t MassBattle::memoryBytes() const {
          bytes(arrowLocalDir_) + bytes(arrowState_) + bytes(arrowStuck_) + bytes(arrowAge_) +
          bytes(arrowArmy_) + bytes(arrowOwner_) + bytes(arrowJustStuck_);
     const Impl& m = *impl_;
-    b += bytes(m.cellStart) + bytes(m.cellRows) + bytes(m.rowCell) + bytes(m.seekers) + bytes(m.found);
-    // The target selection: its soldier record, the set of host-order keys (a tree node each), the
-    // grid node and the attacker count per id.
-    b += m.selection.idCount() * (48 + 48 + 48 + 4);
+    b += bytes(m.cellStart) + bytes(m.cellRows) + bytes(m.rowCell) + bytes(m.seekers) + bytes(m.found) +
+         bytes(m.moved) + bytes(m.bandStart);
+    // The target selection: soldier records, host-order keys, both armies' grids, attacker counts.
+    b += m.selection.memoryBytes();
     return b;
 }
 

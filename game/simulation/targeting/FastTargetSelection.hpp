@@ -49,6 +49,10 @@ class FastTargetSelection final : public TargetSelection {
     const SoldierGrid& grid(Army army) const { return grids_[index(army)]; }
     /// Recomputes every count and membership from scratch and compares; empty when all agree.
     std::string check() const;
+    std::size_t memoryBytes() const override {
+        return TargetSelection::memoryBytes() + grids_[0].memoryBytes() + grids_[1].memoryBytes() +
+               attackers_.capacity() * sizeof(std::int32_t);
+    }
 
   private:
     void onAdded(SoldierId id) override;

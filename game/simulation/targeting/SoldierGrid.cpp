@@ -579,6 +579,16 @@ template <bool Tighten> SoldierId SoldierGrid::search(Vec3 from, std::int64_t li
     return best.id;
 }
 
+std::size_t SoldierGrid::memoryBytes() const {
+    std::size_t b = nodes_.capacity() * sizeof(Node) + cells_.capacity() * sizeof(Cell) +
+                    blocks_.capacity() * sizeof(Block) +
+                    (edgesX_.capacity() + edgesZ_.capacity()) * sizeof(double) +
+                    hist_.capacity() * sizeof(std::uint32_t) + upper_.capacity() * sizeof(Level);
+    for (const Level& l : upper_)
+        b += l.nodes.capacity() * sizeof(Block);
+    return b;
+}
+
 std::string SoldierGrid::check() const {
     std::size_t members = 0, outside = 0;
     std::vector<std::uint32_t> hist;

@@ -81,6 +81,8 @@ class SoldierGrid {
     Layout layout() const { return {nx_, nz_, cs_, relayouts_}; }
     /// Checks every internal invariant; empty when all hold, else the first broken one.
     std::string check() const;
+    /// Heap bytes: a node per id up to the largest inserted, the cells, blocks and levels.
+    std::size_t memoryBytes() const;
 
   private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();

@@ -151,6 +151,11 @@ class TargetSelection {
     std::size_t activeCount(Army a) const { return activeCount_[index(a)]; }
     /// Number of ids handed out so far (present or removed); ids are 0 .. idCount()-1.
     std::size_t idCount() const { return soldiers_.size(); }
+    /// Heap bytes of the soldier records and the set of host-order keys (a tree node of about 48
+    /// bytes each, the allocator's rounding included); the implementations add their indexes.
+    virtual std::size_t memoryBytes() const {
+        return soldiers_.capacity() * sizeof(Soldier) + ordersInUse_.size() * 48;
+    }
 
     // ---- Rules ----------------------------------------------------------------------------
 
