@@ -106,6 +106,7 @@ void MassBattleController::placeCamera() {
     // Behind the player's army and high enough to see both: the runner's wide view.
     const float extent = std::max(halfX_, halfZ_);
     if (sf::Object* rig = world().find("Camera Rig")) {
+        cameraRig_ = rig;
         const sf::Vec3 eye{halfX_ * 0.9f + 20, extent * 0.7f + 25, -extent * 0.5f - 20};
         rig->transform().setPosition(eye);
         rig->transform().setRotation(sf::lookRotation(sf::Vec3(0, 0, 0) - eye));
@@ -175,6 +176,32 @@ void MassBattleController::onFrame() {
     }
     if (ended_ && !endShown_)
         showEnd();
+}
+
+void MassBattleController::onLateFrame() {
+    sf::Object* rig = cameraRig_.get();
+    if (!rig || !battle_)
+        return;
+    const sf::Vec3 p = rig->transform().position(), kept = keptOnField(p);
+    if (kept != p)
+        rig->transform().setPosition(kept);
+}
+
+sf::Vec3 MassBattleController::keptOnField(sf::Vec3 p) const {
+    const float reach = std::max(halfX_, halfZ_) * kCameraReach + kCameraReachMargin;
+    if (const float d = glm::length(p); d > reach)
+        p *= reach / d;
+    float ground = 0;
+    if (battle_) {
+        // The highest cell around: a cell off the walkable surface (a tree, a wall) reads 0.
+        const mass::MassField& field = battle_->field();
+        const float cs = field.cellSize();
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx)
+                ground = std::max(ground, field.height(p.x + float(dx) * cs, p.z + float(dz) * cs));
+    }
+    p.y = std::max(p.y, ground + kCameraFloor);
+    return p;
 }
 
 void MassBattleController::updateIndicator() {

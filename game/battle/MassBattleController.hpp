@@ -54,6 +54,20 @@ class MassBattleController final : public sf::Behaviour {
     void onFirstFrame() override;
     void onFixedStep() override;
     void onFrame() override;
+    /// Keeps the camera rig over the battle (keepCameraOnField), after every behaviour moved it.
+    void onLateFrame() override;
+
+    /// Metres the camera rig stays above the ground beneath it: a wheel turned too far on a slow
+    /// frame would otherwise drop the view under the field, where only sky shows.
+    static constexpr float kCameraFloor = 3.0f;
+    /// How far from the battle's middle (0, 0, 0) the rig may go: this many times the armies'
+    /// larger half-extent plus kCameraReachMargin metres, so that the armies never shrink out of
+    /// sight behind the fog.
+    static constexpr float kCameraReach = 2.0f;
+    static constexpr float kCameraReachMargin = 60.0f;
+    /// Puts a camera rig at `p` back within reach of the battle's middle and kCameraFloor above
+    /// the ground beneath it (the highest of the field's cells around); unchanged when it is.
+    sf::Vec3 keptOnField(sf::Vec3 p) const;
 
     // ---- Reads ---------------------------------------------------------------------------------
     const mass::CustomBattle& setup() const { return setup_; }
@@ -86,6 +100,7 @@ class MassBattleController final : public sf::Behaviour {
     void updateIndicator();
 
     sf::Ref<CharacterPlacement> controller_;
+    sf::ObjectRef cameraRig_;
     mass::CustomBattle setup_;
     std::unique_ptr<mass::MassBattle> battle_;
     std::string error_;

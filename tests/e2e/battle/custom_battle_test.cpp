@@ -155,4 +155,61 @@ TEST(CustomBattleInGame, TheEndPanelHasNoNextLevelRetryReplaysAndTheMenuEndsTheR
     MassBattleController::clearRequest();
 }
 
+TEST(CustomBattleInGame, TheCameraRigStaysOverTheBattleWhereverTheControlsSendIt) {
+    game::mass::CustomBattle setup;
+    std::string error;
+    ASSERT_TRUE(game::mass::parseCustomBattle(
+        R"({"battlefield": "Hills", "player": {"soldiers": 400}, "enemy": {"soldiers": 400}})", "test", setup,
+        error))
+        << error;
+    e2e::TempDir dir;
+    auto host = e2e::headlessHost(dir);
+    sf::World& w = host->world();
+    MassBattleController::request(setup);
+    ASSERT_TRUE(host->loadScene("Hills"));
+    w.frame(1.0 / 30);
+    w.frame(1.0 / 30);
+    const auto* c = w.findComponent<MassBattleController>();
+    ASSERT_TRUE(c && c->battle()) << (c ? c->error() : "no controller");
+    sf::Object* rig = w.find("Camera Rig");
+    ASSERT_NE(rig, nullptr);
+    const float reach = std::max(c->halfX(), c->halfZ()) * MassBattleController::kCameraReach +
+                        MassBattleController::kCameraReachMargin;
+    const game::mass::MassField& field = c->battle()->field();
+    // The placed view is within reach and above the ground, and stays where it was put.
+    const sf::Vec3 placed = rig->transform().position();
+    EXPECT_LE(glm::length(placed), reach);
+    EXPECT_GE(placed.y, field.height(placed.x, placed.z) + MassBattleController::kCameraFloor);
+    w.frame(1.0 / 30);
+    EXPECT_EQ(rig->transform().position(), placed);
+
+    struct Case {
+        const char* what;
+        sf::Vec3 sent;
+    };
+    for (const Case& k : {Case{"under the field", {5, -40, 3}}, Case{"on the ground", {0, 0, 0}},
+                          Case{"far out sideways", {5000, 30, -2000}}, Case{"far up", {0, 9000, 0}},
+                          Case{"far out below the field", {-3000, -500, 0}}}) {
+        SCOPED_TRACE(k.what);
+        rig->transform().setPosition(k.sent);
+        w.frame(1.0 / 30);
+        const sf::Vec3 p = rig->transform().position();
+        float ground = 0;
+        for (float dz : {-field.cellSize(), 0.0f, field.cellSize()})
+            for (float dx : {-field.cellSize(), 0.0f, field.cellSize()})
+                ground = std::max(ground, field.height(p.x + dx, p.z + dz));
+        // Lifted over the ground after being pulled in: at most that much past the reach.
+        EXPECT_LE(glm::length(p), reach + ground + MassBattleController::kCameraFloor + 0.01f)
+            << p.x << " " << p.y << " " << p.z;
+        EXPECT_GE(p.y, ground + MassBattleController::kCameraFloor - 1e-4f)
+            << p.x << " " << p.y << " " << p.z;
+        // Only as far as needed: the direction from the middle is kept when the reach was passed.
+        if (glm::length(k.sent) > reach && k.sent.y > 0) {
+            const sf::Vec3 a = glm::normalize(k.sent), b = glm::normalize(p);
+            EXPECT_GT(glm::dot(a, b), 0.99f);
+        }
+    }
+    MassBattleController::clearRequest();
+}
+
 } // namespace
