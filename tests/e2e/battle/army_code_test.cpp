@@ -136,9 +136,9 @@ TEST_F(SharedArmies, AnArmyExportedOnOneMachineIsTheSameArmyOnAnother) {
 
 TEST_F(SharedArmies, TheLevelRefusesWhatItsBudgetAndAreaDoNotAllow) {
     e2e::TempDir home;
-    Machine m(home, 0, "Plains"); // 55 coins; the player's square: x 10..30, z -10..10
+    Machine m(home, 0, "Plains"); // 70 coins; the player's square: x 10..30, z -10..10
     ASSERT_TRUE(m.ready());
-    ASSERT_EQ(m.c->coins, 55);
+    ASSERT_EQ(m.c->coins, 70);
     // A crate standing on one cell (centre x 21, z 1: offsets 1, 1).
     sf::Object& crate = m.host->world().createObject("Crate");
     crate.transform().setPosition({21, 1, 1});
@@ -147,19 +147,19 @@ TEST_F(SharedArmies, TheLevelRefusesWhatItsBudgetAndAreaDoNotAllow) {
     // Something placed before is replaced (and refunded).
     m.tap(1, -90, 50);
     m.tap(1, -90, 51);
-    ASSERT_EQ(m.c->coins, 55 - 28);
+    ASSERT_EQ(m.c->coins, 70 - 28);
 
     auto q = [](float world) { return ArmyCode::toQuarter(world); };
     const std::vector<ArmySoldier> army = {
-        {3, q(-9), q(-9), -90}, // heavy knight: 40 of 55
+        {3, q(-9), q(-9), -90}, // heavy knight: 40 of 70
         {3, q(-7), q(-9), -90}, // a second one: over the budget
         {0, q(12), q(1), -90},  // behind the square (x 32)
         {0, q(-25), q(1), -90}, // on the enemy's half (x -5)
         {9, q(-5), q(1), -90},  // a troop this scene does not sell
         {0, q(-9), q(-9), 0},   // on the heavy knight's cell
         {0, q(1), q(1), -90},   // on the crate
-        {0, q(9), q(9), 45},    // a swordsman still fits: 10 of the 15 left
-        {1, q(7), q(9), -90},   // a spearman (14) does not
+        {0, q(9), q(9), 45},    // a swordsman still fits: 10 of the 30 left
+        {4, q(7), q(9), -90},   // a rider (22) does not
     };
     const std::string code = ArmyCode::encode(army);
     ASSERT_TRUE(m.panel->importText(code, "the test"));
@@ -176,7 +176,7 @@ TEST_F(SharedArmies, TheLevelRefusesWhatItsBudgetAndAreaDoNotAllow) {
         "Army imported: 2 of 9 soldiers placed; 7 refused: 2 over this level's budget, 2 outside the "
         "placement area, 1 on an obstacle, 1 too close to another soldier, 1 of a troop not sold here.");
     EXPECT_TRUE(m.panel->noticeShown());
-    EXPECT_EQ(m.c->coins, 5);
+    EXPECT_EQ(m.c->coins, 20);
     const std::vector<ArmySoldier> placed = ArmyPlacement::armyOf(*m.c);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[0], army[0]);

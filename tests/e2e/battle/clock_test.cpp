@@ -1,8 +1,9 @@
-// One battle at every frame time and speed: levels 89 and 107 played from 144 frames a second
-// down to one, at half, normal and double speed, give one outcome and one digest. Below about 6
-// frames a second the game used to drop fixed steps but not game time, so the placement phase's
-// limit and the enemy formation (one soldier a frame) came out differently and level 89 was lost
-// at 1 s frames. Labelled "slow" (30 battles; the sanitizer suite leaves them out).
+// One battle at every frame time and speed: levels 86 and 104 (two of the largest formations that
+// the built-in placement still wins within the tuned budgets) played from 144 frames a second down
+// to one, at half, normal and double speed, give one outcome and one digest. Below about 6 frames
+// a second the game used to drop fixed steps but not game time, so the placement phase's limit and
+// the enemy formation (one soldier a frame) came out differently and a large level was lost at
+// 1 s frames. Labelled "slow" (30 battles; the sanitizer suite leaves them out).
 #include "runner_support.hpp"
 
 #include <string>
@@ -44,6 +45,6 @@ TEST_P(ClockBattles, EveryFrameTimeAndSpeedGivesOneBattle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ClockBattles, testing::Values(89, 107));
+INSTANTIATE_TEST_SUITE_P(Levels, ClockBattles, testing::Values(86, 104));
 
 } // namespace

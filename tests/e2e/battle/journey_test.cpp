@@ -94,7 +94,7 @@ TEST(PlayersJourney, WinReadWatchShareAndFollow) {
         Machine a;
         ASSERT_NE(a.host, nullptr);
         CharacterPlacement& c = a.c();
-        // Five swordsmen in a row across the grid's middle, two of them turned (55 coins: 5 left).
+        // Five swordsmen in a row across the grid's middle, two of them turned (70 coins: 20 left).
         const int middle = c.gridSize * (c.gridSize / 2);
         for (int i = 0; i < 5; ++i) {
             c.selected = 0;
@@ -128,7 +128,7 @@ TEST(PlayersJourney, WinReadWatchShareAndFollow) {
                   "Swordsman x5");
         EXPECT_EQ(p->findChild("Length")->getComponent<sf::ui::Text>()->text,
                   "Battle length: " + game::BattleStatsPage::lengthText(stats.battleSeconds()));
-        EXPECT_EQ(stats.byTroop(0)[0].coins, 55 - coinsLeft) << "the coins spent on swordsmen";
+        EXPECT_EQ(stats.byTroop(0)[0].coins, 70 - coinsLeft) << "the coins spent on swordsmen";
         ASSERT_TRUE(p->findChild("Back")->getComponent<sf::ui::Button>()->click());
         EXPECT_FALSE(page->shown());
 

@@ -160,7 +160,7 @@ TEST(Gamepad, PlaysALevelFromTheMenuToTheEndPanel) {
     g.button("a", false);
     g.frames(1);
     const std::size_t placed = battle->placedUnits.size();
-    EXPECT_EQ(placed, 5u) << "holding A while moving places soldiers along the way, as the coins allow";
+    EXPECT_EQ(placed, 7u) << "holding A while moving places soldiers along the way, as the 70 coins allow";
     // B erases the soldier under the cursor (and refunds it): back to where the trail began.
     steerTo(target);
     const int coins = battle->coins;
@@ -193,7 +193,7 @@ TEST(Gamepad, PlaysALevelFromTheMenuToTheEndPanel) {
     }
     // The end panel: its menu button takes the game back to the menu.
     const bool won = g.w().countWithTag("Enemy") == 0;
-    EXPECT_TRUE(won) << "five soldiers beat the first level's three";
+    EXPECT_TRUE(won) << "seven soldiers beat the first level's three";
     g.choose(std::string("Battle UI/End Panel/") + (won ? "Victory" : "Defeat") + "/Menu");
     runUntil(
         *g.host, [&] { return g.w().sceneName() == "Menu"; }, 900);

@@ -9,6 +9,7 @@
 
 #include "campaign/Campaign.hpp"
 #include "campaign/CampaignProgress.hpp"
+#include "campaign/DifficultyCurve.hpp"
 #include "campaign/LevelData.hpp"
 #include "campaign/TroopRoster.hpp"
 #include "level_catalogue.hpp"
@@ -117,8 +118,18 @@ TEST_F(LoadedCatalogue, HoldsOneHundredAndEightPlayableLevels) {
             EXPECT_EQ(unit.root()->tag(), "Enemy");
             enemyValue += type->cost;
         }
-        EXPECT_GT(level.playerCoins, enemyValue) << "the player can buy more than the enemy fields";
-        EXPECT_LT(level.playerCoins, 2 * enemyValue) << "but not twice as much";
+        if (const int cheapest = levelgen::measuredCheapestWin(index); cheapest > 0) {
+            // A measured level's budget follows the difficulty curve: its cheapest winning army
+            // costs the target share of it, the budget rounded up to 5 coins.
+            const double share = game::targetBudgetShare(index % game::kLevelsPerCampaign);
+            EXPECT_GE(level.playerCoins * share, cheapest - 1e-9) << "the cheapest winning army fits";
+            EXPECT_LT((level.playerCoins - 5) * share, cheapest)
+                << "and the budget is no larger than that needs";
+            EXPECT_EQ(level.playerCoins % 5, 0);
+        } else {
+            EXPECT_GT(level.playerCoins, enemyValue) << "the player can buy more than the enemy fields";
+            EXPECT_LT(level.playerCoins, 2 * enemyValue) << "but not twice as much";
+        }
     }
     EXPECT_EQ(*gridSizes.begin(), 2);
     EXPECT_EQ(*gridSizes.rbegin(), 10);
