@@ -13,7 +13,8 @@
 //       calls of each, soldiers visible and far.
 //   Level0: the campaign's first level (`--level 0 --auto`) after 3 s of battle, the scene's own
 //       camera, through the RenderSystem (the campaign's path): frame_ms.
-//   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls.
+//   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls; 2,000 a side is
+//       the mass half of SceneVsMass/2000 without the scene battle's long run before it.
 //
 // Each frame is timed from the start of the draw to glFinish (the software rasteriser works on
 // after endFrame returns); the simulation is not in it. Five frames after an untimed one, median.
@@ -234,7 +235,7 @@ void Mass(benchmark::State& state) {
     state.counters["visible"] = mass->visible;
     state.counters["far"] = mass->far;
 }
-BENCHMARK(Mass)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Mass)->Arg(2000)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
