@@ -12,7 +12,9 @@
 //       runner's wide picture). Counters scene_ms, mass_ms, ratio = scene_ms / mass_ms, the draw
 //       calls of each, soldiers visible and far.
 //   Level0: the campaign's first level (`--level 0 --auto`) after 3 s of battle, the scene's own
-//       camera, through the RenderSystem (the campaign's path): frame_ms.
+//       camera, through the RenderSystem (the campaign's path): frame_ms on rows (today's campaign
+//       battle), old_frame_ms with every soldier's own step (the battle as it was before rows),
+//       ratio = old_frame_ms / frame_ms (1 or more: no slower than before).
 //   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls; 2,000 a side is
 //       the mass half of SceneVsMass/2000 without the scene battle's long run before it.
 //
@@ -198,7 +200,7 @@ BENCHMARK(SceneVsMass)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMil
 
 void Level0(benchmark::State& state) {
     std::string error;
-    std::optional<SceneFrames> scene;
+    std::optional<SceneFrames> rows, perSoldier;
     for (auto _ : state) {
         battle::Options o;
         o.level = 0;
@@ -206,16 +208,24 @@ void Level0(benchmark::State& state) {
         o.autoPlace = true;
         o.maxSeconds = 3;
         o.screenshotSeconds = 3;
-        scene = sceneFrames(o, nullptr, error);
-        if (!scene) {
+        rows = sceneFrames(o, nullptr, error);
+        o.replayPerSoldier = true; // the same level with every soldier's own step, as before rows
+        if (rows)
+            perSoldier = sceneFrames(o, nullptr, error);
+        if (!rows || !perSoldier) {
             state.SkipWithError(error.c_str());
             return;
         }
     }
-    state.counters["frame_ms"] = scene->ms;
-    state.counters["frame_cpu_ms"] = scene->cpuMs;
-    state.counters["draw_calls"] = scene->drawCalls;
-    state.counters["parts"] = scene->drawn;
+    state.counters["frame_ms"] = rows->ms;
+    state.counters["frame_cpu_ms"] = rows->cpuMs;
+    state.counters["draw_calls"] = rows->drawCalls;
+    state.counters["parts"] = rows->drawn;
+    state.counters["old_frame_ms"] = perSoldier->ms;
+    state.counters["old_frame_cpu_ms"] = perSoldier->cpuMs;
+    state.counters["old_parts"] = perSoldier->drawn;
+    state.counters["ratio"] = perSoldier->ms / std::max(rows->ms, 1e-6);
+    state.counters["cpu_ratio"] = perSoldier->cpuMs / std::max(rows->cpuMs, 1e-6);
 }
 BENCHMARK(Level0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
