@@ -25,6 +25,14 @@ constexpr sf::Color kGoldColour{0.95f, 0.78f, 0.3f, 1};
 constexpr sf::Vec2 kPageSize{1400, 820};
 constexpr float kBarWidth = 270;
 constexpr float kRowHeight = 92;
+/// A column's header and summary above its rows, and the gap below its last row.
+constexpr float kColumnHead = 100;
+constexpr float kColumnGap = 24;
+/// The reference resolution's area, canvas units squared: the canvas matches width and height
+/// half and half, so a screen of aspect a is sqrt(a x this) units wide.
+constexpr float kReferenceArea = 1920.0f * 1080.0f;
+/// Canvas units kept clear on either side of a page narrowed to the screen.
+constexpr float kScreenMargin = 16;
 
 sf::Object& element(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 anchorMin,
                     sf::Vec2 anchorMax, sf::Vec2 pivot, sf::Vec2 position, sf::Vec2 size) {
@@ -133,6 +141,32 @@ void BattleStatsPage::fill(const BattleStats& stats) {
     label(length, "Battle length: " + lengthText(stats.battleSeconds()), 30, kDimColour, A::Right);
 
     std::vector<TroopStats> rows[kArmyCount] = {stats.byTroop(0), stats.byTroop(1)};
+    int fielded[kArmyCount] = {0, 0};
+    for (int a = 0; a < kArmyCount; ++a)
+        for (const TroopStats& t : rows[a])
+            fielded[a] += t.soldiers > 0 ? 1 : 0;
+    // On a screen narrower than the page (a phone held upright) the page takes the screen's width
+    // and the armies go one above the other, the top soldier's line above the Back button.
+    float screenUnits = kPageSize.x + 2 * kScreenMargin;
+    if (const sf::Object* canvas = p.parent())
+        if (const auto* r = canvas->getComponent<sf::ui::UiRect>()) {
+            const sf::ui::ScreenRect px = r->screenRect();
+            if (px.w > 0 && px.h > 0)
+                screenUnits = std::sqrt(px.w / px.h * kReferenceArea);
+        }
+    const bool narrow = screenUnits < kPageSize.x + 2 * kScreenMargin;
+    sf::Vec2 size = kPageSize;
+    float columnWidth = kPageSize.x / 2 - 48;
+    float barWidth = kBarWidth;
+    if (narrow) {
+        size.x = screenUnits - 2 * kScreenMargin;
+        columnWidth = size.x - 64;
+        // The bar runs from the troop's caption (214) to the damage figure (180 at the right).
+        barWidth = std::max(kBarWidth, columnWidth - 214 - 180);
+        size.y = 110 + 2 * kColumnHead + float(fielded[0] + fielded[1]) * kRowHeight + 2 * kColumnGap + 200;
+    }
+    if (auto* r = p.getComponent<sf::ui::UiRect>())
+        r->sizeDelta = size;
     double most = 1;
     for (const auto& army : rows)
         for (const TroopStats& t : army)
@@ -140,9 +174,12 @@ void BattleStatsPage::fill(const BattleStats& stats) {
 
     static constexpr const char* kArmyNames[kArmyCount] = {"Your army", "Enemy army"};
     for (int a = 0; a < kArmyCount; ++a) {
-        const float x = a == 0 ? 32.0f : kPageSize.x / 2 + 16;
-        sf::Object& column = element(w, p, kArmyNames[a], {0, 1}, {0, 1}, {0, 1}, {x, -110},
-                                     {kPageSize.x / 2 - 48, kPageSize.y - 230});
+        const float x = narrow || a == 0 ? 32.0f : kPageSize.x / 2 + 16;
+        const float top =
+            narrow && a == 1 ? -110 - kColumnHead - float(fielded[0]) * kRowHeight - kColumnGap : -110;
+        const float height = narrow ? kColumnHead + float(fielded[a]) * kRowHeight : kPageSize.y - 230;
+        sf::Object& column =
+            element(w, p, kArmyNames[a], {0, 1}, {0, 1}, {0, 1}, {x, top}, {columnWidth, height});
         int soldiers = 0, left = 0, coins = 0;
         for (const TroopStats& t : rows[a]) {
             soldiers += t.soldiers;
@@ -162,9 +199,9 @@ void BattleStatsPage::fill(const BattleStats& stats) {
             sf::Object& row = element(w, column, name, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, kRowHeight});
             sf::Object& caption = element(w, row, "Troop", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {210, 40});
             label(caption, fmt::format("{} x{}", name, t.soldiers), 26, kTextColour, A::Left, true);
-            sf::Object& track = element(w, row, "Track", {0, 1}, {0, 1}, {0, 1}, {214, -4}, {kBarWidth, 32});
+            sf::Object& track = element(w, row, "Track", {0, 1}, {0, 1}, {0, 1}, {214, -4}, {barWidth, 32});
             box(track, kTrackColour);
-            const float width = float(t.damageDealt / most) * kBarWidth;
+            const float width = float(t.damageDealt / most) * barWidth;
             sf::Object& bar =
                 element(w, track, "Bar", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {std::max(width, 2.0f), 0});
             box(bar, kArmyColours[a]);
@@ -180,13 +217,14 @@ void BattleStatsPage::fill(const BattleStats& stats) {
         }
     }
 
-    sf::Object& best = element(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 36}, {-420, 50});
+    sf::Object& best = narrow ? element(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 120}, {-64, 50})
+                              : element(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 36}, {-420, 50});
     if (const SoldierStats* top = stats.topDamage()) {
         label(best,
               fmt::format("Most damage: {} ({}), {} damage, {} kill{}", BattleStats::label(*top),
                           top->army == 0 ? "your army" : "enemy army", number(top->damageDealt), top->kills,
                           top->kills == 1 ? "" : "s"),
-              28, kGoldColour, A::Left, true);
+              narrow ? 24.0f : 28.0f, kGoldColour, A::Left, true);
     } else {
         label(best, "No soldier dealt any damage", 28, kDimColour, A::Left);
     }

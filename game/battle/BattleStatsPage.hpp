@@ -5,6 +5,8 @@
 // battle's length, per army one bar per troop type (damage dealt, scaled to the largest bar of
 // both armies) with its kills, losses and arrows, and the soldier who dealt the most damage.
 // "Back" hides the page again. Built in code, so every battle scene gets it without authoring.
+// On a screen narrower than the page (a phone held upright) it takes the screen's width and
+// puts the two armies one above the other.
 #include <sf/core/world.hpp>
 
 namespace game {

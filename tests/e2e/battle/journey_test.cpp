@@ -94,7 +94,8 @@ TEST(PlayersJourney, WinReadWatchShareAndFollow) {
         Machine a;
         ASSERT_NE(a.host, nullptr);
         CharacterPlacement& c = a.c();
-        // Five swordsmen in a row across the grid's middle, two of them turned (70 coins: 20 left).
+        // Five swordsmen in a row across the grid's middle, two of them turned.
+        const int budget = c.coins;
         const int middle = c.gridSize * (c.gridSize / 2);
         for (int i = 0; i < 5; ++i) {
             c.selected = 0;
@@ -128,7 +129,7 @@ TEST(PlayersJourney, WinReadWatchShareAndFollow) {
                   "Swordsman x5");
         EXPECT_EQ(p->findChild("Length")->getComponent<sf::ui::Text>()->text,
                   "Battle length: " + game::BattleStatsPage::lengthText(stats.battleSeconds()));
-        EXPECT_EQ(stats.byTroop(0)[0].coins, 70 - coinsLeft) << "the coins spent on swordsmen";
+        EXPECT_EQ(stats.byTroop(0)[0].coins, budget - coinsLeft) << "the coins spent on swordsmen";
         ASSERT_TRUE(p->findChild("Back")->getComponent<sf::ui::Button>()->click());
         EXPECT_FALSE(page->shown());
 
@@ -215,5 +216,100 @@ TEST(PlayersJourney, WinReadWatchShareAndFollow) {
     b.w().setInputSource(nullptr);
     game::PhoneLayout::mode = game::LayoutMode::Auto;
 }
+
+/// The statistics page after a won level 1 at a screen size: inside the screen, its parts inside
+/// it and apart (the armies side by side on a wide screen, one above the other on an upright phone).
+struct Screen {
+    int w, h;
+    bool phone;
+};
+
+class StatisticsPage : public testing::TestWithParam<Screen> {
+  protected:
+    void TearDown() override { game::PhoneLayout::mode = game::LayoutMode::Auto; }
+};
+
+bool overlap(const sf::ui::ScreenRect& a, const sf::ui::ScreenRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const sf::ui::ScreenRect& a, const sf::ui::ScreenRect& b) {
+    return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.w <= b.x + b.w + 0.5f &&
+           a.y + a.h <= b.y + b.h + 0.5f;
+}
+
+TEST_P(StatisticsPage, FitsTheScreenWithItsPartsApart) {
+    const Screen size = GetParam();
+    game::PhoneLayout::mode = size.phone ? game::LayoutMode::Phone : game::LayoutMode::Desktop;
+    e2e::TempDir home;
+    auto host = e2e::headlessHost(home, 0);
+    ASSERT_NE(host, nullptr);
+    host->setScreenSize({float(size.w), float(size.h)});
+    ASSERT_TRUE(host->loadScene("Plains").isOk()) << host->world().lastLoadError();
+    host->runFrames(90, kDt);
+    sf::World& w = host->world();
+    CharacterPlacement& c = *w.findComponent<CharacterPlacement>();
+    ASSERT_EQ(c.mobile, size.phone);
+    // An archer among the swordsmen, so that a row carries the arrows' figures too.
+    const int middle = c.gridSize * (c.gridSize / 2);
+    for (int i = 0; i < 4; ++i) {
+        c.selected = i == 3 ? 2 : 0;
+        c.placeUnit(c.gridIndexToPosition(middle + 2 * i + 1), true);
+    }
+    c.startBattle();
+    for (int i = 0; i < kFrameLimit && !c.battleOver(); ++i)
+        host->runFrames(1, kDt);
+    ASSERT_TRUE(c.battleOver());
+    auto* page = w.findComponent<game::BattleStatsPage>();
+    ASSERT_NE(page, nullptr);
+    page->show();
+    host->runFrames(1, kDt);
+    host->ui().layout();
+    const sf::ui::ScreenRect screen{0, 0, float(size.w), float(size.h)};
+    const sf::Object& p = *page->page.get();
+    auto rect = [&](const std::string& path) {
+        const sf::Object* o = path.empty() ? &p : p.findChild(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->getComponent<sf::ui::UiRect>()->screenRect() : sf::ui::ScreenRect{};
+    };
+    const sf::ui::ScreenRect whole = rect("");
+    EXPECT_TRUE(inside(whole, screen))
+        << "the page " << whole.x << ", " << whole.y << ", " << whole.w << " x " << whole.h;
+    const std::vector<std::string> parts = {"Title",
+                                            "Length",
+                                            "Your army",
+                                            "Enemy army",
+                                            "Most Damage",
+                                            "Back",
+                                            "Your army/Swordsman",
+                                            "Your army/Archer",
+                                            "Enemy army/Swordsman"};
+    for (const std::string& part : parts)
+        EXPECT_TRUE(inside(rect(part), whole)) << part << " leaves the page";
+    EXPECT_FALSE(overlap(rect("Your army"), rect("Enemy army")));
+    EXPECT_FALSE(overlap(rect("Most Damage"), rect("Back")));
+    for (const char* army : {"Your army", "Enemy army"})
+        EXPECT_FALSE(overlap(rect(army), rect("Most Damage"))) << army;
+    // The bars stay inside their tracks, which keep clear of the damage figures.
+    for (const char* row : {"Your army/Swordsman", "Your army/Archer", "Enemy army/Swordsman"}) {
+        SCOPED_TRACE(row);
+        const std::string r(row);
+        EXPECT_TRUE(inside(rect(r + "/Track/Bar"), rect(r + "/Track")));
+        EXPECT_TRUE(inside(rect(r + "/Track"), rect(r)));
+    }
+    const sf::ui::ScreenRect mine = rect("Your army"), theirs = rect("Enemy army");
+    if (size.phone)
+        EXPECT_GT(std::abs(mine.y - theirs.y), mine.h * 0.5f) << "one above the other";
+    else
+        EXPECT_GT(theirs.x, mine.x + mine.w - 0.5f) << "side by side";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StatisticsPage,
+                         testing::Values(Screen{1280, 720, false}, Screen{800, 600, false},
+                                         Screen{480, 800, true}),
+                         [](const testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h) +
+                                    (i.param.phone ? "Phone" : "Desktop");
+                         });
 
 } // namespace
