@@ -116,6 +116,8 @@ mass::CustomBattle CustomBattleMenu::setup() const {
     if (const sf::ui::Dropdown* d = battlefield.get();
         d && d->value >= 0 && std::size_t(d->value) < mass::kCustomBattlefields.size())
         b.battlefield = std::string(mass::kCustomBattlefields[std::size_t(d->value)]);
+    if (const sf::ui::Dropdown* d = targets.get(); d && (d->value == 0 || d->value == 1))
+        b.spread = d->value == 0;
     b.armies[0].soldiers = chosenSize(playerSize);
     b.armies[1].soldiers = chosenSize(enemySize);
     b.armies[0].mix = sharesOf(playerMix);
@@ -131,6 +133,8 @@ void CustomBattleMenu::show(const mass::CustomBattle& b) {
         d->setValueWithoutNotify(
             int(it == mass::kCustomBattlefields.end() ? 0 : it - mass::kCustomBattlefields.begin()));
     }
+    if (sf::ui::Dropdown* d = targets.get())
+        d->setValueWithoutNotify(b.spread ? 0 : 1);
     chooseSize(playerSize, b.armies[0].soldiers);
     chooseSize(enemySize, b.armies[1].soldiers);
     for (int side = 0; side < 2; ++side) {
@@ -222,6 +226,7 @@ SF_BEHAVIOUR(CustomBattleMenu,
              SF_FIELD(screen, "the screen object, hidden at set-up"),
              SF_FIELD(startPanel, "the start panel's animator (bool \"enabled\")"),
              SF_FIELD(battlefield, "drop-down of the battlefields, in campaign order"),
+             SF_FIELD(targets, "drop-down of the player's target rule: spread out (0) or nearest enemy (1)"),
              SF_FIELD(playerSize, "drop-down of the player's soldiers (options are numbers)"),
              SF_FIELD(enemySize, "drop-down of the enemy's soldiers (options are numbers)"),
              SF_FIELD(playerMix, "the player's troop shares, one whole-number slider per troop type"),

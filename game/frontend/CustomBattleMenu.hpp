@@ -1,11 +1,12 @@
 #pragma once
 // CustomBattleMenu: the main menu's Custom battle screen. The player picks a battlefield, each
-// army's size and each army's troop mix (a share per troop type, 0..10, with the soldiers it
-// makes shown beside it), and starts the battle: the setup (game::mass::CustomBattle, the same
+// army's size and troop mix (a share per troop type, 0..10, with the soldiers it makes shown
+// beside it) and how the player's melee soldiers choose targets (spread out, the campaign's rule,
+// or the nearest enemy), and starts the battle: the setup (game::mass::CustomBattle, the same
 // structure `sixfronts-battle --custom FILE` reads) is requested from MassBattleController and the
 // battlefield's scene loaded. Save writes the setup to custom-battle.json in the player's data
 // folder, in the custom battle file format; Load reads it back (a hand-written file's seed, time
-// limit, spread rule and troop blocks are kept and shown as "+ N in blocks"; a size not among the
+// limit and troop blocks are kept, the blocks shown as "+ N in blocks"; a size not among the
 // screen's choices is added to them).
 //
 // Sizes above kSmoothPerSide a side are marked as slow in the screen's note: the battle may then
@@ -40,6 +41,9 @@ class CustomBattleMenu final : public sf::Behaviour {
     sf::Ref<sf::anim::Animator> startPanel;
     /// Battlefield choice: its options are the battlefield names in campaign order.
     sf::Ref<sf::ui::Dropdown> battlefield;
+    /// How the player's melee soldiers choose targets: option 0 the spread rule, 1 the nearest
+    /// enemy (the setup's `spread`; archers and the enemy always take the nearest).
+    sf::Ref<sf::ui::Dropdown> targets;
     /// Soldiers a side: options are numbers ("10,000").
     sf::Ref<sf::ui::Dropdown> playerSize;
     sf::Ref<sf::ui::Dropdown> enemySize;
@@ -64,7 +68,7 @@ class CustomBattleMenu final : public sf::Behaviour {
     void loadCustomBattle();
 
     // ---- Reads --------------------------------------------------------------------------------
-    /// The setup the controls show (with what a loaded file added: seed, limit, spread, blocks).
+    /// The setup the controls show (with what a loaded file added: seed, limit, blocks).
     mass::CustomBattle setup() const;
     /// Sets the controls to a setup.
     void show(const mass::CustomBattle& setup);

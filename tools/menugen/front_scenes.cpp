@@ -518,10 +518,15 @@ Json customBattleScreen() {
     add(screen, panel("Panel", centred({0, 0}, {1560, 920})));
     add(screen,
         label("Heading", centred({0, 395}, {1300, 80}), "CUSTOM BATTLE", 60, kText, "Center", true, false));
-    add(screen, label("Battlefield Label", centred({-260, 310}, {300, 60}), "Battlefield", 30, kText, "Right",
+    add(screen, label("Battlefield Label", centred({-530, 310}, {240, 60}), "Battlefield", 30, kText, "Right",
                       false, false));
-    add(screen, customDropdown(p(paths::kCustomBattle, "Battlefield"), centred({110, 310}, {420, 60}),
+    add(screen, customDropdown(p(paths::kCustomBattle, "Battlefield"), centred({-190, 310}, {420, 60}),
                                {"Plains", "Snowfield", "Hills", "Desert", "Hedgerows", "Steppe"}, 0));
+    // How the player's melee soldiers choose targets: the campaign's spread rule or the nearest.
+    add(screen, label("Targets Label", centred({150, 310}, {220, 60}), "Your targets", 30, kText, "Right",
+                      false, false));
+    add(screen, customDropdown(p(paths::kCustomBattle, "Targets"), centred({490, 310}, {420, 60}),
+                               {"Spread out", "Nearest enemy"}, 0));
     Json armies = element("Armies", centred({0, -5}, {1480, 560}));
     add(armies, customArmy("Player", "YOUR ARMY", -370, kAccent));
     add(armies, customArmy("Enemy", "ENEMY ARMY", 370, hex(0xD9532B)));
@@ -601,6 +606,7 @@ Json customBattleFields() {
     Json f = {{"screen", paths::kCustomBattle},
               {"startPanel", paths::kStartPanel},
               {"battlefield", p(paths::kCustomBattle, "Battlefield")},
+              {"targets", p(paths::kCustomBattle, "Targets")},
               {"note", p(paths::kCustomBattle, "Note")}};
     for (int side = 0; side < 2; ++side) {
         const std::string army = p(paths::kCustomArmies, side == 0 ? "Player" : "Enemy");

@@ -1,7 +1,7 @@
-// The main menu's Custom battle screen through the real menu scene: its controls build the same
-// setup as the equivalent custom battle file, Save and Load round-trip a setup (a hand-written
-// file's blocks and seed included), slow sizes are said, Escape closes the screen, and Start
-// requests the battle and loads its battlefield.
+// The main menu's Custom battle screen through the real menu scene: its controls (the target rule
+// too) build the same setup as the equivalent custom battle file, Save and Load round-trip a setup
+// (a hand-written file's blocks and seed included), slow sizes are said, Escape closes the screen,
+// and Start requests the battle and loads its battlefield.
 #include "front_end_support.hpp"
 
 #include "battle/MassBattleController.hpp"
@@ -71,9 +71,12 @@ TEST_F(CustomMenu, TheControlsBuildTheSetupOfTheEquivalentFile) {
     for (auto [troop, v] : player)
         share("Player", troop).setValue(float(v));
     share("Enemy", "Archer").setValue(10);
+    EXPECT_EQ(dropdown("Targets").selectedText(), "Spread out"); // the campaign's rule by default
+    EXPECT_TRUE(screen().setup().spread);
+    dropdown("Targets").setValue(optionOf(dropdown("Targets"), "Nearest enemy"));
 
     const std::string file = (dir.path() / "same.json").string();
-    std::ofstream(file) << R"({"battlefield": "Desert",
+    std::ofstream(file) << R"({"battlefield": "Desert", "spread": false,
         "player": {"soldiers": 10000, "mix": {"Spearman": 3, "Archer": 1, "Rider": 6}},
         "enemy": {"soldiers": 20000, "mix": {"Swordsman": 4, "Spearman": 2, "Archer": 10, "Heavy Knight": 1,
                                              "Rider": 1}}})";
@@ -105,7 +108,7 @@ TEST_F(CustomMenu, SaveAndLoadKeepTheSetupAndAHandWrittenFilesExtras) {
     EXPECT_EQ(screen().setup(), saved);
 
     // A hand-written file: a size the screen does not offer, blocks and a seed, kept as they are.
-    std::ofstream(file) << R"({"battlefield": "Hills", "seed": 9, "maxSeconds": 90,
+    std::ofstream(file) << R"({"battlefield": "Hills", "seed": 9, "maxSeconds": 90, "spread": false,
         "player": {"soldiers": 1234, "blocks": [{"troop": "Archer", "x": 30, "z": 0, "columns": 20, "rows": 2}]},
         "enemy": {"soldiers": 300, "mix": {"Rider": 2}}})";
     game::mass::CustomBattle hand;
@@ -115,6 +118,7 @@ TEST_F(CustomMenu, SaveAndLoadKeepTheSetupAndAHandWrittenFilesExtras) {
     hand.armies[0].mix = {4, 2, 2, 1, 1}; // an empty mix is shown as the default it stands for
     EXPECT_EQ(shown, hand);
     EXPECT_EQ(dropdown("Armies/Player/Soldiers").selectedText(), "1,234");
+    EXPECT_EQ(dropdown("Targets").selectedText(), "Nearest enemy");
     EXPECT_EQ(text("Armies/Player/Archer/Count"), "2 - 247 + 40 in blocks");
 
     // A damaged file is refused with the reader's message and changes nothing.
