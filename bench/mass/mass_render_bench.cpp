@@ -14,12 +14,14 @@
 //   Level0: the campaign's first level (`--level 0 --auto`) after 3 s of battle, the scene's own
 //       camera, through the RenderSystem (the campaign's path): frame_ms on rows (today's campaign
 //       battle), old_frame_ms with every soldier's own step (the battle as it was before rows),
-//       ratio = old_frame_ms / frame_ms (1 or more: no slower than before).
+//       ratio = old_frame_ms / frame_ms (1 or more: no slower than before); each path drawn
+//       twice, in turn, its faster run reported.
 //   Mass/N: MassBattleView alone at N a side (wide view): frame_ms, draw_calls; 2,000 a side is
 //       the mass half of SceneVsMass/2000 without the scene battle's long run before it.
 //
 // Each frame is timed from the start of the draw to glFinish (the software rasteriser works on
-// after endFrame returns); the simulation is not in it. Five frames after an untimed one, median.
+// after endFrame returns); the simulation is not in it. Five frames after an untimed one, median
+// (Level0: 41).
 //
 //   SDL_VIDEODRIVER=offscreen build/bench/mass/sf_mass_render_bench
 #include "battle_runner.hpp"
@@ -48,6 +50,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFrames = 5; // timed frames per case, after one untimed; the median is reported
+// Level0's frames are short (tens of milliseconds) and its two paths differ by little: more frames
+// keep the medians from moving by more than the difference.
+constexpr int kLevelFrames = 41;
 constexpr int kMedium = 2; // quality level "Medium"
 
 std::string tempShot(const char* name) {
@@ -123,7 +128,7 @@ struct SceneFrames {
 /// Times frames of a scene battle's world through its RenderSystem at Medium, just before the
 /// runner's picture; from `camera` when given, else the scene's own.
 std::optional<SceneFrames> sceneFrames(battle::Options o, const sf::render::CameraView* camera,
-                                       std::string& error) {
+                                       std::string& error, int frames = kFrames) {
     SceneFrames out;
     o.screenshot = tempShot("scene");
     o.beforeShot = [&](sf::World& w) {
@@ -139,7 +144,7 @@ std::optional<SceneFrames> sceneFrames(battle::Options o, const sf::render::Came
             }
         rs->quality().applyLevel(kMedium);
         std::vector<double> times, cpu;
-        for (int f = 0; f <= kFrames; ++f) {
+        for (int f = 0; f <= frames; ++f) {
             const auto t0 = Clock::now();
             const double c0 = processCpuMs();
             rs->onBeginFrame();
@@ -201,6 +206,12 @@ BENCHMARK(SceneVsMass)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kMil
 void Level0(benchmark::State& state) {
     std::string error;
     std::optional<SceneFrames> rows, perSoldier;
+    // Whichever path is drawn first in the process draws slower, so each is drawn twice, in
+    // turn, and its faster run counts.
+    auto keepFaster = [](std::optional<SceneFrames>& best, const std::optional<SceneFrames>& run) {
+        if (run && (!best || run->ms < best->ms))
+            best = run;
+    };
     for (auto _ : state) {
         battle::Options o;
         o.level = 0;
@@ -208,13 +219,16 @@ void Level0(benchmark::State& state) {
         o.autoPlace = true;
         o.maxSeconds = 3;
         o.screenshotSeconds = 3;
-        rows = sceneFrames(o, nullptr, error);
-        o.replayPerSoldier = true; // the same level with every soldier's own step, as before rows
-        if (rows)
-            perSoldier = sceneFrames(o, nullptr, error);
-        if (!rows || !perSoldier) {
-            state.SkipWithError(error.c_str());
-            return;
+        for (int round = 0; round < 2; ++round) {
+            for (const bool old : {true, false}) {
+                o.replayPerSoldier = old; // every soldier's own step: the battle as before rows
+                const std::optional<SceneFrames> run = sceneFrames(o, nullptr, error, kLevelFrames);
+                if (!run) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                keepFaster(old ? perSoldier : rows, run);
+            }
         }
     }
     state.counters["frame_ms"] = rows->ms;
