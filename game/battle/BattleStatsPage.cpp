@@ -1,5 +1,6 @@
 #include "battle/BattleStatsPage.hpp"
 
+#include "battle/CharacterPlacement.hpp"
 #include "campaign/TroopRoster.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 
@@ -33,6 +34,15 @@ constexpr float kColumnGap = 24;
 constexpr float kReferenceArea = 1920.0f * 1080.0f;
 /// Canvas units kept clear on either side of a page narrowed to the screen.
 constexpr float kScreenMargin = 16;
+/// The end panel's middle row (Statistics, Watch again), canvas units from the panel's foot. A
+/// desktop's buttons fit the gap between Retry's row (40 + 96) and the message. A phone's are
+/// 120 units tall, about 52 pixels on a 480 x 800 portrait screen like its Clear button (56 units
+/// would be a 24 pixel strip), and sit on a row of their own, 20 units above Retry's, in a panel
+/// grown by kPhonePanelGrowth so that the message (hanging from the top) keeps clear of them.
+constexpr sf::Vec2 kMiddleButton{260, 56};
+constexpr float kMiddleX = 150, kMiddleY = 150;
+constexpr sf::Vec2 kPhoneMiddleButton{330, 120};
+constexpr float kPhoneMiddleX = 175, kPhoneMiddleY = 156;
 
 sf::Object& element(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 anchorMin,
                     sf::Vec2 anchorMax, sf::Vec2 pivot, sf::Vec2 position, sf::Vec2 size) {
@@ -88,11 +98,26 @@ std::string BattleStatsPage::lengthText(double seconds) {
     return fmt::format("{} min {} s", whole / 60, whole % 60);
 }
 
+void BattleStatsPage::placeMiddleButton(sf::ui::UiRect& r, int side, bool phone) {
+    const float x = phone ? kPhoneMiddleX : kMiddleX;
+    r.setAnchors({0.5f, 0}, {0.5f, 0});
+    r.pivot = {0.5f, 0};
+    r.anchoredPosition = {side == 0 ? -x : x, phone ? kPhoneMiddleY : kMiddleY};
+    r.sizeDelta = phone ? kPhoneMiddleButton : kMiddleButton;
+}
+
 void BattleStatsPage::onCreate() {
     sf::World& w = world();
     sf::Object& panel = object();
+    const CharacterPlacement* c = w.findComponent<CharacterPlacement>();
+    const bool phone = c && c->mobile;
+    // The end panel hangs from its centre: a phone's grows by the touch-sized row (once: this
+    // behaviour is added to the panel once).
+    if (sf::ui::UiRect* r = phone ? panel.getComponent<sf::ui::UiRect>() : nullptr)
+        r->sizeDelta.y += kPhonePanelGrowth;
     // Between the message and the row of Retry / Next / Menu, left of "Watch again".
-    sf::Object& open = button(w, panel, "Statistics", "Statistics", {0.5f, 0}, {-150, 150}, {260, 56});
+    sf::Object& open = button(w, panel, "Statistics", "Statistics", {0.5f, 0}, {0, 0}, {0, 0});
+    placeMiddleButton(*open.getComponent<sf::ui::UiRect>(), 0, phone);
     openButton = open.ref();
     // The page goes beside the end panel, last among its siblings so that it is drawn above.
     sf::Object* canvas = panel.parent();

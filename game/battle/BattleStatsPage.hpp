@@ -6,8 +6,10 @@
 // both armies) with its kills, losses and arrows, and the soldier who dealt the most damage.
 // "Back" hides the page again. Built in code, so every battle scene gets it without authoring.
 // On a screen narrower than the page (a phone held upright) it takes the screen's width and
-// puts the two armies one above the other.
+// puts the two armies one above the other. In the phone layout the end panel grows by a row for
+// touch-sized Statistics and Watch again buttons.
 #include <sf/core/world.hpp>
+#include <sf/ui/ui.hpp>
 
 namespace game {
 
@@ -29,6 +31,11 @@ class BattleStatsPage final : public sf::Behaviour {
 
     /// "1 min 23 s" or "18.4 s".
     static std::string lengthText(double seconds);
+    /// Places one of the two buttons between the end panel's message and its Retry / Next / Menu
+    /// row: `side` 0 is Statistics (left), 1 Watch again (right). On a phone they are touch-sized.
+    static void placeMiddleButton(sf::ui::UiRect& rect, int side, bool phone);
+    /// Canvas units the end panel grows by on a phone to hold the touch-sized middle row.
+    static constexpr float kPhonePanelGrowth = 100;
 
   private:
     void fill(const BattleStats& stats);

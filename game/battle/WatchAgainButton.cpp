@@ -1,5 +1,7 @@
 #include "battle/WatchAgainButton.hpp"
 
+#include "battle/BattleStatsPage.hpp"
+#include "battle/CharacterPlacement.hpp"
 #include "battle/ReplaySession.hpp"
 
 #include <sf/log.hpp>
@@ -20,10 +22,8 @@ void WatchAgainButton::onCreate() {
     sf::Object& b = w.createObject("Watch Again");
     b.setParent(&object(), false);
     auto& r = b.addComponent<sf::ui::UiRect>();
-    r.setAnchors({0.5f, 0}, {0.5f, 0});
-    r.pivot = {0.5f, 0};
-    r.anchoredPosition = {150, 150};
-    r.sizeDelta = {260, 56};
+    const CharacterPlacement* c = w.findComponent<CharacterPlacement>();
+    BattleStatsPage::placeMiddleButton(r, 1, c && c->mobile);
     auto& image = b.addComponent<sf::ui::Image>();
     image.color = kButtonColour;
     image.raycastTarget = true;

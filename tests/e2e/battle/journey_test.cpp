@@ -260,12 +260,41 @@ TEST_P(StatisticsPage, FitsTheScreenWithItsPartsApart) {
     for (int i = 0; i < kFrameLimit && !c.battleOver(); ++i)
         host->runFrames(1, kDt);
     ASSERT_TRUE(c.battleOver());
+    const sf::ui::ScreenRect screen{0, 0, float(size.w), float(size.h)};
+    // The end panel's own buttons: Statistics and Watch again between the message and the row of
+    // Retry / Next / Menu, on the screen and apart; on a phone, a fingertip's target.
+    {
+        ASSERT_NE(c.endPanel.get(), nullptr);
+        sf::Object& end = c.endPanel.get()->object();
+        c.endPanel.get()->setTrigger("victory"); // as the promotion's Continue does
+        host->runFrames(30, kDt);
+        host->ui().layout();
+        auto endRect = [&](const std::string& path) {
+            const sf::Object* o = path.empty() ? &end : end.findChild(path);
+            EXPECT_NE(o, nullptr) << path;
+            return o ? o->getComponent<sf::ui::UiRect>()->screenRect() : sf::ui::ScreenRect{};
+        };
+        ASSERT_NE(end.findChild("Watch Again"), nullptr) << "the battle was recorded";
+        const sf::ui::ScreenRect panel = endRect("");
+        const sf::ui::ScreenRect stats = endRect("Statistics"), again = endRect("Watch Again");
+        EXPECT_FALSE(overlap(stats, again));
+        for (const sf::ui::ScreenRect& b : {stats, again}) {
+            EXPECT_TRUE(inside(b, screen)) << b.x << ", " << b.y << ", " << b.w << " x " << b.h;
+            EXPECT_TRUE(inside(b, panel));
+            for (const char* other :
+                 {"Victory/Message", "Victory/Title", "Victory/Retry", "Victory/Next", "Victory/Menu"})
+                EXPECT_FALSE(overlap(b, endRect(other))) << other;
+            if (size.phone) {
+                EXPECT_GE(b.h, 48.0f) << b.w << " x " << b.h << " px";
+                EXPECT_GE(b.w, 64.0f);
+            }
+        }
+    }
     auto* page = w.findComponent<game::BattleStatsPage>();
     ASSERT_NE(page, nullptr);
     page->show();
     host->runFrames(1, kDt);
     host->ui().layout();
-    const sf::ui::ScreenRect screen{0, 0, float(size.w), float(size.h)};
     const sf::Object& p = *page->page.get();
     auto rect = [&](const std::string& path) {
         const sf::Object* o = path.empty() ? &p : p.findChild(path);
