@@ -41,6 +41,9 @@ constexpr float kIndicatorFollowRate = 0.1f;
 constexpr float kIndicatorRunRate = 0.5f;
 /// Game seconds of the switch to the battle interface and of the fade before a level loads.
 constexpr double kPanelSwitchSeconds = 0.5;
+/// The buttons' fade and the battle panel's slide after the switch (the PanelHide and PanelShow
+/// controllers' transitions).
+constexpr double kPanelFadeSeconds = 0.3;
 constexpr double kFadeSeconds = 0.5;
 
 /// Whether the scene has a live touch camera joystick. The camera module builds on this one, so
@@ -338,10 +341,36 @@ sf::Sequence CharacterPlacement::battleUI() {
     if (!detail::getBool(leftPanelAnimator, "hide panel"))
         detail::setBool(leftPanelAnimator, "hide panel", true);
     detail::setBool(grid, "show", false);
-    co_await sf::wait(kPanelSwitchSeconds);
+    co_await panelSwitch(kPanelSwitchSeconds);
     detail::setActive(leftPanelAnimator, false);
     detail::setBool(buttonsAnimator, "hide", true);
     detail::setBool(gamePanel, "show", true);
+    co_await panelSwitch(kPanelFadeSeconds);
+}
+
+sf::Sequence CharacterPlacement::panelSwitch(double seconds) {
+    // The panels' slides and fades are presentation: a player who pauses the moment the battle
+    // starts (Space, the speed control, the pause menu: time scale 0) sees them finish on real
+    // time rather than a half-faded Start Battle left on the field. The animators run on game
+    // time, so a frame at scale 0 steps them by its real time here; a running frame leaves them
+    // to the animation system. Counted as the front end's pausable waits count.
+    const sf::Time& clock = world().time();
+    double elapsed = 0;
+    double last = clock.time;
+    do {
+        co_await sf::nextFrame();
+        if (clock.timeScale > 0) {
+            elapsed += clock.time - last;
+        } else {
+            const float dt = clock.unscaledDeltaTime;
+            elapsed += double(dt);
+            for (sf::anim::Animator* a :
+                 {leftPanelAnimator.get(), grid.get(), buttonsAnimator.get(), gamePanel.get()})
+                if (a && a->object().activeInHierarchy())
+                    a->step(dt);
+        }
+        last = clock.time;
+    } while (elapsed + sf::kTimeEpsilon < seconds);
 }
 
 void CharacterPlacement::endGame() {

@@ -277,6 +277,9 @@ class CharacterPlacement final : public sf::Behaviour {
   private:
     // Controller.
     sf::Sequence battleUI();
+    /// Waits `seconds` of game time, or of real time in frames at time scale 0, stepping the
+    /// placement screen's animators by the real time of those frames.
+    sf::Sequence panelSwitch(double seconds);
     sf::Sequence openLevel();
     void victory();
     void updateIndicator(int knights);

@@ -4,13 +4,16 @@
 // erase, clear and grid buttons, the placement hint, the troop panel) is under it or under
 // another part; the caption keeps clear of the coin box and the top bar's buttons; the phone
 // layout shows no keyboard hint, gives Export and Import touch-sized buttons and leaves most of
-// the field in view.
+// the field in view. A battle paused the moment it starts still clears the placement buttons.
 #include "e2e_support.hpp"
 
 #include "battle/ArmyCodePanel.hpp"
+#include "battle/BattleSpeed.hpp"
 #include "battle/CharacterPlacement.hpp"
+#include "battle/PauseMenu.hpp"
 #include "camera/PhoneLayout.hpp"
 
+#include <sf/core/input.hpp>
 #include <sf/ui/ui.hpp>
 
 #include <string>
@@ -142,6 +145,68 @@ TEST_P(BattleLayout, NothingAPlayerNeedsIsCovered) {
         EXPECT_LT(covered / (double(size.w) * double(size.h)), 0.40);
     }
 }
+
+/// How the player pauses, and how many frames after Start Battle.
+struct Pause {
+    const char* how; // "space", "speed" (the drop-down's Pause), "menu" (the pause panel)
+    int afterFrames; // 0: at once; 35: in the middle of the buttons' 0.3 s fade (it starts at 0.5 s)
+};
+
+class PausedStart : public testing::TestWithParam<Pause> {};
+
+// The switch to the battle interface is presentation: paused at any moment of it, the placement
+// buttons (Start Battle among them) still fade out and the battle panel still slides in, on real
+// time, while the battle itself stands still.
+TEST_P(PausedStart, ThePlacementButtonsStillGo) {
+    const Pause pause = GetParam();
+    game::PhoneLayout::mode = game::LayoutMode::Desktop;
+    e2e::TempDir dir;
+    auto host = e2e::headlessHost(dir, 0);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(host->loadScene("Plains").isOk());
+    sf::World& w = host->world();
+    sf::ScriptedInput script;
+    w.setInputSource(&script);
+    auto* c = w.findComponent<game::CharacterPlacement>();
+    ASSERT_NE(c, nullptr);
+    host->runFrames(90, 1.0 / 60.0);
+    c->placeUnit(c->gridIndexToPosition(c->gridSize * (c->gridSize / 2) + 1), true);
+    c->startBattle();
+    ASSERT_TRUE(c->battleStarted);
+    host->runFrames(pause.afterFrames, 1.0 / 60.0);
+    const std::string how = pause.how;
+    if (how == "space") {
+        script.pressKey("space", w.time().frameCount + 1);
+    } else if (how == "speed") {
+        c->speedSetting.get()->setValue(int(game::SpeedChoice::Pause));
+    } else {
+        auto* menu = w.findComponent<game::PauseMenu>();
+        ASSERT_NE(menu, nullptr);
+        menu->pause();
+    }
+    host->runFrames(2, 1.0 / 60.0);
+    ASSERT_EQ(w.time().timeScale, 0.0f) << how;
+    const std::uint64_t steps = w.time().fixedStepCount;
+    host->runFrames(60, 1.0 / 60.0); // a second of real time, none of game time
+    EXPECT_EQ(w.time().fixedStepCount, steps) << "the battle stands still";
+    host->ui().layout();
+    sf::Object* start = w.find("Battle UI")->findChild("Buttons/Start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->getComponent<sf::ui::UiRect>()->effectiveAlpha(), 0.0f)
+        << "Start Battle left on the field";
+    EXPECT_FALSE(shown(w, "Left Panel"));
+    EXPECT_EQ(w.find("Battle UI")->findChild("Game Panel")->getComponent<sf::ui::UiRect>()->effectiveAlpha(),
+              1.0f)
+        << "the battle panel in";
+    w.setInputSource(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, PausedStart,
+                         testing::Values(Pause{"space", 0}, Pause{"space", 35}, Pause{"speed", 0},
+                                         Pause{"menu", 0}),
+                         [](const testing::TestParamInfo<Pause>& i) {
+                             return std::string(i.param.how) + "After" + std::to_string(i.param.afterFrames);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, BattleLayout,
                          testing::Values(Size{1280, 720, false}, Size{800, 600, false}, Size{480, 800, true}),
