@@ -8,6 +8,7 @@
 
 #include <sf/log.hpp>
 #include <sf/render/scene/render_settings.hpp>
+#include <sf/ui/ui_rect.hpp>
 
 #include <fmt/format.h>
 
@@ -267,6 +268,17 @@ void MassBattleController::showEnd() {
     // No next level after a custom battle: Retry plays it again, Menu goes back to set up another.
     if (sf::Object* next = root ? root->findChild("Victory/Next") : nullptr)
         next->setActive(false);
+    // The two buttons left take the defeat panel's places, side by side, not a gap between them.
+    for (const char* button : {"Retry", "Menu"}) {
+        sf::Object* won = root ? root->findChild(std::string("Victory/") + button) : nullptr;
+        sf::Object* lost = root ? root->findChild(std::string("Defeat/") + button) : nullptr;
+        sf::ui::UiRect* to = won ? won->getComponent<sf::ui::UiRect>() : nullptr;
+        const sf::ui::UiRect* from = lost ? lost->getComponent<sf::ui::UiRect>() : nullptr;
+        if (to && from) {
+            to->anchoredPosition = from->anchoredPosition;
+            to->sizeDelta = from->sizeDelta;
+        }
+    }
     if (!battle_) {
         if (sf::ui::Text* t = textAt(root, "Defeat/Title"))
             t->text = "No battle";

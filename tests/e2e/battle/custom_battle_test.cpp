@@ -9,6 +9,8 @@
 #include "simulation/mass/CustomBattle.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 
+#include <sf/ui/ui_rect.hpp>
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -129,6 +131,18 @@ TEST(CustomBattleInGame, TheEndPanelHasNoNextLevelRetryReplaysAndTheMenuEndsTheR
     sf::Object* next = victory->findChild("Next");
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->activeSelf());
+    // Retry and Menu stand side by side where the defeat panel has them, with no gap for Next.
+    for (const char* button : {"Retry", "Menu"}) {
+        SCOPED_TRACE(button);
+        sf::Object* wonButton = victory->findChild(button);
+        sf::Object* lostButton = w.find("Battle UI/End Panel")->findChild(std::string("Defeat/") + button);
+        ASSERT_TRUE(wonButton && lostButton);
+        const auto* won = wonButton->getComponent<sf::ui::UiRect>();
+        const auto* lost = lostButton->getComponent<sf::ui::UiRect>();
+        ASSERT_TRUE(won && lost);
+        EXPECT_EQ(won->anchoredPosition, lost->anchoredPosition);
+        EXPECT_EQ(won->sizeDelta, lost->sizeDelta);
+    }
     const auto* message = w.find("Battle UI/End Panel/Victory/Message")->getComponent<sf::ui::Text>();
     EXPECT_NE(message->text.find("of your 30 soldiers stand"), std::string::npos) << message->text;
     // The caption names the battle.
