@@ -2,11 +2,13 @@
 
 #include "camera/FollowCamera.hpp"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
-// A stick all the way over turns like this many units of the "Mouse X" axis (about 1.5 s for a
-// half turn at the default sensitivity).
+// A stick all the way over turns like this many units of the "Mouse X" axis per 1/60 s of step
+// time (90 degrees a second, a half turn in 2 s, at the default sensitivity).
 constexpr float kPadTurn = 1.5f;
 // A trigger all the way down zooms like this many units of the "Mouse ScrollWheel" axis per frame
 // time unit: about 15 world units per second at the default zoom speed.
@@ -17,11 +19,6 @@ float CamController::movespeed = 0;
 float CamController::zoomSpeed = 0;
 float CamController::mouseSensitivity = 0;
 float CamController::clampAngle = 0;
-
-namespace {
-/// Step time per frame while the battle is paused: 1/30 s in single precision (0.033333335).
-constexpr float kPausedStep = 1.0f / 30.0f;
-} // namespace
 
 void CamController::resetTuning() {
     movespeed = zoomSpeed = mouseSensitivity = clampAngle = 0;
@@ -56,7 +53,12 @@ void CamController::onFrame() {
     if (FollowCamera::active(world()))
         return;
 
-    timescale = time().timeScale == 0 ? kPausedStep : time().deltaTime;
+    // Keys are held for a time, so they move by the step time. Paused, the real frame time, so
+    // the camera still moves at speed 1's pace whatever the frame rate; capped as game time is
+    // (kMaxFixedStepsPerFrame fixed steps), so a long frame never flings it further than at speed 1.
+    const sf::Time& clock = time();
+    const float longestFrame = float(sf::kMaxFixedStepsPerFrame) * clock.fixedDeltaTime;
+    timescale = clock.timeScale == 0 ? std::min(clock.unscaledDeltaTime, longestFrame) : clock.deltaTime;
     sf::Transform& t = transform();
     const sf::Input& in = input();
     const float step = movespeed * timescale;
@@ -73,13 +75,17 @@ void CamController::onFrame() {
     if (in.mouseButton(2))
         rotateCamera(in.axis("Mouse X"), -in.axis("Mouse Y"));
 
-    t.translate({0, 0, in.axis("Mouse ScrollWheel") * zoomSpeed * timescale}, sf::Space::Local);
+    // The wheel axis is already an amount this frame (0.1 per notch): a notch moves the same
+    // distance at any frame rate and battle speed.
+    t.translate({0, 0, in.axis("Mouse ScrollWheel") * zoomSpeed * kLookReferenceStep}, sf::Space::Local);
 
     // Gamepad: the right stick slides as the keys do, or turns and tilts while it is pressed in
     // (as the middle mouse button does for the mouse); the right trigger zooms in, the left out.
     const sf::Vec2 stick{in.padAxis("right x"), in.padAxis("right y")};
+    // A stick is held over, so it turns by the step time (rotateCamera takes mouse units).
+    const float padLook = kPadTurn * timescale / kLookReferenceStep;
     if (in.padButton("right stick"))
-        rotateCamera(stick.x * kPadTurn, -stick.y * kPadTurn);
+        rotateCamera(stick.x * padLook, -stick.y * padLook);
     else if (stick != sf::Vec2(0))
         t.translate({stick.x * step, stick.y * step, 0}, sf::Space::Local);
     const float zoom = in.padAxis("right trigger") - in.padAxis("left trigger");
@@ -87,8 +93,10 @@ void CamController::onFrame() {
 }
 
 void CamController::rotateCamera(float mouseX, float mouseY) {
-    rotationY += mouseSensitivity * mouseX * timescale;
-    rotationX += timescale * (mouseSensitivity * mouseY);
+    // The mouse axes are already amounts this frame (0.1 per pixel): a drag turns the view the
+    // same whatever the frame rate or battle speed.
+    rotationY += mouseSensitivity * mouseX * kLookReferenceStep;
+    rotationX += kLookReferenceStep * (mouseSensitivity * mouseY);
     // Lower bound first, then upper (a negative limit, which the settings never store, pins the
     // pitch to it instead of failing).
     if (rotationX < -clampAngle)
@@ -102,9 +110,9 @@ SF_BEHAVIOUR(CamController, "Battle camera rig: w/a/s/d slide, middle button tur
              SF_FIELD(defaultMoveSpeed,
                       "movespeed while it is 0 (nothing stored yet): world units per second; 0 leaves it"),
              SF_FIELD(defaultZoomSpeed,
-                      "zoomSpeed while it is 0: world units per scroll-axis unit per second; 0 leaves it"),
+                      "zoomSpeed while it is 0: 60 x world units per scroll-axis unit; 0 leaves it"),
              SF_FIELD(defaultMouseSensitivity,
-                      "mouseSensitivity while it is 0: degrees per axis unit per second; 0 leaves it"),
+                      "mouseSensitivity while it is 0: 60 x degrees per axis unit; 0 leaves it"),
              SF_FIELD(defaultClampAngle, "clampAngle while it is 0: pitch limit in degrees; 0 leaves it"),
              SF_FIELD(rotationY, "run time: yaw in degrees (not authored)"),
              SF_FIELD(rotationX, "run time: pitch in degrees, within the pitch limit (not authored)"),

@@ -13,9 +13,12 @@
 // the rig waits where it was for the view's return). A scene without a battle-scene controller
 // leaves the rig still.
 //
-// Step time: the frame's game time (frame time x global time scale), so the camera follows the
-// battle speed; while the battle is paused (time scale exactly 0) a fixed 1/30 s per frame, so
-// the camera still moves.
+// Keys and the gamepad are held for a time: they move by the step time, the frame's game time
+// (frame time x global time scale), so the camera follows the battle speed; while the battle is
+// paused (time scale exactly 0) the real frame time, so the camera still moves at speed 1's pace.
+// The mouse axes and the wheel are amounts this frame (pixels moved, notches turned): they turn
+// and move by a fixed reference step instead, so one gesture gives the same view at any frame
+// rate and battle speed.
 //
 // Tuning lives in four process-wide statics that the settings menu loads from the preference
 // store and changes while the player moves its sliders. They start at 0 in a new process. A
@@ -31,14 +34,20 @@ namespace game {
 
 class CamController final : public sf::Behaviour {
   public:
+    /// Seconds: the frame time the mouse look and the wheel are scaled by whatever the real frame
+    /// time and battle speed, one frame at 60 frames per second and speed 1. The stored
+    /// sensitivity and zoom speed were tuned as rates at that frame, and keep their feel.
+    static constexpr float kLookReferenceStep = 1.0f / 60.0f;
+
     // ---- Process-wide tuning (settings menu; kept across scene loads) ------------------------
     /// Slide speed for "a", "d", "w", "s": world units per second of step time.
     static float movespeed;
-    /// Forward movement per unit of the "Mouse ScrollWheel" axis (0.1 per wheel notch) per
-    /// second of step time: world units.
+    /// Forward movement per unit of the "Mouse ScrollWheel" axis (0.1 per wheel notch), in world
+    /// units per kLookReferenceStep: a notch moves zoomSpeed x 0.1 / 60 units (600: 1 unit).
     static float zoomSpeed;
-    /// Degrees of turn per unit of the "Mouse X" / "Mouse Y" axes (0.1 per pixel of pointer
-    /// movement) per second of step time.
+    /// Turn per unit of the "Mouse X" / "Mouse Y" axes (0.1 per pixel of pointer movement), in
+    /// degrees per kLookReferenceStep: a pixel turns mouseSensitivity x 0.1 / 60 degrees (60: a
+    /// 100-pixel drag turns 10 degrees).
     static float mouseSensitivity;
     /// Pitch limit in degrees: the pitch is held within -clampAngle..+clampAngle (0: level view).
     static float clampAngle;
@@ -48,10 +57,11 @@ class CamController final : public sf::Behaviour {
     // ---- Authored in the scene: used while a static is still 0 -------------------------------
     /// Seeds movespeed: world units per second. 0 leaves the static alone.
     float defaultMoveSpeed = 20;
-    /// Seeds zoomSpeed: world units per scroll-axis unit per second (600: about 1 unit per wheel
-    /// notch at 60 frames per second). 0 leaves the static alone.
+    /// Seeds zoomSpeed: world units per scroll-axis unit per kLookReferenceStep (600: 1 unit per
+    /// wheel notch). 0 leaves the static alone.
     float defaultZoomSpeed = 600;
-    /// Seeds mouseSensitivity: degrees per axis unit per second. 0 leaves the static alone.
+    /// Seeds mouseSensitivity: degrees per axis unit per kLookReferenceStep (60: 1 degree per 10
+    /// pixels). 0 leaves the static alone.
     float defaultMouseSensitivity = 60;
     /// Seeds clampAngle: degrees, 0..90 for a sensible view. 0 leaves the static alone.
     float defaultClampAngle = 80;
@@ -62,7 +72,7 @@ class CamController final : public sf::Behaviour {
     /// Pitch in degrees, from the object's local rotation at the first frame (0..360 as read
     /// back), clamped on every mouse-look step.
     float rotationX = 0;
-    /// Step time of the current frame, seconds.
+    /// Step time of the current frame for the keys and the gamepad, seconds.
     float timescale = 0;
 
     void onFirstFrame() override;

@@ -1,9 +1,13 @@
 // The keyboard-and-mouse camera rig on fixture scenes built through the real loader, with the
-// real battle-scene controller and scripted input: slides at time scales 0, 1 and 2, pitch limit
-// cases, the freeze while the grid panel is shown, the scroll, and the defaults that mend a
-// speed of 0 when nothing is stored yet.
+// real battle-scene controller and scripted input: slides at time scales 0, 1 and 2, mouse look
+// and the wheel alike at any frame rate and battle speed, pitch limit cases, the freeze while the
+// grid panel is shown, the scroll, and the defaults that mend a speed of 0 when nothing is stored
+// yet.
 #include "camera_test_support.hpp"
 
+#include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace cameratest {
@@ -63,9 +67,8 @@ TEST_F(CamControllerTest, KeysSlideAlongTheRigsOwnAxesByStepTime) {
         const sf::Quat pose = rig.rotation();
         w.frames(kFrames);
 
-        // Paused: a fixed 1/30 s per frame (30 frames: one second's travel). Otherwise the frame's
-        // game time, frame length x time scale.
-        const float step = c.timeScale == 0 ? 1.0f / 30.0f : float(kFrame) * c.timeScale;
+        // The frame's game time, frame length x time scale; paused, the real frame length.
+        const float step = float(kFrame) * (c.timeScale == 0 ? 1 : c.timeScale);
         const sf::Vec3 expected = start + pose * c.localDirection * (kSpeed * step * kFrames);
         EXPECT_NEAR(glm::length(rig.position() - expected), 0, 1e-3f)
             << "at " << rig.position().x << ", " << rig.position().y << ", " << rig.position().z;
@@ -74,16 +77,29 @@ TEST_F(CamControllerTest, KeysSlideAlongTheRigsOwnAxesByStepTime) {
     }
 }
 
-TEST_F(CamControllerTest, PausedSlideIsOneSecondsTravelPerThirtyFramesWhateverTheFrameLength) {
+TEST_F(CamControllerTest, PausedSlideFollowsRealTimeAtSpeedOnesPaceWhateverTheFrameLength) {
     setTuning(9, 100, 50, 80);
-    for (double frameLength : {1.0 / 20.0, 1.0 / 144.0}) {
-        CameraWorld w;
-        w.load(battleScene({0, 0, 0}));
-        w.world().setTimeScale(0);
-        w.script.holdKey("d", 1, 30);
-        const sf::Vec3 start = w.find("Camera Rig").transform().position();
-        w.host.runFrames(30, frameLength);
-        EXPECT_NEAR(w.find("Camera Rig").transform().position().x - start.x, 9, 1e-3f) << frameLength;
+    struct PausedCase {
+        double frameLength; ///< real seconds
+        float travel;       ///< world units after 30 frames
+    };
+    const PausedCase cases[] = {
+        {1.0 / 20.0, 9 * 1.5f},         // 1.5 s of real time at 9 units/s
+        {1.0 / 144.0, 9 * 30 / 144.0f}, // 0.21 s
+        {0.5, 9 * 30 * 8 * 0.02f},      // a long frame counts as at most 8 fixed steps, as at speed 1
+    };
+    for (const PausedCase& c : cases) {
+        SCOPED_TRACE(c.frameLength);
+        for (float timeScale : {0.0f, 1.0f}) {
+            CameraWorld w;
+            w.load(battleScene({0, 0, 0}));
+            w.world().setTimeScale(timeScale);
+            w.script.holdKey("d", 1, 30);
+            const sf::Vec3 start = w.find("Camera Rig").transform().position();
+            w.host.runFrames(30, c.frameLength);
+            EXPECT_NEAR(w.find("Camera Rig").transform().position().x - start.x, c.travel, 1e-3f)
+                << "time scale " << timeScale;
+        }
     }
 }
 
@@ -97,7 +113,7 @@ struct PitchCase {
 };
 
 TEST_F(CamControllerTest, MouseLookStartsFromTheAuthoredAnglesWithinThePitchLimit) {
-    // Sensitivity 64 at 1/64 s frames: one degree per axis unit, i.e. per 10 pixels.
+    // Sensitivity 60: one degree per axis unit, i.e. per 10 pixels, at any frame length.
     const PitchCase cases[] = {
         {"starts from the authored 30 degrees", 30, 80, {0, 0}, 30, 0},
         {"-10 reads back as 350 and is limited to 80", -10, 80, {0, 0}, 80, 0},
@@ -109,7 +125,7 @@ TEST_F(CamControllerTest, MouseLookStartsFromTheAuthoredAnglesWithinThePitchLimi
     };
     for (const PitchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        setTuning(10, 100, 64, c.clampAngle);
+        setTuning(10, 100, 60, c.clampAngle);
         CameraWorld w;
         // A default of 0 keeps the scene from seeding a pitch limit of 0.
         w.load(battleScene({c.authoredPitch, 40, 0}, R"("defaultClampAngle": 0)"));
@@ -169,15 +185,97 @@ TEST_F(CamControllerTest, ScrollingForwardThenBackReturnsToTheSamePlace) {
     w.frames(1);
     EXPECT_NEAR(glm::length(rig.position() - start), 0, 1e-6f) << "no scroll, no movement";
     w.frames(1);
-    // One notch is 0.1 on the axis: 0.1 x 300 x 1/64 s along the rig's own forward axis.
-    const sf::Vec3 expected = start + forward * (0.1f * 300 * float(kFrame));
+    // One notch is 0.1 on the axis: 0.1 x 300 / 60 along the rig's own forward axis, whatever the
+    // frame length.
+    const sf::Vec3 expected = start + forward * (0.1f * 300 * CamController::kLookReferenceStep);
     EXPECT_NEAR(glm::length(rig.position() - expected), 0, 1e-4f);
     w.frames(1);
     EXPECT_NEAR(glm::length(rig.position() - start), 0, 1e-4f);
     // Far beyond any limit: there is none.
     w.script.scroll(400, 5);
     w.frames(2);
-    EXPECT_NEAR(glm::length(rig.position() - start), 400 * 0.1f * 300 * float(kFrame), 1e-2f);
+    EXPECT_NEAR(glm::length(rig.position() - start), 400 * 0.1f * 300 * CamController::kLookReferenceStep,
+                1e-2f);
+}
+
+struct PaceCase {
+    std::string name;
+    double frameLength; ///< real seconds
+    float timeScale;    ///< 0: paused
+};
+
+/// Frame rates from a fast screen to a 10,000 a side battle, at every battle speed.
+std::vector<PaceCase> paceCases() {
+    std::vector<PaceCase> cases;
+    const std::pair<const char*, double> lengths[] = {
+        {"1/144 s", 1.0 / 144}, {"1/60 s", 1.0 / 60}, {"1/10 s", 0.1}};
+    const std::pair<const char*, float> speeds[] = {{"x0.25", 0.25f}, {"x1", 1}, {"x2", 2}, {"paused", 0}};
+    for (const auto& [lengthName, length] : lengths)
+        for (const auto& [speedName, speed] : speeds)
+            cases.push_back({std::string(lengthName) + " " + speedName, length, speed});
+    return cases;
+}
+
+TEST_F(CamControllerTest, OneDragAndOneScrollGiveTheSameViewAtAnyFrameRateAndSpeed) {
+    // Sensitivity 60, zoom speed 300: a degree per 10 pixels, half a unit per notch.
+    constexpr int kDragFrames = 12;
+    constexpr sf::Vec2 kDragPerFrame{10, 5}; // 120 pixels right, 60 up in all
+    constexpr int kNotches = 3;
+    for (const PaceCase& c : paceCases()) {
+        SCOPED_TRACE(c.name);
+        setTuning(10, 300, 60, 80);
+        CameraWorld w;
+        w.load(battleScene({20, 40, 0}));
+        w.world().setTimeScale(c.timeScale);
+        sf::Transform& rig = w.find("Camera Rig").transform();
+        const sf::Vec3 start = rig.position();
+        const sf::Vec3 forward = rig.forward();
+        // Frame 1 settles the pointer; frames 2..4 turn the wheel a notch each; frames 5..16 drag
+        // with the middle button held.
+        w.script.moveMouse({600, 400}, 1);
+        for (int n = 0; n < kNotches; ++n)
+            w.script.scroll(1, std::uint64_t(2 + n));
+        const std::uint64_t first = 2 + kNotches;
+        w.script.holdMouseButton(2, first, first + kDragFrames - 1);
+        for (int f = 0; f < kDragFrames; ++f)
+            w.script.moveMouse(sf::Vec2(600, 400) + kDragPerFrame * float(f + 1), first + std::uint64_t(f));
+        w.host.runFrames(int(first) - 1, c.frameLength);
+        EXPECT_NEAR(glm::length(rig.position() - (start + forward * (kNotches * 0.5f))), 0, 1e-4f)
+            << "three notches, half a unit each";
+        w.host.runFrames(kDragFrames, c.frameLength);
+        const auto& rigBehaviour = w.get<CamController>("Camera Rig");
+        EXPECT_NEAR(rigBehaviour.rotationY, 40 + 12, 1e-3f) << "120 pixels right: 12 degrees";
+        EXPECT_NEAR(rigBehaviour.rotationX, 20 - 6, 1e-3f) << "60 pixels up: 6 degrees up";
+        EXPECT_NEAR(glm::length(rig.position() - (start + forward * (kNotches * 0.5f))), 0, 1e-4f)
+            << "the drag does not move the rig";
+    }
+}
+
+TEST_F(CamControllerTest, KeysHeldForTheSameRealTimeSlideTheSameDistanceAtAnyFrameRate) {
+    // Half a second of real time at 12 units/s: 6 units at speed 1 and while paused, scaled by
+    // the battle speed otherwise (a frame carries at most 8 fixed steps of game time).
+    constexpr float kSpeed = 12;
+    constexpr double kHeld = 0.5;
+    for (const PaceCase& c : paceCases()) {
+        SCOPED_TRACE(c.name);
+        setTuning(kSpeed, 300, 60, 80);
+        CameraWorld w;
+        w.load(battleScene({30, 90, 0}));
+        w.world().setTimeScale(c.timeScale);
+        const int frames = int(std::lround(kHeld / c.frameLength));
+        w.script.holdKey("d", 1, std::uint64_t(frames));
+        sf::Transform& rig = w.find("Camera Rig").transform();
+        const sf::Vec3 start = rig.position();
+        const sf::Vec3 right = rig.right();
+        w.host.runFrames(frames, c.frameLength);
+        const float scale = c.timeScale == 0 ? 1 : c.timeScale;
+        const float perFrame = std::min(float(c.frameLength) * scale, 8 * 0.02f);
+        const sf::Vec3 expected = start + right * (kSpeed * perFrame * float(frames));
+        EXPECT_NEAR(glm::length(rig.position() - expected), 0, 1e-3f);
+        if (c.timeScale == 0 || c.timeScale == 1) {
+            EXPECT_NEAR(glm::length(rig.position() - start), kSpeed * kHeld, 1e-3f) << "speed 1's pace";
+        }
+    }
 }
 
 TEST_F(CamControllerTest, TheShownGridPanelFreezesEveryInputUntilItIsHidden) {
