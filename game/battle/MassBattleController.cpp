@@ -7,6 +7,7 @@
 #include "simulation/soldiers/EnemyArmy.hpp"
 
 #include <sf/log.hpp>
+#include <sf/render/scene/camera.hpp>
 #include <sf/render/scene/render_settings.hpp>
 #include <sf/ui/ui_rect.hpp>
 
@@ -112,15 +113,26 @@ void MassBattleController::placeCamera() {
         rig->transform().setPosition(eye);
         rig->transform().setRotation(sf::lookRotation(sf::Vec3(0, 0, 0) - eye));
     }
-    // The campaign's fog is for a field of some tens of metres: push it out past the armies.
+}
+
+void MassBattleController::fitView() {
+    const float extent = std::max(halfX_, halfZ_);
+    // The scene's render settings and camera are live from the first frame on (not yet when the
+    // scene hands over). The campaign's fog is for a field of some tens of metres: push it out
+    // past the armies.
     if (sf::render::RenderSettings* settings = sf::render::RenderSettings::find(world())) {
         sf::render::Environment& env = settings->environment();
-        env.fogStart = std::max(env.fogStart, extent * 1.5f);
+        env.fogStart = std::max(env.fogStart, extent * 3.0f);
         env.fogEnd = std::max(env.fogEnd, extent * 4.0f + 100.0f);
+        // The far plane lies past the fog's end, so the ground fades out rather than ending in an
+        // edge; the scene's 700 m would cut a 50,000 a side battle's far rows from the rig's reach.
+        if (sf::render::Camera* camera = sf::render::Camera::main(world()))
+            camera->farClip = std::max(camera->farClip, env.fogEnd + kFarPastFog);
     }
 }
 
 void MassBattleController::onFirstFrame() {
+    fitView();
     build();
 }
 

@@ -65,6 +65,9 @@ class MassBattleController final : public sf::Behaviour {
     /// sight behind the fog.
     static constexpr float kCameraReach = 2.0f;
     static constexpr float kCameraReachMargin = 60.0f;
+    /// Metres the main camera's far plane lies past the fog's end (the fog is pushed out to
+    /// 4 x the larger half-extent + 100 m), so whatever the fog lets show is drawn.
+    static constexpr float kFarPastFog = 50.0f;
     /// Puts a camera rig at `p` back within reach of the battle's middle and kCameraFloor above
     /// the ground beneath it (the highest of the field's cells around); unchanged when it is.
     sf::Vec3 keptOnField(sf::Vec3 p) const;
@@ -96,6 +99,7 @@ class MassBattleController final : public sf::Behaviour {
   private:
     void build();
     void placeCamera();
+    void fitView();
     void showEnd();
     void updateIndicator();
 

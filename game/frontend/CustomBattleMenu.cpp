@@ -175,13 +175,12 @@ void CustomBattleMenu::refresh() {
         std::vector<int> blocks(kTroopTypeCount, 0);
         for (const mass::TroopBlock& k : b.armies[side].blocks)
             blocks[std::size_t(k.troop)] += k.columns * k.rows;
-        const std::vector<int> shares = sharesOf(side == 0 ? playerMix : enemyMix);
         const std::vector<sf::Ref<sf::ui::Text>>& texts = side == 0 ? playerMixText : enemyMixText;
         for (std::size_t t = 0; t < texts.size() && t < counts.size(); ++t)
             if (sf::ui::Text* x = texts[t].get())
-                x->text = blocks[t] > 0 ? fmt::format("{} - {} + {} in blocks", shares[t], grouped(counts[t]),
-                                                      grouped(blocks[t]))
-                                        : fmt::format("{} - {}", shares[t], grouped(counts[t]));
+                x->text = blocks[t] > 0
+                              ? fmt::format("{} + {} in blocks", grouped(counts[t]), grouped(blocks[t]))
+                              : fmt::format("{} soldiers", grouped(counts[t]));
     }
     setNote(sizeNote());
     sf::log::debug("Custom battle screen: {}", sizeNote());
@@ -231,8 +230,8 @@ SF_BEHAVIOUR(CustomBattleMenu,
              SF_FIELD(enemySize, "drop-down of the enemy's soldiers (options are numbers)"),
              SF_FIELD(playerMix, "the player's troop shares, one whole-number slider per troop type"),
              SF_FIELD(enemyMix, "the enemy's troop shares, one whole-number slider per troop type"),
-             SF_FIELD(playerMixText, "beside each of the player's sliders: share and soldiers"),
-             SF_FIELD(enemyMixText, "beside each of the enemy's sliders: share and soldiers"),
+             SF_FIELD(playerMixText, "beside each of the player's sliders: its soldiers"),
+             SF_FIELD(enemyMixText, "beside each of the enemy's sliders: its soldiers"),
              SF_FIELD(note, "the line under the armies: size, slow sizes, Save and Load"),
              SF_OP(openCustomBattle, "shows the screen"), SF_OP(closeCustomBattle, "back to the start panel"),
              SF_OP(refresh, "every control's change: counts and note"),

@@ -1,9 +1,9 @@
 #pragma once
 // CustomBattleMenu: the main menu's Custom battle screen. The player picks a battlefield, each
-// army's size and troop mix (a share per troop type, 0..10, with the soldiers it makes shown
-// beside it) and how the player's melee soldiers choose targets (spread out, the campaign's rule,
-// or the nearest enemy), and starts the battle: the setup (game::mass::CustomBattle, the same
-// structure `sixfronts-battle --custom FILE` reads) is requested from MassBattleController and the
+// army's size and troop mix (a share per troop type, 0..10, on its slider's handle, with the
+// soldiers it makes shown beside it) and how the player's melee soldiers choose targets (spread out, the
+// campaign's rule, or the nearest enemy), and starts the battle: the setup (game::mass::CustomBattle, the
+// same structure `sixfronts-battle --custom FILE` reads) is requested from MassBattleController and the
 // battlefield's scene loaded. Save writes the setup to custom-battle.json in the player's data
 // folder, in the custom battle file format; Load reads it back (a hand-written file's seed, time
 // limit and troop blocks are kept, the blocks shown as "+ N in blocks"; a size not among the
@@ -50,7 +50,7 @@ class CustomBattleMenu final : public sf::Behaviour {
     /// Troop shares, one slider per troop type in roster order (whole numbers 0..10).
     std::vector<sf::Ref<sf::ui::Slider>> playerMix;
     std::vector<sf::Ref<sf::ui::Slider>> enemyMix;
-    /// Beside each slider: its share and the soldiers it makes ("4 - 4,000").
+    /// Beside each slider: the soldiers its share makes ("4,000 soldiers").
     std::vector<sf::Ref<sf::ui::Text>> playerMixText;
     std::vector<sf::Ref<sf::ui::Text>> enemyMixText;
     /// The line under the armies: the battle's size, slow sizes, what Save and Load did.

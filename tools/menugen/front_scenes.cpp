@@ -452,7 +452,7 @@ Json customDropdown(const std::string& path, const Rect& r, const std::vector<st
     return d;
 }
 
-/// One troop's share: its name, a whole-number slider 0..10 and the share with its soldiers.
+/// One troop's share: its name, a whole-number slider 0..10 (the share on its handle) and its soldiers.
 Json troopShareRow(const std::string& armyPath, int troop, float y, int value) {
     const std::string row = p(armyPath, kTroopNames[troop]);
     const std::string self = p(row, "Share");
@@ -476,8 +476,13 @@ Json troopShareRow(const std::string& armyPath, int troop, float y, int value) {
                       Json::array({image(kAccent, "", false)})));
     add(s, area);
     Json handleArea = element("Handle Area", Rect{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-36, 0}});
-    add(handleArea, element("Handle", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, -16}},
-                            Json::array({image(kText, "ui/circle", false)})));
+    // The share itself reads on the handle, so the figure beside the slider is soldiers only.
+    Json handle = element("Handle", Rect{{0, 0}, {0, 1}, {0.5f, 0.5f}, {0, 0}, {40, -16}},
+                          Json::array({image(kText, "ui/circle", false)}));
+    add(handle, element("Value", fill(),
+                        Json::array({text(std::to_string(value), 24, hex(0x14181F), "Center", true, false),
+                                     component("SliderValueText", {{"slider", self}})})));
+    add(handleArea, handle);
     add(s, handleArea);
     add(r, s);
     add(r, label("Count", anchored({0, 0.5f}, {0, 0.5f}, {476, 0}, {190, 64}), "", 24, kGold, "Left", true,

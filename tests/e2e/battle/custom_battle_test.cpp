@@ -9,6 +9,8 @@
 #include "simulation/mass/CustomBattle.hpp"
 #include "simulation/soldiers/EnemyArmy.hpp"
 
+#include <sf/render/scene/camera.hpp>
+#include <sf/render/scene/render_settings.hpp>
 #include <sf/ui/ui_rect.hpp>
 
 #include <fmt/format.h>
@@ -224,6 +226,59 @@ TEST(CustomBattleInGame, TheCameraRigStaysOverTheBattleWhereverTheControlsSendIt
         }
     }
     MassBattleController::clearRequest();
+}
+
+TEST(CustomBattleInGame, TheLargestArmiesLieWithinTheFogAndTheDrawDistance) {
+    // The screen's largest sizes: both armies at the most, and a small army against the most.
+    struct Case {
+        const char* battlefield;
+        int player, enemy;
+    };
+    for (const Case& k : {Case{"Plains", 50000, 50000}, Case{"Hills", 100, 50000}}) {
+        SCOPED_TRACE(fmt::format("{} {} v {}", k.battlefield, k.player, k.enemy));
+        game::mass::CustomBattle setup;
+        std::string error;
+        ASSERT_TRUE(game::mass::parseCustomBattle(
+            fmt::format(
+                R"({{"battlefield": "{}", "player": {{"soldiers": {}}}, "enemy": {{"soldiers": {}}}}})",
+                k.battlefield, k.player, k.enemy),
+            "test", setup, error))
+            << error;
+        e2e::TempDir dir;
+        auto host = e2e::headlessHost(dir);
+        sf::World& w = host->world();
+        MassBattleController::request(setup);
+        ASSERT_TRUE(host->loadScene(k.battlefield));
+        w.frame(1.0 / 30); // the first frame fits the view and builds the battle
+        const auto* c = w.findComponent<MassBattleController>();
+        ASSERT_TRUE(c && c->battle()) << (c ? c->error() : "no controller");
+        const sf::render::Camera* camera = sf::render::Camera::main(w);
+        sf::render::RenderSettings* settings = sf::render::RenderSettings::find(w);
+        ASSERT_TRUE(camera && settings);
+        const sf::render::Environment& env = settings->environment();
+        const float hx = c->halfX(), hz = c->halfZ();
+        ASSERT_GT(hx, 100.0f) << "the largest armies span some hundreds of metres";
+        EXPECT_GE(camera->farClip, env.fogEnd + MassBattleController::kFarPastFog);
+        // Every corner of the armies' spots lies ahead of the start view and short of the fog's
+        // end and the far plane: nothing of either army is cut off.
+        for (float x : {-hx, hx})
+            for (float z : {-hz, hz}) {
+                const sf::Vec3 at = camera->worldToScreenPoint({x, 0, z});
+                EXPECT_GT(at.z, camera->nearClip) << x << " " << z;
+                EXPECT_LT(at.z, env.fogEnd) << x << " " << z;
+                EXPECT_LT(at.z, camera->farClip) << x << " " << z;
+            }
+        // Wherever the rig may go (keptOnField's reach), the farthest soldier is short of the
+        // fog's end, so none is cut off by the far plane or lost in the fog.
+        const sf::Vec3 offset =
+            camera->object().transform().position() - w.find("Camera Rig")->transform().position();
+        const float reach = std::max(hx, hz) * MassBattleController::kCameraReach +
+                            MassBattleController::kCameraReachMargin,
+                    farthest = reach + glm::length(offset) + std::hypot(hx, hz) + 15.0f;
+        EXPECT_LT(farthest, env.fogEnd);
+        EXPECT_LT(farthest, camera->farClip);
+        MassBattleController::clearRequest();
+    }
 }
 
 } // namespace

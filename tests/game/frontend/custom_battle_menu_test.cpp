@@ -54,8 +54,8 @@ TEST_F(CustomMenu, TheStartPanelOpensTheScreenAndEscapeClosesIt) {
     EXPECT_TRUE(screen().shown());
     EXPECT_FALSE(fetest::menu(w()).startPanel->getBool("enabled"));
     EXPECT_EQ(text("Note"), "1,000 against 1,000 on the Plains.");
-    EXPECT_EQ(text("Armies/Player/Swordsman/Count"), "4 - 400");
-    EXPECT_EQ(text("Armies/Enemy/Rider/Count"), "1 - 100");
+    EXPECT_EQ(text("Armies/Player/Swordsman/Count"), "400 soldiers");
+    EXPECT_EQ(text("Armies/Enemy/Rider/Count"), "100 soldiers");
     EXPECT_TRUE(fetest::menu(w()).backOnePage());
     EXPECT_FALSE(screen().shown());
     EXPECT_TRUE(fetest::menu(w()).startPanel->getBool("enabled"));
@@ -86,8 +86,14 @@ TEST_F(CustomMenu, TheControlsBuildTheSetupOfTheEquivalentFile) {
     EXPECT_EQ(screen().setup(), fromFile);
     EXPECT_EQ(game::mass::setupSpots(screen().setup()).armies[0].size(), 10000u);
     // The counts beside the shares are the soldiers the formation gets.
-    EXPECT_EQ(text("Armies/Player/Spearman/Count"), "3 - 3,000");
-    EXPECT_EQ(text("Armies/Player/Swordsman/Count"), "0 - 0");
+    EXPECT_EQ(text("Armies/Player/Spearman/Count"), "3,000 soldiers");
+    EXPECT_EQ(text("Armies/Player/Swordsman/Count"), "0 soldiers");
+    // Each share reads on its slider's handle once a frame has passed.
+    w().frame(1.0 / 60);
+    const std::pair<const char*, const char*> handles[] = {
+        {"Player/Swordsman", "0"}, {"Player/Spearman", "3"}, {"Player/Rider", "6"}, {"Enemy/Archer", "10"}};
+    for (auto [row, v] : handles)
+        EXPECT_EQ(text(std::string("Armies/") + row + "/Share/Handle Area/Handle/Value"), v) << row;
     EXPECT_NE(text("Note").find("Slow: above 10,000 a side"), std::string::npos) << text("Note");
 }
 
@@ -119,7 +125,7 @@ TEST_F(CustomMenu, SaveAndLoadKeepTheSetupAndAHandWrittenFilesExtras) {
     EXPECT_EQ(shown, hand);
     EXPECT_EQ(dropdown("Armies/Player/Soldiers").selectedText(), "1,234");
     EXPECT_EQ(dropdown("Targets").selectedText(), "Nearest enemy");
-    EXPECT_EQ(text("Armies/Player/Archer/Count"), "2 - 247 + 40 in blocks");
+    EXPECT_EQ(text("Armies/Player/Archer/Count"), "247 + 40 in blocks");
 
     // A damaged file is refused with the reader's message and changes nothing.
     std::ofstream(file) << R"({"player": {"soldiers": -1}, "enemy": {"soldiers": 1}})";
