@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -82,6 +83,37 @@ TEST(MassBattleView, TroopMeshesAreValidAndTheFarOnesAFewTriangles) {
         EXPECT_GT(farPlain, 0);
     }
     EXPECT_EQ(MassBattleView::arrowMesh().validate(), "");
+}
+
+// Long-reach foot troops keep their spear far away: the far mesh rises well above the helmet to an
+// untinted steel point, at most three triangles more than a far soldier without one, still within
+// the far budget. Troops without a spear stay within their own height.
+TEST(MassBattleView, FarSpearmenCarryASteelPointedSpearWithinTheBudget) {
+    int spearmen = 0;
+    for (const TroopStats& t : rosterTroops()) {
+        SCOPED_TRACE(t.name);
+        const sf::render::MeshData far = MassBattleView::farSoldierMesh(t);
+        const bool spear = !t.archer && t.reach > 2.2f && t.name.find("Rider") == std::string::npos;
+        std::size_t top = 0;
+        for (std::size_t i = 0; i < far.vertexCount(); ++i)
+            if (far.positions[i].y > far.positions[top].y)
+                top = i;
+        const float height = std::max(t.height, 0.5f);
+        EXPECT_LE(far.triangleCount(), 20u);
+        EXPECT_LE(far.vertexCount(), 16u);
+        if (!spear) {
+            EXPECT_LT(far.positions[top].y, height * 1.2f) << "no weapon above the head (a rider's back)";
+            continue;
+        }
+        ++spearmen;
+        EXPECT_GT(far.positions[top].y, height * 1.3f) << "the spear stands well above the helmet";
+        const sf::Color point = far.colors[top];
+        EXPECT_LT(point.a, 0.5f) << "the point keeps its steel colour, not the army's";
+        EXPECT_NEAR(point.r, point.b, 0.1f) << "steel grey";
+        EXPECT_GT(point.r, 0.5f);
+        EXPECT_EQ(far.triangleCount(), 19u) << "sixteen for the soldier, three for the spear";
+    }
+    EXPECT_GT(spearmen, 0) << "the roster has a long-reach foot troop";
 }
 
 TEST(MassBattleView, DrawsBothArmiesInInstancedDrawsFlatInSoldiers) {
