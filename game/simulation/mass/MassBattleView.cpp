@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace game::mass {
 namespace {
@@ -235,30 +236,31 @@ MeshData MassBattleView::farSoldierMesh(const TroopStats& troop) {
     b.addColoured(openBox(Vec3(0.56f * wide, 1.55f, 0.34f * wide) * b.h, legs, cloth), {0, 0.775f, 0});
     b.addColoured(headPyramid(Vec3(0.34f, 0.42f, 0.34f) * b.h, tinted(kSkin, 0), helmet), {0, 1.76f, 0});
     if (b.style == 1 && !troop.archer) {
-        // The spear, upright with its butt on the ground at the body's front right foot corner
-        // (corner 5 of the block: +x, bottom, +z), as a thin three-sided needle up to the steel
-        // point: three more triangles on three more corners. Wider than the near shaft, so that
-        // it still covers a pixel at 50-100 m; without it the crowd beyond the near soldiers has
-        // no spears.
+        // The spear, upright, as a long three-sided needle standing on its point at the block's
+        // front right foot corner (corner 5: +x, bottom, +z) and widest at the top, a steel
+        // triangle 0.14 m across at 2.65 m: three more triangles on three more corners. A shaft
+        // tapering up would be thinnest exactly where it shows above the helmets; this way the
+        // part above the heads is 0.1-0.14 m wide and still covers a pixel at 50-100 m. Without
+        // it the crowd beyond the near soldiers has no spears.
         MeshData& m = b.mesh;
         const std::uint32_t butt = 5, base = std::uint32_t(m.positions.size());
-        const Vec3 p = m.positions[butt];
-        // The base runs from the corner back into the legs (so the corner's own normal, out of the
-        // block, faces the same way as the two sides it is on), the point leans out to the hand.
-        const Vec3 more[3] = {p + Vec3(-0.13f, 0, 0) * b.h, p + Vec3(0, 0, -0.13f) * b.h,
-                              Vec3(0.38f * wide, 2.65f, 0.12f) * b.h};
-        const Vec3 axis = (p + more[0] + more[1]) / 3.0f;
+        const Vec3 top = Vec3(0.38f * wide, 2.65f, 0.12f) * b.h;
+        // The top corners' directions (degrees, x = cos, z = sin) keep the side faces off the
+        // direction opposite the foot corner's own normal (45 degrees, out of the block), which
+        // the side faces share: each face's corner normals then sum outward.
+        const float angles[3] = {225.0f, 345.0f, 105.0f};
         for (int k = 0; k < 3; ++k) {
-            m.positions.push_back(more[k]);
-            const Vec3 out{more[k].x - axis.x, k == 2 ? 1.0f : 0.0f, more[k].z - axis.z};
-            m.normals.push_back(glm::normalize(out));
-            m.colors.push_back(tinted(k == 2 ? kSteel : kWood, 0));
+            const float a = glm::radians(angles[k]);
+            const Vec3 out{std::cos(a), 0.0f, std::sin(a)};
+            m.positions.push_back(top + out * (0.08f * b.h));
+            m.normals.push_back(out);
+            m.colors.push_back(tinted(kSteel, 0));
             m.uvs.push_back(sf::Vec2(float(b.style * 10 + kStill), 0.0f));
         }
-        const Vec3 inside = (p + more[0] + more[1] + more[2]) / 4.0f;
-        outward(m, butt, base, base + 2, inside);
-        outward(m, base, base + 1, base + 2, inside);
-        outward(m, base + 1, butt, base + 2, inside);
+        const Vec3 inside = (m.positions[butt] + top * 3.0f) / 4.0f;
+        outward(m, butt, base, base + 1, inside);
+        outward(m, butt, base + 1, base + 2, inside);
+        outward(m, butt, base + 2, base, inside);
     }
     return b.mesh;
 }
