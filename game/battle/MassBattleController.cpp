@@ -32,17 +32,6 @@ std::optional<mass::CustomBattle>& requestSlot() {
     return slot;
 }
 
-/// "12,345": soldier counts read at a glance.
-std::string grouped(long long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
-}
-
 std::string clock(double seconds) {
     const long long s = std::llround(std::max(0.0, seconds));
     return fmt::format("{}:{:02}", s / 60, s % 60);
@@ -99,7 +88,7 @@ bool MassBattleController::takeOver(CharacterPlacement& c) {
     const long long player = mass::armySoldiers(me.setup_.armies[0]),
                     enemy = mass::armySoldiers(me.setup_.armies[1]);
     detail::setText(c.levelInfo, fmt::format("Custom battle - {}: {} against {}", me.setup_.battlefield,
-                                             grouped(player), grouped(enemy)));
+                                             mass::groupedCount(player), mass::groupedCount(enemy)));
     me.placeCamera();
     return true;
 }
@@ -303,13 +292,13 @@ void MassBattleController::showEnd() {
     const long long player = mass::armySoldiers(setup_.armies[0]),
                     enemy = mass::armySoldiers(setup_.armies[1]);
     const std::string length = clock(battle_->seconds());
-    const std::string playerLeft = grouped((long long)battle_->alive(mass::Army::Player)),
-                      enemyLeft = grouped((long long)battle_->alive(mass::Army::Enemy));
+    const std::string playerLeft = mass::groupedCount((long long)battle_->alive(mass::Army::Player)),
+                      enemyLeft = mass::groupedCount((long long)battle_->alive(mass::Army::Enemy));
     if (who == "player") {
         if (sf::ui::Text* t = textAt(root, "Victory/Message"))
             t->text =
                 fmt::format("Won in {}: {} of your {} soldiers stand, all {} of the enemy's have fallen.",
-                            length, playerLeft, grouped(player), grouped(enemy));
+                            length, playerLeft, mass::groupedCount(player), mass::groupedCount(enemy));
         detail::play(c->won);
         detail::trigger(c->endPanel, "victory");
         return;
@@ -317,13 +306,14 @@ void MassBattleController::showEnd() {
     std::string title = "Defeat", message;
     if (who == "enemy") {
         message = fmt::format("Your army has fallen after {}. The enemy has {} of its {} soldiers left.",
-                              length, enemyLeft, grouped(enemy));
+                              length, enemyLeft, mass::groupedCount(enemy));
     } else if (battle_->decided()) {
         message = fmt::format("Both armies have fallen after {}.", length);
     } else {
         title = "Time's up";
-        message = fmt::format("No army won in {}: you have {} of {} soldiers left, the enemy {} of {}.",
-                              length, playerLeft, grouped(player), enemyLeft, grouped(enemy));
+        message =
+            fmt::format("No army won in {}: you have {} of {} soldiers left, the enemy {} of {}.", length,
+                        playerLeft, mass::groupedCount(player), enemyLeft, mass::groupedCount(enemy));
     }
     if (sf::ui::Text* t = textAt(root, "Defeat/Title"))
         t->text = title;

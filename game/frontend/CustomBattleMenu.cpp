@@ -18,17 +18,6 @@ namespace game {
 
 namespace {
 
-/// "12,345".
-std::string grouped(long long n) {
-    std::string digits = std::to_string(n < 0 ? -n : n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
-}
-
 /// The number of a size option ("10,000" -> 10000); 0 when it is none.
 int sizeOf(const std::string& option) {
     std::string digits;
@@ -60,7 +49,7 @@ void chooseSize(const sf::Ref<sf::ui::Dropdown>& d, int soldiers) {
     std::size_t at = 0;
     while (at < dd->options.size() && sizeOf(dd->options[at]) < soldiers)
         ++at;
-    dd->options.insert(dd->options.begin() + std::ptrdiff_t(at), grouped(soldiers));
+    dd->options.insert(dd->options.begin() + std::ptrdiff_t(at), mass::groupedCount(soldiers));
     dd->setValueWithoutNotify(int(at));
 }
 
@@ -156,10 +145,11 @@ void CustomBattleMenu::show(const mass::CustomBattle& b) {
 std::string CustomBattleMenu::sizeNote() const {
     const mass::CustomBattle b = setup();
     const long long p = mass::armySoldiers(b.armies[0]), e = mass::armySoldiers(b.armies[1]);
-    std::string s = fmt::format("{} against {} on the {}.", grouped(p), grouped(e), b.battlefield);
+    std::string s =
+        fmt::format("{} against {} on the {}.", mass::groupedCount(p), mass::groupedCount(e), b.battlefield);
     if (p > kSmoothPerSide || e > kSmoothPerSide)
         s += fmt::format(" Slow: above {} a side the battle may run slower than real time.",
-                         grouped(kSmoothPerSide));
+                         mass::groupedCount(kSmoothPerSide));
     return s;
 }
 
@@ -178,9 +168,9 @@ void CustomBattleMenu::refresh() {
         const std::vector<sf::Ref<sf::ui::Text>>& texts = side == 0 ? playerMixText : enemyMixText;
         for (std::size_t t = 0; t < texts.size() && t < counts.size(); ++t)
             if (sf::ui::Text* x = texts[t].get())
-                x->text = blocks[t] > 0
-                              ? fmt::format("{} + {} in blocks", grouped(counts[t]), grouped(blocks[t]))
-                              : fmt::format("{} soldiers", grouped(counts[t]));
+                x->text = blocks[t] > 0 ? fmt::format("{} + {} in blocks", mass::groupedCount(counts[t]),
+                                                      mass::groupedCount(blocks[t]))
+                                        : fmt::format("{} soldiers", mass::groupedCount(counts[t]));
     }
     setNote(sizeNote());
     sf::log::debug("Custom battle screen: {}", sizeNote());

@@ -343,6 +343,17 @@ long long armySoldiers(const MassArmy& army) {
     return n;
 }
 
+std::string groupedCount(long long n) {
+    const std::string digits = std::to_string(n < 0 ? -n : n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return n < 0 ? "-" + out : out;
+}
+
 SetupSpots setupSpots(const CustomBattle& battle) {
     SetupSpots s;
     for (int side = 0; side < 2; ++side) {

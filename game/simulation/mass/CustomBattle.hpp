@@ -99,4 +99,7 @@ std::vector<int> formationCounts(const MassArmy& army);
 /// Soldiers of an army in all (formation and blocks).
 long long armySoldiers(const MassArmy& army);
 
+/// A soldier count as the screens show it, thousands grouped by commas: 12345 -> "12,345".
+std::string groupedCount(long long n);
+
 } // namespace game::mass

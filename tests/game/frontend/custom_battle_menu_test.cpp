@@ -47,6 +47,24 @@ struct CustomMenu : ::testing::Test {
     }
 };
 
+// The screens' soldier counts: thousands grouped, the sign kept, no comma before three digits.
+TEST(GroupedCount, GroupsThousandsByCommas) {
+    const struct {
+        long long n;
+        const char* text;
+    } cases[] = {{0, "0"},
+                 {7, "7"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {12345, "12,345"},
+                 {100000, "100,000"},
+                 {1234567, "1,234,567"},
+                 {-1234, "-1,234"},
+                 {-999, "-999"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(game::mass::groupedCount(c.n), c.text) << c.n;
+}
+
 TEST_F(CustomMenu, TheStartPanelOpensTheScreenAndEscapeClosesIt) {
     fetest::Pointer pointer(*host);
     EXPECT_FALSE(screen().shown());
