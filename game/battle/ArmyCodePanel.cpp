@@ -1,6 +1,7 @@
 #include "battle/ArmyCodePanel.hpp"
 
 #include "battle/CharacterPlacement.hpp"
+#include "battle/UiElement.hpp"
 
 #include <sf/log.hpp>
 #include <sf/platform/clipboard.hpp>
@@ -45,18 +46,6 @@ constexpr float kPhoneLabelSize = 34;
 /// Characters beyond which the notice's text is set smaller.
 constexpr std::size_t kLongNotice = 100;
 
-sf::Object& element(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 anchorMin,
-                    sf::Vec2 anchorMax, sf::Vec2 pivot, sf::Vec2 position, sf::Vec2 size) {
-    sf::Object& o = w.createObject(std::move(name));
-    o.setParent(&parent, false);
-    auto& r = o.addComponent<sf::ui::UiRect>();
-    r.setAnchors(anchorMin, anchorMax);
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
-}
-
 sf::ui::Text& label(sf::World& w, sf::Object& parent, std::string s, float size, sf::Color c, bool wrap) {
     sf::Object& o = w.createObject("Label");
     o.setParent(&parent, false);
@@ -83,8 +72,8 @@ sf::Object& dressButton(sf::World& w, sf::Object& b, float labelSize) {
 
 /// A desktop's button, in the troop panel's header row, `position` from its top right corner.
 sf::Object& button(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 position) {
-    return dressButton(w, element(w, parent, std::move(name), {1, 1}, {1, 1}, {1, 1}, position, kButtonSize),
-                       23);
+    return dressButton(
+        w, uiElement(w, parent, std::move(name), {1, 1}, {1, 1}, {1, 1}, position, kButtonSize), 23);
 }
 
 /// A phone's button: one half (`side` 0 left, 1 right) of the row at the troop panel's foot.
@@ -92,8 +81,8 @@ sf::Object& phoneButton(sf::World& w, sf::Object& parent, std::string name, int 
     const float from = 0.5f * float(side);
     const float left = side == 0 ? kPhoneButtonInset : kPhoneButtonGap / 2;
     sf::Object& b =
-        element(w, parent, std::move(name), {from, 0}, {from + 0.5f, 0}, {0, 0}, {left, kPhoneButtonInset},
-                {-(kPhoneButtonInset + kPhoneButtonGap / 2), kPhoneButtonHeight});
+        uiElement(w, parent, std::move(name), {from, 0}, {from + 0.5f, 0}, {0, 0}, {left, kPhoneButtonInset},
+                  {-(kPhoneButtonInset + kPhoneButtonGap / 2), kPhoneButtonHeight});
     return dressButton(w, b, kPhoneLabelSize);
 }
 
@@ -159,9 +148,9 @@ void ArmyCodePanel::build() {
     // troop and grid panels above and the buttons below.
     sf::Object& n =
         c->mobile
-            ? element(w, *canvas, kNoticeName, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPhoneNoticeSize)
-            : element(w, *canvas, kNoticeName, {0, 1}, {1, 1}, {0.5f, 1}, {kNoticeColumnX, kNoticeFromTop},
-                      {kNoticeColumnWidth, kNoticeHeight});
+            ? uiElement(w, *canvas, kNoticeName, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, kPhoneNoticeSize)
+            : uiElement(w, *canvas, kNoticeName, {0, 1}, {1, 1}, {0.5f, 1}, {kNoticeColumnX, kNoticeFromTop},
+                        {kNoticeColumnWidth, kNoticeHeight});
     auto& image = n.addComponent<sf::ui::Image>();
     image.color = kPanelColour;
     n.addComponent<sf::ui::Button>().addClickListener([self] {

@@ -1,6 +1,7 @@
 #include "battle/BattleStatsPage.hpp"
 
 #include "battle/CharacterPlacement.hpp"
+#include "battle/UiElement.hpp"
 #include "campaign/TroopRoster.hpp"
 #include "simulation/soldiers/SoldierSystem.hpp"
 
@@ -44,18 +45,6 @@ constexpr float kMiddleX = 150, kMiddleY = 150;
 constexpr sf::Vec2 kPhoneMiddleButton{330, 120};
 constexpr float kPhoneMiddleX = 175, kPhoneMiddleY = 156;
 
-sf::Object& element(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 anchorMin,
-                    sf::Vec2 anchorMax, sf::Vec2 pivot, sf::Vec2 position, sf::Vec2 size) {
-    sf::Object& o = w.createObject(std::move(name));
-    o.setParent(&parent, false);
-    auto& r = o.addComponent<sf::ui::UiRect>();
-    r.setAnchors(anchorMin, anchorMax);
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
-}
-
 sf::ui::Image& box(sf::Object& o, sf::Color c, bool takesPointer = false) {
     auto& i = o.addComponent<sf::ui::Image>();
     i.color = c;
@@ -77,10 +66,10 @@ sf::ui::Text& label(sf::Object& o, std::string s, float size, sf::Color c, sf::u
 
 sf::Object& button(sf::World& w, sf::Object& parent, std::string name, std::string caption, sf::Vec2 anchor,
                    sf::Vec2 position, sf::Vec2 size) {
-    sf::Object& b = element(w, parent, std::move(name), anchor, anchor, anchor, position, size);
+    sf::Object& b = uiElement(w, parent, std::move(name), anchor, anchor, anchor, position, size);
     box(b, kButtonColour, true);
     b.addComponent<sf::ui::Button>();
-    sf::Object& l = element(w, b, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    sf::Object& l = uiElement(w, b, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     label(l, std::move(caption), 28, kTextColour, sf::ui::Alignment::Center, true);
     return b;
 }
@@ -121,8 +110,8 @@ void BattleStatsPage::onCreate() {
     openButton = open.ref();
     // The page goes beside the end panel, last among its siblings so that it is drawn above.
     sf::Object* canvas = panel.parent();
-    sf::Object& p = element(w, canvas ? *canvas : panel, "Statistics Page", {0.5f, 0.5f}, {0.5f, 0.5f},
-                            {0.5f, 0.5f}, {0, 0}, kPageSize);
+    sf::Object& p = uiElement(w, canvas ? *canvas : panel, "Statistics Page", {0.5f, 0.5f}, {0.5f, 0.5f},
+                              {0.5f, 0.5f}, {0, 0}, kPageSize);
     box(p, kPanelColour, true);
     page = p.ref();
     p.setActive(false);
@@ -160,9 +149,9 @@ void BattleStatsPage::fill(const BattleStats& stats) {
         w.destroyNow(p.child(p.childCount() - 1)->ref());
 
     using A = sf::ui::Alignment;
-    sf::Object& title = element(w, p, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-64, 64});
+    sf::Object& title = uiElement(w, p, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, -24}, {-64, 64});
     label(title, "Battle statistics", 48, kTextColour, A::Left, true);
-    sf::Object& length = element(w, p, "Length", {0, 1}, {1, 1}, {0.5f, 1}, {0, -34}, {-64, 48});
+    sf::Object& length = uiElement(w, p, "Length", {0, 1}, {1, 1}, {0.5f, 1}, {0, -34}, {-64, 48});
     label(length, "Battle length: " + lengthText(stats.battleSeconds()), 30, kDimColour, A::Right);
 
     std::vector<TroopStats> rows[kArmyCount] = {stats.byTroop(0), stats.byTroop(1)};
@@ -204,16 +193,16 @@ void BattleStatsPage::fill(const BattleStats& stats) {
             narrow && a == 1 ? -110 - kColumnHead - float(fielded[0]) * kRowHeight - kColumnGap : -110;
         const float height = narrow ? kColumnHead + float(fielded[a]) * kRowHeight : kPageSize.y - 230;
         sf::Object& column =
-            element(w, p, kArmyNames[a], {0, 1}, {0, 1}, {0, 1}, {x, top}, {columnWidth, height});
+            uiElement(w, p, kArmyNames[a], {0, 1}, {0, 1}, {0, 1}, {x, top}, {columnWidth, height});
         int soldiers = 0, left = 0, coins = 0;
         for (const TroopStats& t : rows[a]) {
             soldiers += t.soldiers;
             left += t.survivors;
             coins += t.coins;
         }
-        sf::Object& head = element(w, column, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 44});
+        sf::Object& head = uiElement(w, column, "Header", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 44});
         label(head, kArmyNames[a], 34, kArmyColours[a], A::Left, true);
-        sf::Object& sum = element(w, column, "Summary", {0, 1}, {1, 1}, {0.5f, 1}, {0, -46}, {0, 34});
+        sf::Object& sum = uiElement(w, column, "Summary", {0, 1}, {1, 1}, {0.5f, 1}, {0, -46}, {0, 34});
         label(sum, fmt::format("{} of {} standing, {} coins", left, soldiers, sf::ui::formatNumber(coins)),
               24, kDimColour, A::Left);
         float y = -100;
@@ -221,29 +210,29 @@ void BattleStatsPage::fill(const BattleStats& stats) {
             if (t.soldiers == 0)
                 continue;
             const std::string name(troopRoster()[std::size_t(t.troop)].playerTemplate);
-            sf::Object& row = element(w, column, name, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, kRowHeight});
-            sf::Object& caption = element(w, row, "Troop", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {210, 40});
+            sf::Object& row = uiElement(w, column, name, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {0, kRowHeight});
+            sf::Object& caption = uiElement(w, row, "Troop", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {210, 40});
             label(caption, fmt::format("{} x{}", name, t.soldiers), 26, kTextColour, A::Left, true);
-            sf::Object& track = element(w, row, "Track", {0, 1}, {0, 1}, {0, 1}, {214, -4}, {barWidth, 32});
+            sf::Object& track = uiElement(w, row, "Track", {0, 1}, {0, 1}, {0, 1}, {214, -4}, {barWidth, 32});
             box(track, kTrackColour);
             const float width = float(t.damageDealt / most) * barWidth;
             sf::Object& bar =
-                element(w, track, "Bar", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {std::max(width, 2.0f), 0});
+                uiElement(w, track, "Bar", {0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {std::max(width, 2.0f), 0});
             box(bar, kArmyColours[a]);
-            sf::Object& value = element(w, row, "Damage", {0, 1}, {1, 1}, {1, 1}, {0, 0}, {0, 40});
+            sf::Object& value = uiElement(w, row, "Damage", {0, 1}, {1, 1}, {1, 1}, {0, 0}, {0, 40});
             label(value, number(t.damageDealt) + " damage", 24, kTextColour, A::Right);
             std::string detail = fmt::format("{} kill{}, {} lost, {} taken", t.kills, t.kills == 1 ? "" : "s",
                                              t.soldiers - t.survivors, number(t.damageTaken));
             if (t.arrowsFired > 0)
                 detail += fmt::format(", {} arrows, {} hit", t.arrowsFired, t.arrowsHit);
-            sf::Object& more = element(w, row, "Detail", {0, 1}, {1, 1}, {0.5f, 1}, {0, -42}, {0, 32});
+            sf::Object& more = uiElement(w, row, "Detail", {0, 1}, {1, 1}, {0.5f, 1}, {0, -42}, {0, 32});
             label(more, detail, 21, kDimColour, A::Left);
             y -= kRowHeight;
         }
     }
 
-    sf::Object& best = narrow ? element(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 120}, {-64, 50})
-                              : element(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 36}, {-420, 50});
+    sf::Object& best = narrow ? uiElement(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 120}, {-64, 50})
+                              : uiElement(w, p, "Most Damage", {0, 0}, {1, 0}, {0, 0}, {32, 36}, {-420, 50});
     if (const SoldierStats* top = stats.topDamage()) {
         label(best,
               fmt::format("Most damage: {} ({}), {} damage, {} kill{}", BattleStats::label(*top),

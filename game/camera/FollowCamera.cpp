@@ -1,6 +1,7 @@
 #include "camera/FollowCamera.hpp"
 
 #include "battle/PauseMenu.hpp"
+#include "battle/UiElement.hpp"
 #include "simulation/soldiers/SimulationLayers.hpp"
 #include "simulation/soldiers/Unit.hpp"
 
@@ -86,18 +87,6 @@ std::string troopName(const sf::Object& soldier) {
     if (n.size() >= kClone.size() && n.compare(n.size() - kClone.size(), kClone.size(), kClone) == 0)
         n.erase(n.size() - kClone.size());
     return n;
-}
-
-sf::Object& element(sf::World& w, sf::Object& parent, std::string name, sf::Vec2 anchorMin,
-                    sf::Vec2 anchorMax, sf::Vec2 pivot, sf::Vec2 position, sf::Vec2 size) {
-    sf::Object& o = w.createObject(std::move(name));
-    o.setParent(&parent, false);
-    auto& r = o.addComponent<sf::ui::UiRect>();
-    r.setAnchors(anchorMin, anchorMax);
-    r.pivot = pivot;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
 }
 
 sf::ui::Image& box(sf::Object& o, sf::Color c) {
@@ -454,7 +443,8 @@ void FollowCamera::buildPanel() {
     using A = sf::ui::Alignment;
     // Top left below the coins (the troop panel is away in the battle), clear of the fight in the
     // middle of the view and of the battle indicator at the foot.
-    sf::Object& p = element(w, *parent, "Follow Panel", {0, 1}, {0, 1}, {0, 1}, {16, kPanelTop}, {640, 164});
+    sf::Object& p =
+        uiElement(w, *parent, "Follow Panel", {0, 1}, {0, 1}, {0, 1}, {16, kPanelTop}, {640, 164});
     box(p, kPanelColour);
     // Below the panels that must cover it (pause, end and rank panels).
     for (std::string_view above : kPanelsAbove)
@@ -462,26 +452,26 @@ void FollowCamera::buildPanel() {
             p.setSiblingIndex(o->siblingIndex());
             break;
         }
-    sf::Object& name = element(w, p, "Name", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-48, 50});
+    sf::Object& name = uiElement(w, p, "Name", {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-48, 50});
     label(name, "", 40, kTextColour, A::Left, true);
     nameText_ = name.ref();
-    sf::Object& army = element(w, p, "Army", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-48, 40});
+    sf::Object& army = uiElement(w, p, "Army", {0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-48, 40});
     label(army, "", 28, kDimColour, A::Right, true);
     armyText_ = army.ref();
-    sf::Object& track = element(w, p, "Health", {0, 1}, {1, 1}, {0.5f, 1}, {0, -70}, {-48, 40});
+    sf::Object& track = uiElement(w, p, "Health", {0, 1}, {1, 1}, {0.5f, 1}, {0, -70}, {-48, 40});
     box(track, kTrackColour);
-    sf::Object& fill = element(w, track, "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-6, -6});
+    sf::Object& fill = uiElement(w, track, "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-6, -6});
     sf::ui::Image& f = box(fill, kHealthyColour);
     f.imageType = sf::ui::ImageType::Filled;
     f.fillMethod = sf::ui::FillMethod::Horizontal;
     f.fillOrigin = 0;
     f.fillAmount = 1;
     fill_ = fill.ref();
-    sf::Object& lives = element(w, track, "Lives", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    sf::Object& lives = uiElement(w, track, "Lives", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
     auto& livesLabel = label(lives, "", 28, kTextColour, A::Center, true);
     livesLabel.raycastTarget = false;
     livesText_ = lives.ref();
-    sf::Object& hint = element(w, p, "Hint", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-48, 34});
+    sf::Object& hint = uiElement(w, p, "Hint", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {-48, 34});
     const CharacterPlacement* c = controller_.get();
     label(hint,
           c && c->mobile ? "Pinch: zoom    Tap the ground or the joystick: back"
@@ -492,11 +482,11 @@ void FollowCamera::buildPanel() {
 
     // The mark over the followed soldier: placed in canvas units from the canvas's corner.
     // A pin: a gold square on a stem whose foot touches the point just over the head.
-    sf::Object& m = element(w, *parent, "Follow Marker", {0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {24, 44});
-    sf::Object& stem = element(w, m, "Stem", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {5, 24});
+    sf::Object& m = uiElement(w, *parent, "Follow Marker", {0, 0}, {0, 0}, {0.5f, 0}, {0, 0}, {24, 44});
+    sf::Object& stem = uiElement(w, m, "Stem", {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 0}, {5, 24});
     box(stem, kMarkerColour);
     stem.addComponent<sf::ui::Outline>().effectColor = sf::Color{0, 0, 0, 0.85f};
-    sf::Object& head = element(w, m, "Head", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {24, 24});
+    sf::Object& head = uiElement(w, m, "Head", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {24, 24});
     box(head, kMarkerColour);
     head.addComponent<sf::ui::Outline>().effectColor = sf::Color{0, 0, 0, 0.85f};
     m.setSiblingIndex(p.siblingIndex());
